@@ -1,0 +1,4 @@
+// Benchmark cases, one function each (listed in main.cpp).
+#pragma once
+
+void BenchMemcpy();

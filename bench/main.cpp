@@ -1,0 +1,31 @@
+// The suite's benchmark program: runs every case, or those whose name contains an argument.
+//   qdbench            all cases
+//   qdbench memcpy     cases whose name contains "memcpy"
+#include "bench.h"
+#include "cases.h"
+
+#include <cstdio>
+#include <cstring>
+
+static const BenchEntry kCases[] = {
+    {"memcpy", BenchMemcpy},
+};
+
+int main(int argc, char** argv)
+{
+    int ran = 0;
+    for (const BenchEntry& c : kCases) {
+        bool wanted = argc < 2;
+        for (int i = 1; i < argc; ++i)
+            wanted = wanted || strstr(c.name, argv[i]) != nullptr;
+        if (!wanted)
+            continue;
+        c.run();
+        ++ran;
+    }
+    if (ran == 0) {
+        fprintf(stderr, "no benchmark case matches\n");
+        return 1;
+    }
+    return 0;
+}

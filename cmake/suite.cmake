@@ -1,0 +1,115 @@
+# Target helpers shared by every deliverable, stand-in library and test of the suite.
+#
+# Runtime: the suite's programs and libraries link the GCC runtime (libstdc++, libgcc_s,
+# winpthread) as DLLs shipped in the output folder, so C++ exceptions thrown in one module
+# (a WA constructor in Qdwa.dll, a row accessor) reach handlers in another on both
+# architectures. Modules that load into foreign processes (filter modules, the hook
+# library, the processor check) link it statically and let no exception leave them.
+
+set(QD_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${QD_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${QD_BIN_DIR})
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(QD_ARCH i686)
+  set(QD_GCC_RUNTIME_DLLS libgcc_s_dw2-1.dll libstdc++-6.dll libwinpthread-1.dll)
+else()
+  set(QD_ARCH x86_64)
+  set(QD_GCC_RUNTIME_DLLS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
+endif()
+
+# Ship the runtime DLLs beside the programs.
+foreach(dll ${QD_GCC_RUNTIME_DLLS})
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+                  OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+    find_file(path_${dll} ${dll} PATHS /usr/${MINGW_TRIPLE}/lib /usr/${MINGW_TRIPLE}/bin NO_DEFAULT_PATH)
+    set(path ${path_${dll}})
+  endif()
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "GCC runtime ${dll} not found")
+  endif()
+  file(COPY ${path} DESTINATION ${QD_BIN_DIR})
+endforeach()
+
+add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _CRT_SECURE_NO_WARNINGS)
+set(QD_WARNINGS -Wall -Wno-unknown-pragmas -Wno-missing-braces)
+
+function(_qd_common target)
+  target_compile_options(${target} PRIVATE ${QD_WARNINGS})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include)
+endfunction()
+
+# qd_library(<target> OUTPUT_NAME <name> [DEF <file>] [SUFFIX <.ext>] [STATIC_RUNTIME]
+#            SOURCES ... [LIBS ...])
+# A shared library of the suite, named as shipped; the .def file pins exports and ordinals.
+function(qd_library target)
+  cmake_parse_arguments(A "STATIC_RUNTIME" "OUTPUT_NAME;DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} SHARED ${A_SOURCES} ${A_DEF})
+  _qd_common(${target})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME})
+  if(A_SUFFIX)
+    set_target_properties(${target} PROPERTIES SUFFIX ${A_SUFFIX})
+  endif()
+  if(A_STATIC_RUNTIME)
+    target_link_options(${target} PRIVATE -static)
+  endif()
+  if(A_LIBS)
+    target_link_libraries(${target} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# qd_program(<target> OUTPUT_NAME <name> [WIN32] SOURCES ... [LIBS ...])
+function(qd_program target)
+  cmake_parse_arguments(A "WIN32" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(A_WIN32)
+    add_executable(${target} WIN32 ${A_SOURCES})
+  else()
+    add_executable(${target} ${A_SOURCES})
+  endif()
+  _qd_common(${target})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  if(A_LIBS)
+    target_link_libraries(${target} PRIVATE ${A_LIBS})
+  endif()
+endfunction()
+
+# qd_test(<name> SOURCES ... [LIBS ...] [DESKTOP] [TIMEOUT s] [ENV ...] [ARGS ...])
+# One GoogleTest executable run under wine64 as one CTest test. DESKTOP: the test uses
+# the clipboard, global input, the cursor or screen pixels, so it never runs beside
+# another such test.
+function(qd_test name)
+  if(NOT QD_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "DESKTOP;NO_GTEST" "TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  _qd_common(${name})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
+  if(A_NO_GTEST)
+    target_link_libraries(${name} PRIVATE qdtest ${A_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE qdtest GTest::gmock_main ${A_LIBS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${QD_BIN_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
+                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
+  if(A_DESKTOP)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  endif()
+endfunction()
+
+# qd_script_test(<name> COMMAND ...): a check run on the Linux side (objdump, ImageMagick).
+function(qd_script_test name)
+  if(NOT QD_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "COMMAND;ENV" ${ARGN})
+  add_test(NAME ${name} COMMAND ${A_COMMAND} WORKING_DIRECTORY ${QD_BIN_DIR})
+  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
+                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_BIN_DIR=${QD_BIN_DIR};${A_ENV}")
+endfunction()

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Configures and builds the suite for the given targets (default: i686 and x86_64).
+#   QD_BUILD_DIR  parent folder of the build trees (default: <clone>/build)
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cache=${QD_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qdsuite}
+builds=${QD_BUILD_DIR:-$here/build}
+archs=("$@")
+[ ${#archs[@]} -gt 0 ] || archs=(i686 x86_64)
+deps_pattern=$(cat "$cache/current-deps" 2>/dev/null) || { echo "run scripts/setup.sh first" >&2; exit 1; }
+jobs=$(nproc)
+
+for arch in "${archs[@]}"; do
+  extra=()
+  if [ "$arch" = x86_64 ] && [ -d "$builds/i686/bin" ]; then
+    extra+=(-DQD_I686_BIN="$builds/i686/bin")
+  fi
+  cmake -S "$here" -B "$builds/$arch" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DDEPS_PREFIX="${deps_pattern//%ARCH%/$arch}" "${extra[@]}" >/dev/null
+  cmake --build "$builds/$arch" -j "$jobs"
+done
