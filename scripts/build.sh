@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the suite for the given targets (default: i686 and x86_64).
 #   QD_BUILD_DIR  parent folder of the build trees (default: <clone>/build)
+#   QD_ONLY       build only these folders, separated by ';' (default: all)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${QD_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qdsuite}
@@ -18,6 +19,6 @@ for arch in "${archs[@]}"; do
   cmake -S "$here" -B "$builds/$arch" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DDEPS_PREFIX="${deps_pattern//%ARCH%/$arch}" "${extra[@]}" >/dev/null
+    -DDEPS_PREFIX="${deps_pattern//%ARCH%/$arch}" -DQD_ONLY="${QD_ONLY:-}" "${extra[@]}" >/dev/null
   cmake --build "$builds/$arch" -j "$jobs"
 done
