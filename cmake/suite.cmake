@@ -41,11 +41,26 @@ function(_qd_common target)
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/include)
 endfunction()
 
-# qd_library(<target> OUTPUT_NAME <name> [DEF <file>] [SUFFIX <.ext>] [STATIC_RUNTIME]
-#            SOURCES ... [LIBS ...])
+# qd_library(<target> OUTPUT_NAME <name> [DEF <file> | STDCALL_DEF <file>] [SUFFIX <.ext>]
+#            [STATIC_RUNTIME] SOURCES ... [LIBS ...])
 # A shared library of the suite, named as shipped; the .def file pins exports and ordinals.
+# STDCALL_DEF: a .def whose WINAPI exports carry their argument sizes (Name@8). The DLL
+# exports the plain names; on i686 importers compiled against the stdcall declarations
+# link by the decorated ones, so dlltool writes the import library from the .def. Other
+# targets get the .def with the sizes taken off.
 function(qd_library target)
-  cmake_parse_arguments(A "STATIC_RUNTIME" "OUTPUT_NAME;DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "STATIC_RUNTIME" "OUTPUT_NAME;DEF;STDCALL_DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  if(A_STDCALL_DEF)
+    get_filename_component(def_in ${A_STDCALL_DEF} ABSOLUTE)
+    file(READ ${def_in} def_text)
+    if(NOT QD_ARCH STREQUAL "i686")
+      string(REGEX REPLACE "@[0-9]+" "" def_text "${def_text}")
+    endif()
+    get_filename_component(def_name ${def_in} NAME_WE)
+    set(A_DEF ${CMAKE_CURRENT_BINARY_DIR}/${def_name}.def)
+    file(GENERATE OUTPUT ${A_DEF} CONTENT "${def_text}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def_in})
+  endif()
   add_library(${target} SHARED ${A_SOURCES} ${A_DEF})
   _qd_common(${target})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME})
@@ -57,6 +72,17 @@ function(qd_library target)
   endif()
   if(A_LIBS)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
+  endif()
+  if(A_STDCALL_DEF AND QD_ARCH STREQUAL "i686")
+    target_link_options(${target} PRIVATE -Wl,--kill-at)
+    set(dll_name ${A_OUTPUT_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
+    if(A_SUFFIX)
+      set(dll_name ${A_OUTPUT_NAME}${A_SUFFIX})
+    endif()
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${MINGW_TRIPLE}-dlltool --input-def ${A_DEF}
+              --output-lib $<TARGET_LINKER_FILE:${target}> --kill-at --dllname ${dll_name}
+      VERBATIM)
   endif()
 endfunction()
 

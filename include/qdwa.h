@@ -9,8 +9,9 @@
 #include <new>
 #include <stdexcept>
 
+// The library's .def file pins its exports, so building it needs no export attribute.
 #ifdef QDWA_BUILD
-#define QDWA_API __declspec(dllexport)
+#define QDWA_API
 #else
 #define QDWA_API __declspec(dllimport)
 #endif
@@ -29,6 +30,35 @@ enum : int {
 inline DWORD WAPackDPI(int x, int y) { return DWORD(x & 0xFFFF) | (DWORD(y & 0xFFFF) << 16); }
 inline int WADPIX(DWORD dpi) { return int(dpi & 0xFFFF); }
 inline int WADPIY(DWORD dpi) { return int(dpi >> 16); }
+
+// The largest image the library makes: each side at most WA_MAX_SIDE pixels and the
+// pixel block at most WA_MAX_BYTES bytes (checked before anything is allocated). Loaders
+// use WASizeAllowed to refuse a file as too large before they decode it.
+constexpr int WA_MAX_SIDE = 65535;
+constexpr unsigned long long WA_MAX_BYTES = 0x40000000ull;  // 1 GiB
+
+// Bits per pixel of a kind, 0 for a value that is no kind.
+inline int WABitsOfKind(int kind)
+{
+    switch (kind) {
+    case WA_KIND_BW: return 1;
+    case WA_KIND_PAL4: return 4;
+    case WA_KIND_PAL8: return 8;
+    case WA_KIND_GRAY: return 8;
+    case WA_KIND_TRUE: return 24;
+    default: return 0;
+    }
+}
+// Bytes per row of an image: rows padded to four bytes.
+inline unsigned long long WABytesPerRow(int kind, int width)
+{
+    return ((unsigned long long)width * WABitsOfKind(kind) + 31) / 32 * 4;
+}
+inline bool WASizeAllowed(int kind, int width, int height)
+{
+    return WABitsOfKind(kind) != 0 && width > 0 && height > 0 && width <= WA_MAX_SIDE &&
+           height <= WA_MAX_SIDE && WABytesPerRow(kind, width) * (unsigned long long)height <= WA_MAX_BYTES;
+}
 
 // Thrown by a failing constructor or row access; callers catch everything and treat it
 // as "no image" / "missing row".
@@ -85,12 +115,15 @@ public:
     DWORD GetDPI() const { return m_dwDPI; }
     DWORD SetDPI(DWORD dpi);
 
-    // Copies a block between two images of one kind. Mode 12 copies the block as it is;
-    // mode 0 also converts between kinds where the destination's kind differs.
+    // Copies a block (origins and rows counted bottom-up), clipped to both images. Mode 12
+    // copies between images of one kind as it is; mode 0 also converts between kinds (the
+    // destination's nearest palette colour, or the luminance for grey). Nonzero when at
+    // least one pixel was copied; 0 for bad arguments or kinds that differ in mode 12.
     static int Copy(WA* dest, POINT destOrigin, const WA* source, POINT sourceOrigin,
                     int width, int height, int mode);
 
-    // Row bytes, rows counted bottom-up (row 0 is the lowest row of the picture).
+    // Row bytes, rows counted bottom-up (row 0 is the lowest row of the picture); null
+    // for a row outside the image.
     BYTE* RowBits(int row) const;
     const PALETTEENTRY* Palette() const { return m_pPalette; }
 
@@ -113,6 +146,10 @@ public:
     WAPIX& operator=(const WAPIX&) = delete;
     static void* operator new(size_t size);
     static void operator delete(void* p);
+    // In place, e.g. inside a zero-filled global memory block the caller owns (the class's
+    // own operator new would otherwise hide the standard placement form).
+    static void* operator new(size_t, void* where) noexcept { return where; }
+    static void operator delete(void*, void*) noexcept {}
 
     // Pointer to one row, rows counted bottom-up; throws WAError for a row outside.
     BYTE* GetAccessToRow(int row);

@@ -71,13 +71,15 @@ TEST(ExportTable, EveryDocumentedExportResolves)
         if (r.ordinal >= 0) {
             FARPROC byOrdinal = GetProcAddress(lib, MAKEINTRESOURCEA(r.ordinal));
             EXPECT_NE(byOrdinal, nullptr) << "no export at ordinal " << r.ordinal;
-            if (byName)
+            if (byName) {
                 EXPECT_EQ(byName, byOrdinal) << r.name << " is not at ordinal " << r.ordinal;
+            }
         }
     }
-    for (auto& kv : libs)
+    for (auto& kv : libs) {
         if (kv.second)
             FreeLibrary(kv.second);
+    }
 }
 
 int main(int argc, char** argv)

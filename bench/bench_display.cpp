@@ -1,0 +1,113 @@
+// Repaint of a 1000 x 800 window over a 4000 x 3000 truecolor image through a draw
+// context, at 1:1, 1:4 and 32:1: every pixel converted anew (after InvalidateImageRect)
+// and from the kept conversion. Peer: GDI's StretchDIBits of the same image area.
+#include "bench.h"
+#include "cases.h"
+
+#include "qdwablt.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr int kImageW = 4000, kImageH = 3000, kViewW = 1000, kViewH = 800;
+
+std::string Fps(double ms)
+{
+    char buf[64];
+    snprintf(buf, sizeof buf, "%.1f frames/s", ms > 0 ? 1000.0 / ms : 0.0);
+    return buf;
+}
+
+struct Zoom {
+    const char* name;
+    int num, den;
+};
+
+}  // namespace
+
+void BenchDisplay()
+{
+    WA* image = new WA(WA_KIND_TRUE, kImageW, kImageH, static_cast<const BYTE*>(nullptr));
+    for (int r = 0; r < kImageH; ++r) {
+        BYTE* row = image->RowBits(r);
+        for (int x = 0; x < kImageW; ++x) {
+            row[3 * x] = BYTE(x ^ r);
+            row[3 * x + 1] = BYTE(x + 2 * r);
+            row[3 * x + 2] = BYTE(3 * x - r);
+        }
+    }
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "QdBenchDisplay";
+    RegisterClassA(&wc);
+    HWND wnd = CreateWindowA("QdBenchDisplay", "display bench", WS_POPUP | WS_VISIBLE, 0, 0, kViewW, kViewH,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+    if (!wnd) {
+        qdbench::Report("display", "no window (is there a display?)");
+        image->Release();
+        return;
+    }
+    HDC wdc = GetDC(wnd);
+
+    // The image as one bottom-up DIB for the peer (the image library keeps rows in one block).
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kImageW;
+    bi.bmiHeader.biHeight = kImageH;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    const bool contiguous = image->RowBits(1) - image->RowBits(0) == image->m_nBytesPerRow;
+
+    for (Zoom z : {Zoom{"1:1", 1, 1}, Zoom{"1:4", 1, 4}, Zoom{"32:1", 32, 1}}) {
+        // The view centred on the image.
+        RECT window = {0, 0, kImageW * z.num / z.den, kImageH * z.num / z.den};
+        QDXFORM xf(window, RECT{0, kImageH, kImageW, 0});
+        int sx = (window.right - kViewW) / 2, sy = (window.bottom - kViewH) / 2;
+        xf.x.shift(-(sx > 0 ? sx : 0));
+        xf.y.shift(-(sy > 0 ? sy : 0));
+        QdDrawContextPtr dc(WACreateDrawContext(image, nullptr));
+        dc->SetTransform(xf, 1);
+        const int64_t px = int64_t(kViewW) * kViewH;
+        std::string base = std::string("display repaint ") + z.name;
+        qdbench::Result fresh = qdbench::Run(base + " converted", px, [&] {
+            dc->InvalidateImageRect(nullptr);
+            dc->Paint(wdc, nullptr, wnd, 1, 1, 0);
+            GdiFlush();
+        }, 9);
+        qdbench::Report(base + " converted", Fps(fresh.medianMs));
+        qdbench::Result kept = qdbench::Run(base + " kept", px, [&] {
+            dc->Paint(wdc, nullptr, wnd, 1, 1, 0);
+            GdiFlush();
+        }, 9);
+        qdbench::Report(base + " kept", Fps(kept.medianMs));
+
+        if (contiguous) {
+            // The same image area: window pixels [0, view) back to image pixels.
+            int srcW = kViewW * z.den / z.num, srcH = kViewH * z.den / z.num;
+            if (srcW > kImageW)
+                srcW = kImageW;
+            if (srcH > kImageH)
+                srcH = kImageH;
+            int srcX = (kImageW - srcW) / 2, srcY = (kImageH - srcH) / 2;
+            int dstW = srcW * z.num / z.den, dstH = srcH * z.num / z.den;
+            SetStretchBltMode(wdc, COLORONCOLOR);
+            qdbench::Result peer = qdbench::Run(base + " peer StretchDIBits", px, [&] {
+                StretchDIBits(wdc, 0, 0, dstW, dstH, srcX, srcY, srcW, srcH, image->RowBits(0), &bi,
+                              DIB_RGB_COLORS, SRCCOPY);
+                GdiFlush();
+            }, 9);
+            char ratio[128];
+            snprintf(ratio, sizeof ratio, "%s; converted repaint %.2fx the peer's speed", Fps(peer.medianMs).c_str(),
+                     fresh.medianMs > 0 ? peer.medianMs / fresh.medianMs : 0.0);
+            qdbench::Report(base + " peer StretchDIBits", ratio);
+        }
+    }
+    ReleaseDC(wnd, wdc);
+    DestroyWindow(wnd);
+    UnregisterClassA("QdBenchDisplay", wc.hInstance);
+    image->Release();
+}

@@ -1,0 +1,470 @@
+// The exports of ioxfer32.dll: load, save, save as, the open dialog and the list of
+// writable formats. Every export catches everything: failures become FALSE or null.
+#define IOXFER32_BUILD
+#include "ioxfer32.h"
+
+#include "internal.h"
+#include "resource.h"
+
+#include <commdlg.h>
+
+#include <memory>
+
+using namespace iox;
+
+namespace {
+
+RasterView ViewOf(WA* wa)
+{
+    RasterView v;
+    v.bits = wa->RowBits(0);
+    v.stride = wa->m_nBytesPerRow;
+    v.width = wa->m_nWidth;
+    v.height = wa->m_nHeight;
+    v.kind = wa->m_nKind;
+    return v;
+}
+
+// The image a decoder fills: a new WA, released unless taken.
+class WaSink : public ImageSink {
+public:
+    ~WaSink()
+    {
+        if (wa_)
+            wa_->Release();
+    }
+    RasterView Create(const ImageDesc& d) override
+    {
+        if (wa_)
+            throw IoError(Failure::Corrupt, "second image");
+        if (!WASizeAllowed(d.kind, d.width, d.height))
+            throw IoError(Failure::TooLarge, "image too large");
+        PALETTEENTRY pal[256];
+        for (int i = 0; i < 256; ++i)
+            pal[i] = PALETTEENTRY{d.palette[i].r, d.palette[i].g, d.palette[i].b, 0};
+        try {
+            wa_ = new WA(d.kind, d.width, d.height, pal);
+        } catch (...) {
+            throw IoError(Failure::NoMemory, "no memory for the image");
+        }
+        if (d.dpiX > 0 || d.dpiY > 0)
+            wa_->SetDPI(WAPackDPI(d.dpiX, d.dpiY));
+        return ViewOf(wa_);
+    }
+    WA* Take()
+    {
+        WA* w = wa_;
+        wa_ = nullptr;
+        return w;
+    }
+    WA* get() const { return wa_; }
+private:
+    WA* wa_ = nullptr;
+};
+
+struct ReleaseWA {
+    void operator()(WA* w) const { w->Release(); }
+};
+using WAHolder = std::unique_ptr<WA, ReleaseWA>;
+
+// Opens and closes the caller's progress display around one load or save.
+class ProgressScope {
+public:
+    explicit ProgressScope(IOXPROGRESSPROC fn) : fn_(fn)
+    {
+        if (fn_)
+            fn_(-1, 0);
+    }
+    ~ProgressScope()
+    {
+        if (fn_)
+            fn_(-2, 0);
+    }
+    Progress rows() { return Progress(fn_ ? &Call : nullptr, reinterpret_cast<void*>(fn_)); }
+private:
+    static int Call(void* ctx, int pos, int total) { return reinterpret_cast<IOXPROGRESSPROC>(ctx)(pos, total); }
+    IOXPROGRESSPROC fn_;
+};
+
+IOXFORMAT* Block(char* formatBlock) { return reinterpret_cast<IOXFORMAT*>(formatBlock); }
+
+void FillBlock(char* formatBlock, int format, const FileOptions& opt)
+{
+    if (!formatBlock)
+        return;
+    IOXFORMAT b{};
+    b.format = char(format);
+    b.magic = IOX_FORMAT_MAGIC;
+    b.optionsFormat = format;
+    b.fileKind = opt.fileKind;
+    b.frames = opt.frames;
+    b.transparency = opt.transparency;
+    b.transIndex = opt.transIndex;
+    b.transRed = opt.transRgb.r;
+    b.transGreen = opt.transRgb.g;
+    b.transBlue = opt.transRgb.b;
+    b.transGrey = opt.transGrey;
+    b.interlaced = opt.interlaced;
+    b.pngFilter = opt.pngFilter;
+    b.gif89a = opt.gif89a;
+    b.jpegQuality = opt.jpegQuality;
+    b.jpegProgressive = opt.jpegProgressive;
+    b.bmpCompression = opt.bmpCompression;
+    memcpy(formatBlock, &b, sizeof b);
+}
+
+void OptionsFromBlock(const IOXFORMAT& b, FileOptions& opt)
+{
+    opt.transparency = b.transparency;
+    opt.transIndex = b.transIndex;
+    opt.transRgb = Rgb{b.transRed, b.transGreen, b.transBlue};
+    opt.transGrey = b.transGrey;
+    opt.interlaced = b.interlaced != 0;
+    opt.pngFilter = b.pngFilter >= 0 && b.pngFilter <= 5 ? b.pngFilter : 0;
+    opt.gif89a = b.gif89a != 0;
+    if (b.jpegQuality >= 1 && b.jpegQuality <= 100)
+        opt.jpegQuality = b.jpegQuality;
+}
+
+// The image kind nearest to `kind` among the accepted ones: truecolor first (it holds
+// every picture), then the paletted kinds from the largest, then grey.
+int AcceptedKind(int kind, int kinds)
+{
+    kinds &= WA_KIND_ALL;
+    if (kinds == 0 || (kinds & kind))
+        return kind;
+    static const int kOrder[] = {WA_KIND_TRUE, WA_KIND_PAL8, WA_KIND_PAL4, WA_KIND_GRAY, WA_KIND_BW};
+    for (int k : kOrder)
+        if (kinds & k)
+            return k;
+    return kind;
+}
+
+WA* ConvertKind(WA* source, int kind)
+{
+    WAHolder dest(new WA(kind, source->m_nWidth, source->m_nHeight, static_cast<const BYTE*>(nullptr)));
+    dest->SetDPI(source->GetDPI());
+    if (!WA::Copy(dest.get(), POINT{0, 0}, source, POINT{0, 0}, source->m_nWidth, source->m_nHeight, 0))
+        throw IoError(Failure::NoMemory);
+    return dest.release();
+}
+
+WA* Load(const char* path, int kinds, IOXPROGRESSPROC progressFn, FileOptions& opt, int& format)
+{
+    std::vector<uint8_t> data = ReadWholeFile(path);
+    ByteSpan in{data.data(), data.size()};
+    WaSink sink;
+    ProgressScope scope(progressFn);
+    Progress progress = scope.rows();
+    if (IsBmp(in)) {
+        format = kBmp;
+        ReadBmp(in, sink, opt, progress);
+    } else if (IsPng(in)) {
+        format = kPng;
+        ReadPng(in, sink, opt, progress);
+    } else if (IsJpeg(in)) {
+        format = kJpeg;
+        ReadJpeg(in, sink, opt, progress);
+    } else if (IsGif(in)) {
+        format = kGif;
+        ReadGif(in, sink, opt, progress);
+    } else {
+        throw IoError(Failure::Unsupported);
+    }
+    if (!sink.get())
+        throw IoError(Failure::Corrupt);
+    int kind = AcceptedKind(sink.get()->m_nKind, kinds);
+    if (kind != sink.get()->m_nKind) {
+        WAHolder original(sink.Take());
+        return ConvertKind(original.get(), kind);
+    }
+    return sink.Take();
+}
+
+struct KeptOptions {
+    DWORD magic;
+    int jpegQuality;
+};
+constexpr DWORD kKeptMagic = 0x4F584F51;  // "QOXO"
+
+bool Save(HWND owner, WA* image, const char* path, char* formatBlock, IOXPROGRESSPROC progressFn,
+          HGLOBAL* kept, BOOL ask)
+{
+    if (!image || !path || !*path)
+        throw IoError(Failure::WriteFailed);
+    // Fields of a WA are public: refuse one whose description does not match its storage.
+    if (!WASizeAllowed(image->m_nKind, image->m_nWidth, image->m_nHeight) ||
+        image->m_nBytesPerRow != int(WABytesPerRow(image->m_nKind, image->m_nWidth)) || !image->RowBits(0))
+        throw IoError(Failure::WriteFailed, "inconsistent image");
+    IOXFORMAT* block = formatBlock ? Block(formatBlock) : nullptr;
+    int format = block && block->format >= kBmp && block->format <= kGif ? block->format : FormatOfExtension(path);
+    if (format == kNone) {
+        std::string fmt = LoadText(IDS_UNKNOWN_EXTENSION);
+        std::vector<char> text(fmt.size() + strlen(path) + 16);
+        snprintf(text.data(), text.size(), fmt.c_str(), path);
+        MessageBoxA(owner, text.data(), LoadText(IDS_CAPTION).c_str(), MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
+        return false;
+    }
+
+    FileOptions opt;
+    if (block && block->magic == IOX_FORMAT_MAGIC && block->optionsFormat == format)
+        OptionsFromBlock(*block, opt);
+    else
+        ReadConvertIni(format, image->m_nKind, opt);
+    if (format == kGif && image->m_nKind == WA_KIND_TRUE)
+        throw IoError(Failure::KindNotSavable);
+
+    bool haveKept = false;
+    if (kept && *kept) {
+        if (const KeptOptions* k = static_cast<const KeptOptions*>(GlobalLock(*kept))) {
+            if (k->magic == kKeptMagic && k->jpegQuality >= 1 && k->jpegQuality <= 100) {
+                opt.jpegQuality = k->jpegQuality;
+                haveKept = true;
+            }
+            GlobalUnlock(*kept);
+        }
+    }
+    if (!haveKept && ask && format != kGif && format != kPng) {
+        if (format == kJpeg && !AskJpegQuality(owner, opt.jpegQuality))
+            throw IoError(Failure::Cancelled);
+        if (kept && !*kept) {
+            HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(KeptOptions));
+            if (KeptOptions* k = g ? static_cast<KeptOptions*>(GlobalLock(g)) : nullptr) {
+                k->magic = kKeptMagic;
+                k->jpegQuality = opt.jpegQuality;
+                GlobalUnlock(g);
+                *kept = g;
+            } else if (g) {
+                GlobalFree(g);
+            }
+        }
+    }
+
+    ImageDesc desc;
+    desc.kind = image->m_nKind;
+    desc.width = image->m_nWidth;
+    desc.height = image->m_nHeight;
+    desc.paletteEntries = image->m_nPaletteEntries;
+    const PALETTEENTRY* pal = image->Palette();
+    for (int i = 0; pal && i < 256; ++i)
+        desc.palette[i] = Rgb{pal[i].peRed, pal[i].peGreen, pal[i].peBlue};
+    desc.dpiX = WADPIX(image->GetDPI());
+    desc.dpiY = WADPIY(image->GetDPI());
+    RasterView view = ViewOf(image);
+
+    SafeFileWriter out(path);
+    {
+        ProgressScope scope(progressFn);
+        Progress progress = scope.rows();
+        try {
+            switch (format) {
+            case kBmp: WriteBmp(desc, view, opt, out, progress); break;
+            case kPng: WritePng(desc, view, opt, out, progress); break;
+            case kJpeg: WriteJpeg(desc, view, opt, out, progress); break;
+            default: WriteGif(desc, view, opt, out, progress); break;
+            }
+        } catch (const IoError& e) {
+            if (e.failure == Failure::WriteFailed && out.lastError())
+                throw IoError(FailureOfError(out.lastError(), Failure::WriteFailed));
+            throw;
+        }
+    }
+    out.Commit();
+    opt.fileKind = image->m_nKind;
+    opt.frames = 1;
+    FillBlock(formatBlock, format, opt);
+    return true;
+}
+
+// Builds "description\0*.EXT\0...\0" for the writable formats.
+std::string ExportList(int* pairs)
+{
+    static const struct {
+        UINT text;
+        const char* pattern;
+    } kFormats[] = {{IDS_FORMAT_BMP, "*.BMP"}, {IDS_FORMAT_PNG, "*.PNG"}, {IDS_FORMAT_JPEG, "*.JPG"}, {IDS_FORMAT_GIF, "*.GIF"}};
+    std::string list;
+    for (const auto& f : kFormats) {
+        list += LoadText(f.text);
+        list += '\0';
+        list += f.pattern;
+        list += '\0';
+    }
+    list += '\0';
+    if (pairs)
+        *pairs = 4;
+    return list;
+}
+
+}  // namespace
+
+std::string iox::OpenFilter()
+{
+    std::string filter = LoadText(IDS_OPEN_ALL_IMAGES);
+    filter += '\0';
+    filter += "*.bmp;*.dib;*.png;*.jpg;*.jpeg;*.jpe;*.jfif;*.gif";
+    filter += '\0';
+    std::string formats = ExportList(nullptr);
+    filter.append(formats.data(), formats.size() - 1);
+    filter += LoadText(IDS_OPEN_ALL_FILES);
+    filter += '\0';
+    filter += "*.*";
+    filter += '\0';
+    filter += '\0';
+    return filter;
+}
+
+extern "C" {
+
+WA* WINAPI LoadImageFile(HWND owner, const char* path, char* formatBlock, int* frames, int kinds,
+                         IOXPROGRESSPROC progress, HGLOBAL* /*keptOptions*/, BOOL interactive)
+{
+    if (formatBlock)
+        formatBlock[0] = 0;
+    if (frames)
+        *frames = 0;
+    if (!path)
+        return nullptr;
+    try {
+        FileOptions opt;
+        int format = kNone;
+        WA* wa = Load(path, kinds, progress, opt, format);
+        FillBlock(formatBlock, format, opt);
+        if (frames)
+            *frames = opt.frames;
+        return wa;
+    } catch (const IoError& e) {
+        if (interactive)
+            ShowFailure(owner, e.failure, path);
+    } catch (const std::bad_alloc&) {
+        if (interactive)
+            ShowFailure(owner, Failure::NoMemory, path);
+    } catch (...) {
+        if (interactive)
+            ShowFailure(owner, Failure::Corrupt, path);
+    }
+    return nullptr;
+}
+
+BOOL WINAPI SaveImageFile(HWND owner, WA* image, const char* path, char* formatBlock, IOXPROGRESSPROC progress,
+                          HGLOBAL* keptOptions, BOOL askOptions)
+{
+    try {
+        return Save(owner, image, path, formatBlock, progress, keptOptions, askOptions) ? TRUE : FALSE;
+    } catch (const IoError& e) {
+        ShowFailure(owner, e.failure, path ? path : "");
+    } catch (const std::bad_alloc&) {
+        ShowFailure(owner, Failure::NoMemory, path ? path : "");
+    } catch (...) {
+        ShowFailure(owner, Failure::WriteFailed, path ? path : "");
+    }
+    return FALSE;
+}
+
+BOOL WINAPI SaveImageFileAs(HWND owner, WA* image, char* path, char* formatBlock, IOXPROGRESSPROC progress,
+                            HGLOBAL* keptOptions, BOOL askOptions)
+{
+    if (!image || !path)
+        return FALSE;
+    try {
+        std::string filter = ExportList(nullptr);
+        char file[MAX_PATH] = {};
+        lstrcpynA(file, path, MAX_PATH);
+        int current = formatBlock && formatBlock[0] >= kBmp && formatBlock[0] <= kGif ? formatBlock[0]
+                                                                                      : FormatOfExtension(file);
+        if (current == kGif && image->m_nKind == WA_KIND_TRUE)
+            current = kNone;
+        std::string title = LoadText(IDS_SAVE_TITLE);
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.nFilterIndex = current == kNone ? 1 : DWORD(current);
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = MAX_PATH;
+        ofn.lpstrTitle = title.c_str();
+        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        static const char* const kExt[] = {"bmp", "bmp", "png", "jpg", "gif"};
+        ofn.lpstrDefExt = kExt[ofn.nFilterIndex <= 4 ? ofn.nFilterIndex : 1];
+        if (!GetSaveFileNameA(&ofn))
+            return FALSE;
+        int chosen = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= 4 ? int(ofn.nFilterIndex) : kBmp;
+        std::string target = file;
+        // A name whose extension names another format keeps it: the extension decides.
+        int byName = FormatOfExtension(target.c_str());
+        if (byName == kNone) {
+            target += '.';
+            target += kExt[chosen];
+        } else {
+            chosen = byName;
+        }
+        if (target.size() >= MAX_PATH) {
+            ShowFailure(owner, Failure::WriteFailed, target.c_str());
+            return FALSE;
+        }
+        char block[256] = {};
+        if (formatBlock)
+            memcpy(block, formatBlock, 256);
+        block[0] = char(chosen);
+        if (!Save(owner, image, target.c_str(), block, progress, keptOptions, askOptions))
+            return FALSE;
+        if (formatBlock)
+            memcpy(formatBlock, block, 256);
+        strcpy(path, target.c_str());
+        return TRUE;
+    } catch (const IoError& e) {
+        ShowFailure(owner, e.failure, path);
+    } catch (...) {
+        ShowFailure(owner, Failure::WriteFailed, path);
+    }
+    return FALSE;
+}
+
+BOOL WINAPI ChooseImageFileToOpen(HWND owner, char* path, char* formatBlock)
+{
+    if (!path)
+        return FALSE;
+    try {
+        std::string filter = OpenFilter();
+        char file[256];
+        lstrcpynA(file, path, sizeof file);
+        std::string title = LoadText(IDS_OPEN_TITLE);
+        OPENFILENAMEA ofn{};
+        ofn.lStructSize = sizeof ofn;
+        ofn.hwndOwner = owner;
+        ofn.lpstrFilter = filter.c_str();
+        ofn.nFilterIndex = 1;
+        ofn.lpstrFile = file;
+        ofn.nMaxFile = sizeof file;
+        ofn.lpstrTitle = title.c_str();
+        ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        if (!GetOpenFileNameA(&ofn))
+            return FALSE;
+        strcpy(path, file);
+        if (formatBlock) {
+            memset(formatBlock, 0, 256);
+            formatBlock[0] = char(FormatOfExtension(file));
+        }
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+int WINAPI GetExportFormatList(char* buffer, int size)
+{
+    try {
+        int pairs = 0;
+        std::string list = ExportList(&pairs);
+        if (!buffer)
+            return int(list.size());
+        if (size < int(list.size()))
+            return 0;
+        memcpy(buffer, list.data(), list.size());
+        return pairs;
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // extern "C"

@@ -1,0 +1,296 @@
+// BMP files: core and info headers (up to version 5), 1/4/8-bit paletted, 16/24/32-bit,
+// RLE4/RLE8 and bit fields read, top-down or bottom-up; plain 1/4/8/24-bit write.
+#include "codec.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace iox {
+
+namespace {
+
+[[noreturn]] void Bad(const char* what) { throw IoError(Failure::Corrupt, what); }
+
+int DpiFromPpm(uint32_t ppm)
+{
+    if (ppm == 0 || ppm > 2600000)
+        return 0;
+    return int((ppm * 254ull + 5000) / 10000);
+}
+
+uint32_t PpmFromDpi(int dpi) { return dpi <= 0 ? 0 : uint32_t((dpi * 10000ull + 127) / 254); }
+
+// One channel of a bit-field pixel scaled to 8 bits.
+struct Field {
+    uint32_t mask = 0;
+    int shift = 0, bits = 0;
+    explicit Field(uint32_t m = 0) : mask(m)
+    {
+        if (!m)
+            return;
+        while (!((m >> shift) & 1))
+            ++shift;
+        while (bits < 32 - shift && ((m >> (shift + bits)) & 1))
+            ++bits;
+    }
+    uint8_t operator()(uint32_t v) const
+    {
+        if (!bits)
+            return 0;
+        uint32_t x = (v & mask) >> shift;
+        if (bits >= 8)
+            return uint8_t(x >> (bits - 8));
+        return uint8_t((x * 255 + ((1u << bits) - 1) / 2) / ((1u << bits) - 1));
+    }
+};
+
+void SetIndex(uint8_t* row, int x, int bpp, int v)
+{
+    if (bpp == 8) {
+        row[x] = uint8_t(v);
+    } else {
+        uint8_t& b = row[x >> 1];
+        b = (x & 1) ? uint8_t((b & 0xF0) | (v & 15)) : uint8_t((b & 0x0F) | (v << 4));
+    }
+}
+
+// RLE4 / RLE8 into bottom-up rows; every run and jump is checked against the image.
+void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress& progress)
+{
+    const uint8_t* p = in.data;
+    size_t end = in.size;
+    // Some writers encode each row with its padding: runs may reach the padded width,
+    // only pixels inside the image are kept.
+    int limit = int(size_t(img.stride) * 8 / size_t(bpp));
+    int x = 0, y = 0;
+    auto need = [&](size_t n) {
+        if (end - pos < n)
+            Bad("RLE data ends early");
+    };
+    while (y < img.height) {
+        need(2);
+        int n = p[pos], c = p[pos + 1];
+        pos += 2;
+        if (n > 0) {
+            if (x + n > limit)
+                Bad("RLE run past the row");
+            uint8_t* row = img.Row(y);
+            for (int i = 0; i < n; ++i, ++x)
+                if (x < img.width)
+                    SetIndex(row, x, bpp, bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4));
+            continue;
+        }
+        if (c == 0) {  // end of line
+            x = 0;
+            ++y;
+            progress.CheckStep(y, img.height);
+        } else if (c == 1) {  // end of bitmap
+            return;
+        } else if (c == 2) {  // delta
+            need(2);
+            int dx = p[pos], dy = p[pos + 1];
+            pos += 2;
+            x += dx;
+            y += dy;
+            if (x > limit || y > img.height || (y == img.height && x > 0))
+                Bad("RLE delta outside the image");
+        } else {  // absolute run of c pixels, padded to a word
+            size_t bytes = bpp == 8 ? size_t(c) : size_t(c + 1) / 2;
+            need(bytes);
+            if (x + c > limit)
+                Bad("RLE run past the row");
+            uint8_t* row = img.Row(y);
+            for (int i = 0; i < c; ++i) {
+                int v = bpp == 8 ? p[pos + i] : (i & 1) ? (p[pos + i / 2] & 15) : (p[pos + i / 2] >> 4);
+                if (x + i < img.width)
+                    SetIndex(row, x + i, bpp, v);
+            }
+            x += c;
+            pos += bytes + (bytes & 1);
+            if (pos > end)
+                pos = end;
+        }
+    }
+}
+
+}  // namespace
+
+bool IsBmp(ByteSpan in) { return in.size >= 2 && in.data[0] == 'B' && in.data[1] == 'M'; }
+
+void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
+{
+    const uint8_t* p = in.data;
+    if (in.size < 14 + 12)
+        Bad("BMP headers cut short");
+    uint32_t offBits = Le32(p + 10);
+    uint32_t hdr = Le32(p + 14);
+    if (hdr < 12 || hdr > in.size - 14 || (hdr > 12 && hdr < 40))
+        Bad("BMP header size");
+    const uint8_t* h = p + 14;
+    long long width, height;
+    int bpp;
+    uint32_t compression = 0, clrUsed = 0, xppm = 0, yppm = 0;
+    bool core = hdr == 12;
+    if (core) {
+        width = Le16(h + 4);
+        height = int16_t(Le16(h + 6));
+        bpp = Le16(h + 10);
+    } else {
+        width = int32_t(Le32(h + 4));
+        height = int32_t(Le32(h + 8));
+        bpp = Le16(h + 14);
+        compression = Le32(h + 16);
+        xppm = Le32(h + 24);
+        yppm = Le32(h + 28);
+        clrUsed = Le32(h + 32);
+    }
+    bool topDown = height < 0;
+    if (topDown)
+        height = -height;
+    if (width <= 0 || height <= 0)
+        Bad("BMP size");
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        Bad("BMP bit count");
+    size_t pos = 14 + hdr;
+    Field fr, fg, fb;
+    switch (compression) {
+    case 0:
+        if (bpp == 16)
+            fr = Field(0x7C00), fg = Field(0x03E0), fb = Field(0x001F);
+        else if (bpp == 32)
+            fr = Field(0xFF0000), fg = Field(0xFF00), fb = Field(0xFF);
+        break;
+    case 1:
+        if (bpp != 8 || topDown)
+            Bad("RLE8 needs 8 bits, bottom-up");
+        break;
+    case 2:
+        if (bpp != 4 || topDown)
+            Bad("RLE4 needs 4 bits, bottom-up");
+        break;
+    case 3: {
+        if (bpp != 16 && bpp != 32)
+            Bad("bit fields need 16 or 32 bits");
+        const uint8_t* m;
+        if (hdr >= 52) {
+            m = h + 40;
+        } else {
+            if (in.size - pos < 12)
+                Bad("bit-field masks cut short");
+            m = p + pos;
+            pos += 12;
+        }
+        fr = Field(Le32(m)), fg = Field(Le32(m + 4)), fb = Field(Le32(m + 8));
+        break;
+    }
+    default:
+        throw IoError(Failure::Unsupported, "BMP compression");
+    }
+    opt.bmpCompression = compression == 1 ? 1 : compression == 2 ? 2 : compression == 3 ? 3 : 0;
+
+    ImageDesc desc;
+    desc.width = int(std::min<long long>(width, 0x7FFFFFFF));
+    desc.height = int(std::min<long long>(height, 0x7FFFFFFF));
+    desc.dpiX = DpiFromPpm(xppm);
+    desc.dpiY = DpiFromPpm(yppm);
+    if (bpp <= 8) {
+        size_t entry = core ? 3 : 4;
+        uint32_t count = clrUsed ? clrUsed : 1u << bpp;
+        if (clrUsed > 256)
+            Bad("BMP palette of more than 256 colours");
+        if ((in.size - pos) / entry < count)
+            Bad("BMP palette cut short");
+        int used = int(std::min<uint32_t>(count, 1u << bpp));
+        for (int i = 0; i < used; ++i) {
+            const uint8_t* e = p + pos + i * entry;
+            desc.palette[i] = Rgb{e[2], e[1], e[0]};
+        }
+        pos += count * entry;
+        desc.kind = bpp == 1 ? kBW : bpp == 4 ? kPal4 : kPal8;
+        desc.paletteEntries = 1 << bpp;
+        if (bpp == 8 && IsGreyRamp(desc.palette, 256))
+            desc.kind = kGrey;
+    } else {
+        desc.kind = kTrue;
+    }
+    opt.fileKind = desc.kind;
+    // Where the pixels start: the header's offset when it points inside the file past
+    // the palette; some writers leave it 0, then the pixels follow the palette.
+    if (offBits >= pos && offBits < in.size)
+        pos = offBits;
+    else if (offBits != 0)
+        Bad("BMP pixel offset");
+    size_t stride = (size_t(width) * bpp + 31) / 32 * 4;
+    if (compression == 0 || compression == 3) {
+        if (stride == 0 || (in.size - pos) / stride < size_t(height))
+            Bad("BMP pixels cut short");
+    }
+
+    RasterView img = sink.Create(desc);
+    if (compression == 1 || compression == 2) {
+        DecodeRle(in, pos, img, bpp, progress);
+        return;
+    }
+    size_t copyBytes = StrideOf(desc.kind, desc.width);
+    for (int y = 0; y < img.height; ++y) {
+        const uint8_t* src = p + pos + size_t(y) * stride;
+        uint8_t* dst = topDown ? img.TopRow(y) : img.Row(y);
+        if (bpp <= 8 || bpp == 24) {
+            memcpy(dst, src, std::min(copyBytes, stride));
+        } else if (bpp == 32 && compression == 0) {
+            for (int x = 0; x < img.width; ++x, src += 4, dst += 3)
+                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+        } else {
+            int bytes = bpp / 8;
+            for (int x = 0; x < img.width; ++x, src += bytes, dst += 3) {
+                uint32_t v = bytes == 2 ? Le16(src) : Le32(src);
+                dst[0] = fb(v), dst[1] = fg(v), dst[2] = fr(v);
+            }
+        }
+        progress.CheckStep(y, img.height);
+    }
+}
+
+void WriteBmp(const ImageDesc& desc, const RasterView& image, const FileOptions&, ByteStream& out, Progress& progress)
+{
+    int bpp = BitsOfKind(desc.kind);
+    int entries = bpp <= 8 ? 1 << bpp : 0;
+    size_t stride = StrideOf(desc.kind, desc.width);
+    uint64_t pixels = uint64_t(stride) * uint64_t(desc.height);
+    uint32_t offBits = 14 + 40 + uint32_t(entries) * 4;
+    if (pixels + offBits > 0xFFFFFFFFull)
+        throw IoError(Failure::KindNotSavable, "too large for a BMP file");
+    uint8_t head[14 + 40] = {};
+    auto put16 = [](uint8_t* q, uint32_t v) { q[0] = uint8_t(v), q[1] = uint8_t(v >> 8); };
+    auto put32 = [](uint8_t* q, uint32_t v) { for (int i = 0; i < 4; ++i) q[i] = uint8_t(v >> (8 * i)); };
+    head[0] = 'B', head[1] = 'M';
+    put32(head + 2, uint32_t(offBits + pixels));
+    put32(head + 10, offBits);
+    put32(head + 14, 40);
+    put32(head + 18, uint32_t(desc.width));
+    put32(head + 22, uint32_t(desc.height));
+    put16(head + 26, 1);
+    put16(head + 28, uint32_t(bpp));
+    put32(head + 34, uint32_t(pixels));
+    put32(head + 38, PpmFromDpi(desc.dpiX));
+    put32(head + 42, PpmFromDpi(desc.dpiY));
+    put32(head + 46, uint32_t(entries));
+    if (!out.Write(head, sizeof head))
+        throw IoError(Failure::WriteFailed);
+    if (entries) {
+        uint8_t pal[256 * 4] = {};
+        Rgb scratch[256];
+        const Rgb* src = StoredPalette(desc, scratch);
+        for (int i = 0; i < entries; ++i)
+            pal[i * 4] = src[i].b, pal[i * 4 + 1] = src[i].g, pal[i * 4 + 2] = src[i].r;
+        if (!out.Write(pal, size_t(entries) * 4))
+            throw IoError(Failure::WriteFailed);
+    }
+    for (int y = 0; y < desc.height; ++y) {
+        if (!out.Write(image.Row(y), stride))
+            throw IoError(Failure::WriteFailed);
+        progress.CheckStep(y, desc.height);
+    }
+}
+
+}  // namespace iox

@@ -1,0 +1,27 @@
+// Resource identifiers of ioxfer32.dll.
+#pragma once
+
+#define IDS_CAPTION 1
+#define IDS_NOT_FOUND 10
+#define IDS_UNREADABLE 11
+#define IDS_CORRUPT 12
+#define IDS_UNSUPPORTED 13
+#define IDS_TOO_LARGE 14
+#define IDS_NO_MEMORY 15
+#define IDS_DISK_FULL 16
+#define IDS_ACCESS_DENIED 17
+#define IDS_WRITE_FAILED 18
+#define IDS_KIND_NOT_SAVABLE 19
+#define IDS_UNKNOWN_EXTENSION 20
+#define IDS_QUALITY_RANGE 21
+#define IDS_FORMAT_BMP 30
+#define IDS_FORMAT_PNG 31
+#define IDS_FORMAT_JPEG 32
+#define IDS_FORMAT_GIF 33
+#define IDS_OPEN_ALL_IMAGES 40
+#define IDS_OPEN_ALL_FILES 41
+#define IDS_OPEN_TITLE 42
+#define IDS_SAVE_TITLE 43
+
+#define IDD_JPEG_QUALITY 100
+#define IDC_QUALITY 1001

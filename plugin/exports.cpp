@@ -1,0 +1,198 @@
+// plugin.dll's entry and its C exports. Nothing thrown inside passes these functions.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "dialogs.h"
+#include "globals.h"
+#include "host.h"
+#include "plugin.h"
+#include "registry.h"
+
+#include <commctrl.h>
+
+namespace {
+
+bool Ready()
+{
+    return PIRegistry() && PIHost() && PIRegistry()->loaded();
+}
+
+}  // namespace
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
+{
+    if (reason == DLL_PROCESS_ATTACH) {
+        PISetModule(instance);
+        PICreateSupport();
+    } else if (reason == DLL_PROCESS_DETACH) {
+        // The registry writes its file in both cases.
+        PIDestroySupport(reserved != nullptr);
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI PIInitPluginSupport(const tagPIINITDATA* init)
+{
+    try {
+        CPIRegistry* registry = PIRegistry();
+        CPIHost* host = PIHost();
+        if (!registry || !host || !init)
+            return FALSE;
+        // Started once per process: a second start (the filter tool starts plug-in
+        // support for each of its instances) would register every filter again.
+        if (registry->loaded())
+            return TRUE;
+        INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&icc);
+        if (!registry->Start(init->registryPath, init->pluginFolder))
+            return FALSE;
+        host->FillFixedFields();
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+extern "C" int WINAPI PIExecutePlugin(HWND owner, int pluginId, int parameterMode, COLORREF background,
+                                      COLORREF foreground, CAbstractReadWA_Ex* result, CAbstractWriteWA_Ex* source,
+                                      int originX, int originY, CAbstractWriteWA_Ex* mask, PIPROGRESSPROC progress,
+                                      PIDISPLAYPROC display, int* keptToSelection)
+{
+    try {
+        // A failure the caller can tell from "done": it would otherwise take the untouched
+        // receiver as the filtered image.
+        if (!Ready())
+            return PI_RUN_NOPLUGIN;
+        if (!owner || !result || !source || !mask || !keptToSelection)
+            return PI_RUN_NOIMAGE;
+        return PIHost()->Execute(owner, DWORD(pluginId), parameterMode, background, foreground, result, source,
+                                 originX, originY, mask, progress, display, keptToSelection);
+    } catch (...) {
+        return PI_RUN_FAILED;
+    }
+}
+
+extern "C" int WINAPI PIOpenPluginAboutDialog(HWND owner, int pluginId)
+{
+    try {
+        // Not ready or no owner is a failure the caller can tell from "shown".
+        if (!Ready())
+            return 2;
+        return PIHost()->About(owner, DWORD(pluginId));
+    } catch (...) {
+        return 2;
+    }
+}
+
+extern "C" BOOL WINAPI PIGetPluginName(int pluginId, char* buffer, UINT* size)
+{
+    try {
+        CPIRegistry* registry = PIRegistry();
+        tagPIPLUGINREC rec;
+        if (!registry || !size || !registry->Lookup(DWORD(pluginId), &rec))
+            return FALSE;
+        if (!buffer) {
+            *size = UINT(strlen(rec.filterName) + 1);
+            return TRUE;
+        }
+        if (*size < 1)
+            return FALSE;
+        UINT n = *size < 256 ? *size : 256;
+        memcpy(buffer, rec.filterName, n);
+        buffer[n - 1] = 0;
+        size_t len = strlen(buffer);
+        if (len >= 4 && strcmp(buffer + len - 3, "...") == 0)
+            buffer[len - 3] = 0;
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+extern "C" BOOL WINAPI PIAttachPluginMenu(HMENU menu, UINT firstId)
+{
+    try {
+        return Ready() && firstId != 0 && PIRegistry()->AttachMenu(menu, firstId);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+extern "C" void WINAPI PIDettachPluginMenu(void)
+{
+    try {
+        if (Ready())
+            PIRegistry()->DetachMenu();
+    } catch (...) {
+    }
+}
+
+extern "C" int WINAPI PIGetPluginIDByMenuID(UINT commandId)
+{
+    try {
+        return Ready() ? PIRegistry()->IdByMenuId(commandId) : -1;
+    } catch (...) {
+        return -1;
+    }
+}
+
+extern "C" BOOL WINAPI PIOpenPluginDialog(HWND owner)
+{
+    try {
+        if (!Ready())
+            return FALSE;
+        std::vector<std::string> folders;
+        if (PIRunFoldersDialog(owner, &folders) == 1)
+            PIRegistry()->Rescan(&folders);
+        return TRUE;
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+extern "C" PIPOSITION WINAPI PIGetFirstPluginCatgPosition(void)
+{
+    if (!Ready())
+        return nullptr;
+    return const_cast<PICategory*>(PIRegistry()->FirstCategory());
+}
+
+extern "C" const char* WINAPI PIGetNextPluginCatg(PIPOSITION* pos, int* categoryIndex)
+{
+    if (!Ready() || !pos || !*pos)
+        return nullptr;
+    const PICategory* at = static_cast<const PICategory*>(*pos);
+    UINT index = 0;
+    const PICategory* next = PIRegistry()->NextCategory(at, &index);
+    if (categoryIndex)
+        *categoryIndex = int(index);
+    *pos = const_cast<PICategory*>(next);
+    return at->name;
+}
+
+extern "C" PIPOSITION WINAPI PIGetFirstPluginPosition(void)
+{
+    if (!Ready())
+        return nullptr;
+    return const_cast<tagPIPLUGINREC*>(PIRegistry()->FirstRecord());
+}
+
+extern "C" const char* WINAPI PIGetNextPluginName(PIPOSITION* pos, int categoryIndex, int* pluginId)
+{
+    if (!Ready() || !pos)
+        return nullptr;
+    CPIRegistry* registry = PIRegistry();
+    for (const tagPIPLUGINREC* rec = static_cast<const tagPIPLUGINREC*>(*pos); rec; rec = registry->NextRecord(rec)) {
+        if (int(rec->category) != categoryIndex)
+            continue;
+        if (pluginId)
+            *pluginId = int(rec->id);
+        *pos = const_cast<tagPIPLUGINREC*>(registry->NextRecord(rec));
+        return rec->filterName;
+    }
+    if (pluginId)
+        *pluginId = 0;
+    *pos = nullptr;
+    return nullptr;
+}

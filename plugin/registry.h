@@ -1,0 +1,121 @@
+// The plug-in registry: the plug-in folders, one record per registered filter with the
+// handles kept for it between runs, the categories of the menus, the registry file
+// Plugindb.dat, the scan of the folders for module files, and the plug-in items attached
+// to a menu.
+#pragma once
+
+#include <windows.h>
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include "pifilter.h"
+
+struct tagPIPLUGINREC {
+    char modulePath[260];
+    FILETIME writeTime;
+    UINT category;
+    char filterName[256];
+    WORD supportedModes;
+    char entryName[260];
+    char aboutName[260];
+    DWORD id;
+    DWORD menuId;
+    DWORD caseInfo[7];
+    PIHandle keptParameters;
+    PIHandle keptData;
+};
+
+struct PICategory {
+    int references = 0;
+    HMENU popup = nullptr;
+    char name[128] = {};
+};
+
+class CPIProgressDlg;
+
+class CPIRegistry {
+public:
+    CPIRegistry();
+    // Writes the file when loaded and changed, disposes the kept handles, destroys the menus.
+    ~CPIRegistry();
+    CPIRegistry(const CPIRegistry&) = delete;
+    CPIRegistry& operator=(const CPIRegistry&) = delete;
+
+    // ---- records ----
+    // Appends a record under the next id (kept handles empty, no menu); the id.
+    DWORD Add(const tagPIPLUGINREC& rec);
+    bool Lookup(DWORD id, tagPIPLUGINREC* out) const;
+    // Id of the first record with exactly that filter name, or -1.
+    int FindIdByName(const char* name) const;
+    bool Remove(DWORD id);
+    void RemoveModule(const char* path);
+    size_t size() const { return m_records.size(); }
+    // Copies of the kept handles (null when none or not valid); may throw std::bad_alloc.
+    PIHandle KeptParameters(DWORD id) const;
+    PIHandle KeptData(DWORD id) const;
+    // Disposes the previous kept handle and keeps a copy of `h` (null when not valid).
+    void SetKeptParameters(DWORD id, PIHandle h);
+    void SetKeptData(DWORD id, PIHandle h);
+
+    // ---- categories ----
+    // A reference on the category of that name (entry 0 "Other" for none); its index.
+    UINT TakeCategory(const char* name);
+    void ReleaseCategory(UINT index);
+    const PICategory* Category(UINT index) const;
+    size_t CategoryCapacity() const { return m_categories.size(); }
+    // Enumeration of the categories in use (positions are entries; null at the end).
+    const PICategory* FirstCategory() const;
+    const PICategory* NextCategory(const PICategory* at, UINT* index) const;
+    // Enumeration of the records in registration order (null at the end).
+    const tagPIPLUGINREC* FirstRecord() const;
+    const tagPIPLUGINREC* NextRecord(const tagPIPLUGINREC* at) const;
+
+    // ---- start, folders, file ----
+    bool Start(const char* registryPath, const char* pluginFolder);
+    bool loaded() const { return m_loaded; }
+    bool changed() const { return m_changed; }
+    const std::vector<std::string>& folders() const { return m_folders; }
+    // Brings the records up to date with the folders: with a new list, folders left out
+    // lose their records and new ones are registered (with the progress dialog); every
+    // module of the known folders is checked.
+    void Rescan(const std::vector<std::string>* newFolders);
+    // Writes the registry file now (a temporary file that then replaces the old one).
+    bool WriteFile() const;
+    // Modules that could not be read, with the reason.
+    const std::vector<std::string>& errors() const { return m_errors; }
+
+    // ---- menus ----
+    bool AttachMenu(HMENU menu, UINT firstId);
+    void DetachMenu();
+    int IdByMenuId(UINT commandId) const;
+    HMENU menu() const { return m_menu; }
+
+private:
+    tagPIPLUGINREC* Find(DWORD id);
+    const tagPIPLUGINREC* Find(DWORD id) const;
+    void Release(tagPIPLUGINREC& rec);
+    void Keep(PIHandle tagPIPLUGINREC::*slot, DWORD id, PIHandle h);
+    bool ReadFile();
+    enum class Handler { Remove, Register, Check };
+    void ScanFolder(const std::string& folder, Handler handler, std::vector<std::string>* seen,
+                    CPIProgressDlg* progress, int* done);
+    bool RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress);
+    void BuildMenu();
+    void RemoveMenuItems();
+
+    std::list<tagPIPLUGINREC> m_records;
+    DWORD m_nextId = 1;
+    std::vector<PICategory> m_categories;
+    int m_categoriesInUse = 0;
+    HMENU m_menu = nullptr;
+    UINT m_firstId = 0;
+    int m_itemsBefore = 0;
+    bool m_loaded = false;
+    bool m_changed = false;
+    std::vector<std::string> m_folders;
+    char m_registryPath[260] = {};
+    char m_pluginFolder[260] = {};
+    std::vector<std::string> m_errors;
+};

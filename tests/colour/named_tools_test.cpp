@@ -1,0 +1,308 @@
+// The named tools through the real tool interface, run as the paint program runs them:
+// conversions and rotation return a new image (-1), filters and fills work in place.
+#include <gtest/gtest.h>
+
+#include "qdtest.h"
+#include "toolsite.h"
+
+#include <qdapi.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+
+namespace {
+
+const char* const kNames[] = {"Convert_To_24", "Convert_To_8g", "Convert_To_8p", "Convert_To_1", "Convert_To_4p",
+                              "ImageRotate", "sharp_filt", "heavysharp_filt", "smooth_simp", "outline_filt",
+                              "minimum_effect", "maximum_effect", "graham_filt", "median_filt", "ColorFill",
+                              "RainbowFill", "GradientFill"};
+
+struct ImageRef {
+    WA* p = nullptr;
+    ImageRef() = default;
+    explicit ImageRef(WA* w) : p(w) {}
+    ~ImageRef()
+    {
+        if (p)
+            p->Release();
+    }
+    ImageRef(const ImageRef&) = delete;
+    ImageRef& operator=(const ImageRef&) = delete;
+    WA* operator->() const { return p; }
+};
+
+// Truecolor picture: four colour bands (red, green, blue, white from the bottom row up)
+// with one black pixel at column 3 of row 1.
+WA* Bands(int w, int h)
+{
+    WA* im = new WA(WA_KIND_TRUE, w, h, static_cast<const PALETTEENTRY*>(nullptr));
+    static const BYTE bgr[4][3] = {{0, 0, 255}, {0, 255, 0}, {255, 0, 0}, {255, 255, 255}};
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = im->RowBits(y);
+        for (int x = 0; x < w; ++x)
+            std::memcpy(row + 3 * x, bgr[(y * 4) / h], 3);
+    }
+    std::memset(im->RowBits(1) + 9, 0, 3);
+    return im;
+}
+
+COLORREF PixelOf(WA* im, int x, int y)
+{
+    WAPIX pix(im, 0);
+    BYTE a = 0, b = 0, c = 0;
+    pix.GetPixel(x, y, &a, &b, &c);
+    if (im->m_nKind == WA_KIND_TRUE)
+        return RGB(a, b, c);
+    if (im->m_nKind == WA_KIND_GRAY)
+        return RGB(a, a, a);
+    const PALETTEENTRY& e = im->Palette()[a];
+    return RGB(e.peRed, e.peGreen, e.peBlue);
+}
+
+class NamedTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        site_ = std::make_unique<toolhost::ToolSite>(dir_.file("named.ini"));
+        ASSERT_NE(site_->Init(), 0);
+        site_->progressEnabled = false;
+        ASSERT_EQ(QNAddToolLibrary(site_->site(), (qdtest::BinDir() + "\\Qdnamed.dll").c_str()), QN_OK);
+    }
+    void TearDown() override { site_.reset(); }
+
+    // The conversion call sequence: -4, run, -1.
+    WA* RunForImage(const char* name, WA* input, const std::vector<std::pair<int, DWORD>>& params, int* status)
+    {
+        SitePrivateData* s = site_->site();
+        QNINST tool = QNCreateTool(s, name);
+        EXPECT_NE(tool, nullptr) << name;
+        if (!tool)
+            return nullptr;
+        EXPECT_EQ(QNSetParameter(s, tool, QN_PARAM_INIMAGE, 0, &input), QN_OK);
+        for (const auto& p : params) {
+            DWORD value = p.second;
+            EXPECT_EQ(QNSetParameter(s, tool, p.first, 0, &value), QN_OK);
+        }
+        *status = QNToolExecute(s, tool, 0, 2);
+        WA* out = nullptr;
+        QNGetParameter(s, tool, QN_PARAM_OUTIMAGE, 0, &out);
+        WA* none = nullptr;
+        QNFreezeError(s);
+        QNSetParameter(s, tool, QN_PARAM_OUTIMAGE, 0, &none);
+        QNDeleteTool(s, tool);
+        QNUnfreezeError(s);
+        return out;
+    }
+
+    // The in-place sequence on the image itself (optionally inside a selection).
+    int RunInPlace(const char* name, WA* image, const std::vector<int>& params, QNFRG selection = nullptr)
+    {
+        SitePrivateData* s = site_->site();
+        QNINST tool = QNCreateTool(s, name);
+        EXPECT_NE(tool, nullptr) << name;
+        if (!tool)
+            return -1;
+        int mode = 1, zero = 0;
+        QNSetParameter(s, tool, QN_PARAM_MODE, 0, &mode);
+        QNSetParameter(s, tool, QN_PARAM_INIMAGE, 0, &image);
+        QNSetParameter(s, tool, QN_PARAM_FRAGMENT, 0, &selection);
+        QNSetParameter(s, tool, QN_PARAM_QUIET, 0, &zero);
+        int r = QN_OK;
+        for (size_t i = 0; i < params.size() && r == QN_OK; ++i) {
+            int v = params[i];
+            r = QNSetParameter(s, tool, int(i), 0, &v);
+        }
+        if (r == QN_OK)
+            r = QNToolExecute(s, tool, 1, 2);
+        QNFreezeError(s);
+        QNDeleteTool(s, tool);
+        QNUnfreezeError(s);
+        return r;
+    }
+
+    qdtest::TempDir dir_;
+    std::unique_ptr<toolhost::ToolSite> site_;
+};
+
+}  // namespace
+
+TEST_F(NamedTools, EveryNameIsRegistered)
+{
+    for (const char* name : kNames)
+        EXPECT_NE(QNGetRegToolIDNumber(site_->site(), name), 0) << name;
+}
+
+TEST_F(NamedTools, ConversionsGiveTheNamedKindAndKeepFewColoursExact)
+{
+    ImageRef src(Bands(40, 32));
+    struct Case {
+        const char* name;
+        int kind;
+        bool exact;  // every pixel keeps its colour
+    };
+    const Case cases[] = {{"Convert_To_8p", WA_KIND_PAL8, true}, {"Convert_To_4p", WA_KIND_PAL4, true},
+                          {"Convert_To_8g", WA_KIND_GRAY, false}, {"Convert_To_1", WA_KIND_BW, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        ImageRef out(RunForImage(c.name, src.p, {}, &status));
+        ASSERT_EQ(status, QN_OK);
+        ASSERT_NE(out.p, nullptr);
+        EXPECT_EQ(out->m_nKind, c.kind);
+        EXPECT_EQ(out->m_nWidth, 40);
+        EXPECT_EQ(out->m_nHeight, 32);
+        if (c.exact) {
+            for (int y : {0, 1, 9, 17, 31})
+                for (int x : {0, 3, 20})
+                    EXPECT_EQ(PixelOf(out.p, x, y), PixelOf(src.p, x, y)) << x << "," << y;
+            // And back to truecolor: the very same picture.
+            int back = -1;
+            ImageRef full(RunForImage("Convert_To_24", out.p, {}, &back));
+            ASSERT_NE(full.p, nullptr);
+            EXPECT_EQ(full->m_nKind, WA_KIND_TRUE);
+            for (int y = 0; y < 32; ++y)
+                ASSERT_EQ(std::memcmp(full->RowBits(y), src->RowBits(y), 40 * 3), 0) << "row " << y;
+        }
+    }
+    // Grey: (r + g + b + 1) / 3 of the red band; 1-bit: black and white palette, the white band white.
+    int status = -1;
+    ImageRef grey(RunForImage("Convert_To_8g", src.p, {}, &status));
+    EXPECT_EQ(PixelOf(grey.p, 0, 0), RGB(85, 85, 85));
+    ImageRef bw(RunForImage("Convert_To_1", src.p, {}, &status));
+    EXPECT_EQ(PixelOf(bw.p, 5, 30), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(bw.p, 3, 1), RGB(0, 0, 0));
+    // Palettes: black then white for 1 bit; the grey image's own ramp.
+    const PALETTEENTRY* two = bw->Palette();
+    EXPECT_EQ(RGB(two[0].peRed, two[0].peGreen, two[0].peBlue), RGB(0, 0, 0));
+    EXPECT_EQ(RGB(two[1].peRed, two[1].peGreen, two[1].peBlue), RGB(255, 255, 255));
+    for (int i : {0, 85, 255})
+        EXPECT_EQ(grey->Palette()[i].peGreen, i);
+    // A grey image to 8-bit paletted keeps its levels as indices of a grey ramp.
+    ImageRef pal(RunForImage("Convert_To_8p", grey.p, {}, &status));
+    ASSERT_NE(pal.p, nullptr);
+    EXPECT_EQ(pal->m_nKind, WA_KIND_PAL8);
+    EXPECT_EQ(pal->RowBits(0)[0], 85);
+    EXPECT_EQ(pal->Palette()[200].peBlue, 200);
+}
+
+TEST_F(NamedTools, ConversionToTheSameKindGivesNoResult)
+{
+    ImageRef src(Bands(8, 8));
+    int status = -1;
+    EXPECT_EQ(RunForImage("Convert_To_24", src.p, {}, &status), nullptr);
+    EXPECT_EQ(status, QN_OK);
+}
+
+TEST_F(NamedTools, RotationTurnsAndFillsCornersWithTheBackground)
+{
+    ImageRef src(Bands(40, 32));
+    int status = -1;
+    const DWORD paper = 0x00336699;  // red 0x99, green 0x66, blue 0x33
+    ImageRef quarter(RunForImage("ImageRotate", src.p, {{0, 9000}, {1, paper}}, &status));
+    ASSERT_EQ(status, QN_OK);
+    ASSERT_NE(quarter.p, nullptr);
+    EXPECT_EQ(quarter->m_nWidth, 32);
+    EXPECT_EQ(quarter->m_nHeight, 40);
+    // Counter-clockwise: source (x, y) goes to (h - 1 - y, x); the black pixel (3, 1) to (30, 3),
+    // and the red bottom band becomes the rightmost columns.
+    EXPECT_EQ(PixelOf(quarter.p, 30, 3), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(quarter.p, 31, 20), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(quarter.p, 0, 20), RGB(255, 255, 255));
+
+    ImageRef slant(RunForImage("ImageRotate", src.p, {{0, 4500}, {1, paper}}, &status));
+    ASSERT_NE(slant.p, nullptr);
+    EXPECT_GT(slant->m_nWidth, 40);
+    EXPECT_EQ(PixelOf(slant.p, 0, 0), RGB(0x99, 0x66, 0x33));
+    EXPECT_EQ(PixelOf(slant.p, slant->m_nWidth - 1, slant->m_nHeight - 1), RGB(0x99, 0x66, 0x33));
+
+    // Four quarter turns give the picture back.
+    ImageRef turned(Bands(40, 32));
+    for (int i = 0; i < 4; ++i) {
+        ImageRef next(RunForImage("ImageRotate", turned.p, {{0, 9000}, {1, paper}}, &status));
+        ASSERT_NE(next.p, nullptr);
+        std::swap(turned.p, next.p);
+    }
+    for (int y = 0; y < 32; ++y)
+        ASSERT_EQ(std::memcmp(turned->RowBits(y), src->RowBits(y), 40 * 3), 0) << "row " << y;
+}
+
+TEST_F(NamedTools, FiltersChangeTheImageInPlace)
+{
+    ImageRef im(Bands(40, 32));
+    // The median removes the lone black pixel.
+    ASSERT_EQ(RunInPlace("median_filt", im.p, {3, 3, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(im.p, 3, 1), RGB(255, 0, 0));
+    // Expand Dark spreads a black pixel over its 3 x 3 neighbourhood.
+    ImageRef dark(Bands(40, 32));
+    ASSERT_EQ(RunInPlace("minimum_effect", dark.p, {3, 3, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(dark.p, 4, 2), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(dark.p, 6, 2), RGB(255, 0, 0));
+    // Paletted images are not filtered.
+    ImageRef pal(new WA(WA_KIND_PAL8, 8, 8, static_cast<const PALETTEENTRY*>(nullptr)));
+    EXPECT_EQ(RunInPlace("smooth_simp", pal.p, {3, 3, 0, 0}), QN_ERR_NOIMAGE);
+}
+
+TEST_F(NamedTools, BadParametersGiveTheBadParameterCode)
+{
+    ImageRef im(Bands(16, 16));
+    EXPECT_EQ(RunInPlace("sharp_filt", im.p, {0, 0, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("smooth_simp", im.p, {99, 3, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("ColorFill", im.p, {2, 0xFF, 0, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("RainbowFill", im.p, {7, 90, 0}), QN_ERR_PARAMVALUE);
+    int status = -1;
+    EXPECT_EQ(RunForImage("ImageRotate", im.p, {{0, 40000}, {1, 0}}, &status), nullptr);
+    EXPECT_EQ(status, QN_ERR_PARAMVALUE);
+}
+
+TEST_F(NamedTools, FillsPaintTheirColours)
+{
+    ImageRef im(Bands(40, 32));
+    // Horizontal gradient from red to blue across the image.
+    ASSERT_EQ(RunInPlace("GradientFill", im.p, {1, int(0x0000FF), int(0xFF0000), 0}), QN_OK);
+    COLORREF left = PixelOf(im.p, 0, 10), right = PixelOf(im.p, 39, 10);
+    EXPECT_GT(GetRValue(left), 240);
+    EXPECT_LT(GetBValue(left), 15);
+    EXPECT_GT(GetBValue(right), 240);
+    EXPECT_LT(GetRValue(right), 15);
+    ASSERT_EQ(RunInPlace("ColorFill", im.p, {0, int(0x00336699), 0, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(im.p, 17, 23), RGB(0x99, 0x66, 0x33));
+    // A rainbow over the whole circle shows many different colours along a row.
+    ASSERT_EQ(RunInPlace("RainbowFill", im.p, {1, 180, 0}), QN_OK);
+    std::set<COLORREF> seen;
+    for (int x = 0; x < 40; ++x)
+        seen.insert(PixelOf(im.p, x, 5));
+    EXPECT_GT(seen.size(), 20u);
+}
+
+#if NAMED_HAVE_QDFRG
+TEST_F(NamedTools, FiltersAndFillsKeepOutsideTheSelection)
+{
+    ImageRef im(Bands(40, 32));
+    ImageRef before(Bands(40, 32));
+    QNRect r{10, 4, 12, 20};
+    QNFRG rect = CreateRectFrg(&r, FALSE);
+    ASSERT_NE(rect, nullptr);
+    ASSERT_EQ(RunInPlace("ColorFill", im.p, {0, 0, 0, 0, 0}, rect), QN_OK);
+    ASSERT_EQ(RunInPlace("smooth_simp", im.p, {5, 5, 0, 0}, rect), QN_OK);
+    DeleteFragment(rect);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 40; ++x) {
+            bool inside = x >= 10 && x < 22 && y >= 4 && y < 24;
+            if (!inside) {
+                ASSERT_EQ(PixelOf(im.p, x, y), PixelOf(before.p, x, y)) << x << "," << y;
+            }
+        }
+    EXPECT_EQ(PixelOf(im.p, 15, 10), RGB(0, 0, 0));
+
+    // An ellipse: the corners of its bounding rectangle stay, its centre is filled.
+    QNFRG ellipse = CreateEllipticFrg(&r, FALSE);
+    ASSERT_NE(ellipse, nullptr);
+    ImageRef round(Bands(40, 32));
+    ASSERT_EQ(RunInPlace("ColorFill", round.p, {0, 0, 0, 0, 0}, ellipse), QN_OK);
+    DeleteFragment(ellipse);
+    EXPECT_EQ(PixelOf(round.p, 10, 4), PixelOf(before.p, 10, 4));
+    EXPECT_EQ(PixelOf(round.p, 21, 23), PixelOf(before.p, 21, 23));
+    EXPECT_EQ(PixelOf(round.p, 16, 14), RGB(0, 0, 0));
+}
+#endif

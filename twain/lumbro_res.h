@@ -1,0 +1,25 @@
+// String numbers of lumbro.
+#pragma once
+
+#define IDS_MANAGER_FILE 0
+#define IDS_NO_MANAGER 2
+#define IDS_NO_SOURCE 3
+#define IDS_LOW_MEMORY 4
+#define IDS_IN_USE 5
+#define IDS_BUMMER 6
+#define IDS_BAD_CAP 7
+#define IDS_BAD_PROTOCOL 8
+#define IDS_BAD_VALUE 9
+#define IDS_SEQUENCE 11
+#define IDS_UNKNOWN_STATUS 12
+#define IDS_NO_STATUS 13
+#define IDS_UNKNOWN_CODE 14
+#define IDS_CLOSING_DSM 20
+#define IDS_CLOSING_DS 21
+#define IDS_ENABLING_DS 22
+#define IDS_DISABLING_DS 23
+#define IDS_ACCESSING_DS 24
+#define IDS_OUT_OF_MEMORY 25
+#define IDS_COMPRESSED 26
+#define IDS_INCOMPATIBLE 27
+#define IDS_CAPTION 28
