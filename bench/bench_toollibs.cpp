@@ -72,12 +72,14 @@ void BenchToollibs()
     std::vector<int32_t> columns(size_t(w), 0);
     std::vector<uint8_t> fractions(size_t(w), 0);
     std::vector<uint32_t> values(size_t(w), 0);
+    std::vector<uint8_t> cache(pelkor::TrueCacheBytes(w) + 16);
     qdbench::Run("toollibs resize 1.5x bilinear (" + std::string(what) + ")", int64_t(w) * h, [&] {
         pelkor::SmoothColumns(W, w, columns.data(), fractions.data());
+        pelkor::InitTrueCache(cache.data(), w);
         for (int r = 0; r < h; ++r) {
             pelkor::RowPick pick = pelkor::SmoothRow(H, h, r);
-            pelkor::ResampleTrue(src.row(pick.upper), src.row(pick.lower), W, columns.data(), fractions.data(),
-                                 pick.fraction, w, values.data());
+            pelkor::ResampleTrueCached(cache.data(), src.row(pick.upper), pick.upper, src.row(pick.lower), pick.lower,
+                                       W, columns.data(), fractions.data(), pick.fraction, w, values.data());
             uint8_t* d = dst.row(r);
             for (int i = 0; i < w; ++i, d += 3) {
                 uint32_t p = values[size_t(i)];

@@ -10,3 +10,5 @@ void BenchSelections();  // bench_selections.cpp, built with Qdfrg
 void BenchToolInterface();  // bench_toolif.cpp, built with the tool interface
 void BenchImages();  // bench_images.cpp, built with ioxfer32
 void BenchToollibs();  // bench_toollibs.cpp, built with the size tool's resampling
+void BenchPainting();  // bench_painting.cpp, built with the brush engine's pixel work
+void BenchDocument();  // bench_document.cpp, built with the paint program's shell

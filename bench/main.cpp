@@ -33,6 +33,12 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_TOOLLIBS
     {"toollibs", BenchToollibs},
 #endif
+#ifdef QD_BENCH_PAINTING
+    {"painting", BenchPainting},
+#endif
+#ifdef QD_BENCH_DOCUMENT
+    {"document", BenchDocument},
+#endif
 };
 
 int main(int argc, char** argv)

@@ -66,7 +66,9 @@ BOOL WINAPI IsDitherSupported(int inputMode, int colors, DWORD flags);
 // colours for QDDTH_USEPALETTE | QDDTH_MAPCOLORS; without those flags a ditherer of 16,
 // 216 or 256 colours uses the standard palette of that size. A two-colour ditherer writes
 // the index of the lighter of the palette's first two entries for light pixels (1 without
-// a palette). Reserved arguments are 0. Null when not supported or out of memory.
+// a palette). With QDDTH_USEPALETTE | QDDTH_MAPCOLORS the count may be 1, and two colours
+// other than black and white given that way are mapped by colour. Reserved arguments are
+// 0. Null when not supported or out of memory.
 QDDITHERER* WINAPI CreateDitherer(int inputMode, int colors, DWORD flags, DWORD tableId,
                                   const LOGPALETTE* palette, LPVOID reserved1, LPVOID reserved2,
                                   LPVOID reserved3, int lastColumn, LPVOID reserved4);

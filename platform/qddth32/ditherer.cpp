@@ -55,7 +55,9 @@ void LightAndDark(const std::vector<Rgb>& palette, uint8_t& dark, uint8_t& light
 {
     dark = 0;
     light = 1;
-    if (palette.size() >= 2 &&
+    if (palette.size() == 1)
+        light = 0;  // index 1 would lie outside the palette
+    else if (palette.size() >= 2 &&
         GreyOf(palette[0].r, palette[0].g, palette[0].b) > GreyOf(palette[1].r, palette[1].g, palette[1].b)) {
         dark = 1;
         light = 0;

@@ -64,7 +64,8 @@ private:
     std::vector<uint8_t> above_;          // the previous input row
 };
 
-// The light and dark entries of a two-colour palette (by grey level; 1 and 0 without one).
+// The light and dark entries of a two-colour palette (by grey level; 1 and 0 without one,
+// both 0 for a palette of one entry).
 void LightAndDark(const std::vector<Rgb>& palette, uint8_t& dark, uint8_t& light);
 
 }  // namespace qddth

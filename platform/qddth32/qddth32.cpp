@@ -92,11 +92,25 @@ bool Supported(int inputMode, int colors, DWORD flags)
     DWORD pattern = flags >> QDDTH_PATTERN_SHIFT;
     if (colors == 2)
         return pattern < DWORD(kPatternCount);
-    if (colors < 2 || colors > kMaxColours || pattern > 1)
+    if (colors < 1 || colors > kMaxColours || pattern > 1)
         return false;
+    // An optimised palette of a picture with a single colour has one entry.
     if (MapsToGivenPalette(flags))
         return true;
     return IsStandardOnly(flags) && !StandardPaletteFor(colors).empty();
+}
+
+// The two-colour screens threshold grey levels between black and white; a given pair of
+// any other colours (an optimised palette of a two-colour picture) is mapped by colour.
+bool MapsByColour(int colors, DWORD flags, const std::vector<Rgb>& pal)
+{
+    if (colors != 2)
+        return true;
+    if (!MapsToGivenPalette(flags) || (flags >> QDDTH_PATTERN_SHIFT) > DWORD(kPatternDiffusion) || pal.empty())
+        return false;
+    const Rgb black{0, 0, 0}, white{255, 255, 255};
+    bool blackAndWhite = pal.size() == 2 && ((pal[0] == black && pal[1] == white) || (pal[0] == white && pal[1] == black));
+    return !blackAndWhite;
 }
 
 std::vector<Rgb> PaletteFrom(const LOGPALETTE* lp, int colors)
@@ -240,7 +254,7 @@ QDDITHERER* WINAPI CreateDitherer(int inputMode, int colors, DWORD flags, DWORD 
         }
 
         auto d = std::make_unique<QDDITHERER>();
-        if (colors == 2) {
+        if (!MapsByColour(colors, flags, pal)) {
             uint8_t dark, light;
             LightAndDark(pal, dark, light);
             d->ditherer = std::make_unique<TwoColourDitherer>(mode, width, int(flags >> QDDTH_PATTERN_SHIFT), dark, light);

@@ -142,7 +142,32 @@ void SortByBrightness(std::vector<Rgb>& p)
     });
 }
 
-// Weighted Lloyd iterations over the cell centroids.
+// Adds the point with the largest weighted squared distance to its nearest centre as a new
+// centre until there are `limit` centres or every point is a centre.
+void AddFarthest(const std::vector<Point>& pts, std::vector<Point>& centres, size_t limit)
+{
+    while (centres.size() < limit) {
+        double worst = 0;
+        const Point* pick = nullptr;
+        for (const Point& p : pts) {
+            float nearest = 1e30f;
+            for (const Point& c : centres) {
+                float dr = p.r - c.r, dg = p.g - c.g, db = p.b - c.b;
+                nearest = std::min(nearest, dr * dr + dg * dg + db * db);
+            }
+            double score = double(nearest) * p.w;
+            if (score > worst) {
+                worst = score;
+                pick = &p;
+            }
+        }
+        if (!pick)
+            return;
+        centres.push_back(*pick);
+    }
+}
+
+// Weighted Lloyd iterations over the points (cell centroids or exact colours).
 void Refine(const std::vector<Point>& pts, std::vector<Point>& centres, int rounds)
 {
     size_t k = centres.size();
@@ -190,27 +215,22 @@ std::vector<Rgb> BuildOptimisedPalette(const ColourHistogram& histogram, int col
     colours = std::max(1, std::min(colours, kMaxColours));
     const auto& cells = histogram.cells();
 
-    // Few colours: every cell holds one exact colour, and there are no more than asked.
+    // Few colours: exactly the image's own.
+    std::vector<Rgb> own = histogram.ExactColours();
+    if (!own.empty() && own.size() <= size_t(colours)) {
+        SortByBrightness(own);
+        return own;
+    }
+
     std::vector<Point> pts;
-    bool exact = true;
     for (const auto& c : cells) {
         if (!c.count)
             continue;
-        if (c.first & ColourHistogram::kMixed)
-            exact = false;
         double n = double(c.count);
         pts.push_back(Point{float(c.sumR / n), float(c.sumG / n), float(c.sumB / n), float(n)});
     }
     if (pts.empty())
         return {};
-    if (exact && pts.size() <= size_t(colours)) {
-        std::vector<Rgb> p;
-        for (const auto& c : cells)
-            if (c.count)
-                p.push_back(Rgb{uint8_t(c.first >> 16), uint8_t(c.first >> 8), uint8_t(c.first)});
-        SortByBrightness(p);
-        return p;
-    }
 
     Moments m(histogram);
     std::vector<Box> boxes{Box{0, S, 0, S, 0, S}};
@@ -237,6 +257,15 @@ std::vector<Rgb> BuildOptimisedPalette(const ColourHistogram& histogram, int col
         Sums s = BoxSums(b, m);
         if (s.w > 0)
             centres.push_back(Point{float(s.r / s.w), float(s.g / s.w), float(s.b / s.w), float(s.w)});
+    }
+    // A picture of few colours (some sharing a cell, which boxes cannot split) is refined
+    // over its own colours, and the colours the boxes merged take the entries left free.
+    if (!own.empty()) {
+        const std::vector<uint64_t>& counts = histogram.ExactCounts();
+        pts.clear();
+        for (size_t i = 0; i < own.size(); ++i)
+            pts.push_back(Point{float(own[i].r), float(own[i].g), float(own[i].b), float(counts[i])});
+        AddFarthest(pts, centres, size_t(colours));
     }
     Refine(pts, centres, 12);
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string>
 
 using namespace qddth;
 using colourtest::Image;
@@ -173,5 +174,58 @@ TEST(TwoColour, GradientKeepsItsMeanOnEveryScreen)
         SCOPED_TRACE(pattern);
         TwoColourDitherer d(InputMode::Grey, 240, pattern, 0, 1);
         EXPECT_NEAR(LightShare(DitherRows(d, rows)), mean, 0.02);
+    }
+}
+
+TEST(PaletteDither, TinyPalettesAndNarrowRowsGiveExactValidIndices)
+{
+    // Palettes of one or two entries (what a picture of one or two colours reduces to), rows
+    // from one pixel wide: every index lies in the palette, and a picture made only of the
+    // palette's colours comes back exactly, with or without diffusion.
+    const Rgb red{255, 0, 0}, blue{0, 0, 255}, black{0, 0, 0};
+    struct Case {
+        const char* what;
+        std::vector<Rgb> palette;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"one entry, one pixel", {{90, 80, 70}}, 1, 1},
+        {"one black entry", {black}, 3, 5},
+        {"two entries of one grey", {red, blue}, 1, 4},
+        {"two entries of one grey, wide", {red, blue}, 33, 3},
+        {"two entries in one cell", {black, {1, 1, 1}}, 2, 2},
+    };
+    for (const Case& c : cases)
+        for (bool diffuse : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (diffuse ? ", diffused" : ", mapped"));
+            Image im = MakeImage(c.width, c.height, [&](int x, int y, int& r, int& g, int& b) {
+                const Rgb& k = c.palette[size_t(x + y) % c.palette.size()];
+                r = k.r;
+                g = k.g;
+                b = k.b;
+            });
+            PaletteDitherer d(InputMode::Bgr, size_t(c.width), std::make_shared<NearestColour>(c.palette), diffuse);
+            std::vector<uint8_t> out = DitherRows(d, BgrRows(im));
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    ASSERT_EQ(out[size_t(y * c.width + x)], size_t(x + y) % c.palette.size()) << x << "," << y;
+        }
+    // A colour far from a one-entry palette still takes entry 0, diffused or not.
+    for (bool diffuse : {false, true}) {
+        PaletteDitherer d(InputMode::Grey, 5, std::make_shared<NearestColour>(std::vector<Rgb>{black}), diffuse);
+        EXPECT_EQ(DitherRows(d, GreyRows(5, 3, [](int x, int) { return 50 * x; })), std::vector<uint8_t>(15, 0));
+    }
+}
+
+TEST(TwoColour, OneEntryPaletteNeverGivesIndexOne)
+{
+    uint8_t dark = 9, light = 9;
+    LightAndDark({{255, 255, 255}}, dark, light);
+    EXPECT_EQ(dark, 0);
+    EXPECT_EQ(light, 0);
+    for (int pattern : {0, 1, 2, 20}) {
+        SCOPED_TRACE(pattern);
+        TwoColourDitherer d(InputMode::Grey, 1, pattern, dark, light);
+        EXPECT_EQ(DitherRows(d, GreyRows(1, 6, [](int, int y) { return y * 51; })), std::vector<uint8_t>(6, 0));
     }
 }

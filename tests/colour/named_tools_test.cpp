@@ -306,3 +306,158 @@ TEST_F(NamedTools, FiltersAndFillsKeepOutsideTheSelection)
     EXPECT_EQ(PixelOf(round.p, 16, 14), RGB(0, 0, 0));
 }
 #endif
+
+namespace {
+
+struct Rgb3 {
+    BYTE r, g, b;
+};
+
+// A picture of the kind whose pixel (x, y) shows colours[(x + y) % size]. Paletted kinds
+// get those colours as their first entries (the rest black), grey the red levels.
+WA* FewColours(int kind, int w, int h, const std::vector<Rgb3>& colours)
+{
+    PALETTEENTRY pal[256] = {};
+    for (size_t i = 0; i < colours.size(); ++i)
+        pal[i] = PALETTEENTRY{colours[i].r, colours[i].g, colours[i].b, 0};
+    WA* im = new WA(kind, w, h, kind == WA_KIND_TRUE || kind == WA_KIND_GRAY ? nullptr : pal);
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = im->RowBits(y);
+        std::memset(row, 0, size_t(im->m_nBytesPerRow));
+        for (int x = 0; x < w; ++x) {
+            size_t i = size_t(x + y) % colours.size();
+            switch (kind) {
+            case WA_KIND_TRUE:
+                row[3 * x] = colours[i].b, row[3 * x + 1] = colours[i].g, row[3 * x + 2] = colours[i].r;
+                break;
+            case WA_KIND_GRAY:
+                row[x] = colours[i].r;
+                break;
+            case WA_KIND_PAL8:
+                row[x] = BYTE(i);
+                break;
+            case WA_KIND_PAL4:
+                row[x >> 1] |= BYTE(x & 1 ? i : i << 4);
+                break;
+            default:
+                row[x >> 3] |= BYTE(i ? 0x80 >> (x & 7) : 0);
+                break;
+            }
+        }
+    }
+    return im;
+}
+
+}  // namespace
+
+TEST_F(NamedTools, FewColourPicturesConvertExactlyToEveryPalettedKind)
+{
+    // Pictures of one, two or three colours, from one pixel to thin strips, of every source
+    // kind: to 8-bit and 4-bit paletted every pixel keeps its colour. (A flat truecolor
+    // picture once failed here: its optimised palette has a single entry.)
+    const Rgb3 black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, blue{0, 0, 255};
+    struct Case {
+        const char* what;
+        int kind, w, h;
+        std::vector<Rgb3> colours;
+    };
+    const Case cases[] = {
+        {"flat truecolor", WA_KIND_TRUE, 40, 30, {{200, 100, 50}}},
+        {"all black truecolor", WA_KIND_TRUE, 17, 5, {black}},
+        {"all white truecolor", WA_KIND_TRUE, 6, 6, {white}},
+        {"one truecolor pixel", WA_KIND_TRUE, 1, 1, {{12, 34, 56}}},
+        {"red and blue (one grey)", WA_KIND_TRUE, 21, 9, {red, blue}},
+        {"two colours in one cell", WA_KIND_TRUE, 6, 6, {black, {1, 1, 1}}},
+        {"three colours, one column", WA_KIND_TRUE, 1, 50, {{255, 255, 0}, {0, 128, 0}, {9, 9, 9}}},
+        {"three colours, one row", WA_KIND_TRUE, 300, 1, {red, white, blue}},
+        {"flat grey", WA_KIND_GRAY, 9, 9, {{90, 90, 90}}},
+        {"flat 8-bit paletted", WA_KIND_PAL8, 10, 3, {{70, 140, 210}}},
+        {"two-colour 8-bit paletted", WA_KIND_PAL8, 10, 3, {{70, 140, 210}, {1, 2, 3}}},
+        {"one 4-bit paletted pixel", WA_KIND_PAL4, 1, 1, {{5, 6, 7}}},
+        {"two-colour 4-bit paletted", WA_KIND_PAL4, 7, 4, {red, blue}},
+        {"black and white", WA_KIND_BW, 11, 3, {black, white}},
+    };
+    for (const Case& c : cases)
+        for (const char* tool : {"Convert_To_8p", "Convert_To_4p"}) {
+            SCOPED_TRACE(std::string(c.what) + " to " + tool);
+            ImageRef src(FewColours(c.kind, c.w, c.h, c.colours));
+            int status = -1;
+            ImageRef out(RunForImage(tool, src.p, {}, &status));
+            ASSERT_EQ(status, QN_OK);
+            int want = std::strcmp(tool, "Convert_To_8p") == 0 ? WA_KIND_PAL8 : WA_KIND_PAL4;
+            if (c.kind == want) {
+                EXPECT_EQ(out.p, nullptr) << "already of that kind";
+                continue;
+            }
+            ASSERT_NE(out.p, nullptr);
+            EXPECT_EQ(out->m_nKind, want);
+            ASSERT_EQ(out->m_nWidth, c.w);
+            ASSERT_EQ(out->m_nHeight, c.h);
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x)
+                    ASSERT_EQ(PixelOf(out.p, x, y), PixelOf(src.p, x, y)) << x << "," << y;
+        }
+}
+
+TEST_F(NamedTools, FlatPicturesToOneBitAndBack)
+{
+    // One bit: black stays black, white white, and a flat mid colour becomes a mix of both.
+    struct Case {
+        const char* what;
+        int kind, w, h;
+        Rgb3 colour;
+        double whiteShare;
+    };
+    const Case cases[] = {
+        {"black truecolor", WA_KIND_TRUE, 13, 7, {0, 0, 0}, 0.0},
+        {"white truecolor", WA_KIND_TRUE, 13, 7, {255, 255, 255}, 1.0},
+        {"one black pixel", WA_KIND_TRUE, 1, 1, {0, 0, 0}, 0.0},
+        {"one white grey pixel", WA_KIND_GRAY, 1, 1, {255, 255, 255}, 1.0},
+        {"white 8-bit paletted", WA_KIND_PAL8, 5, 5, {255, 255, 255}, 1.0},
+        {"black 4-bit paletted", WA_KIND_PAL4, 3, 9, {0, 0, 0}, 0.0},
+        {"flat mid grey", WA_KIND_TRUE, 64, 64, {128, 128, 128}, 0.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageRef src(FewColours(c.kind, c.w, c.h, {c.colour}));
+        int status = -1;
+        ImageRef bw(RunForImage("Convert_To_1", src.p, {}, &status));
+        ASSERT_EQ(status, QN_OK);
+        ASSERT_NE(bw.p, nullptr);
+        EXPECT_EQ(bw->m_nKind, WA_KIND_BW);
+        int white = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                COLORREF p = PixelOf(bw.p, x, y);
+                ASSERT_TRUE(p == RGB(0, 0, 0) || p == RGB(255, 255, 255));
+                white += p == RGB(255, 255, 255);
+            }
+        EXPECT_NEAR(double(white) / (c.w * c.h), c.whiteShare, 0.02);
+    }
+}
+
+TEST_F(NamedTools, LargeFlatPictureConvertsToPalettedKinds)
+{
+    ImageRef src(FewColours(WA_KIND_TRUE, 2400, 1800, {{30, 60, 90}}));
+    for (const char* tool : {"Convert_To_8p", "Convert_To_4p", "Convert_To_1"}) {
+        SCOPED_TRACE(tool);
+        int status = -1;
+        ImageRef out(RunForImage(tool, src.p, {}, &status));
+        ASSERT_EQ(status, QN_OK);
+        ASSERT_NE(out.p, nullptr);
+        if (std::strcmp(tool, "Convert_To_1") == 0) {
+            // Grey level 60 of 255: about that share of a row's pixels white, the rest black.
+            int white = 0;
+            for (int x = 0; x < 2400; ++x) {
+                COLORREF p = PixelOf(out.p, x, 900);
+                ASSERT_TRUE(p == RGB(0, 0, 0) || p == RGB(255, 255, 255)) << x;
+                white += p != 0;
+            }
+            EXPECT_NEAR(white / 2400.0, 60 / 255.0, 0.02);
+            continue;
+        }
+        for (int y : {0, 1, 900, 1799})
+            for (int x : {0, 1, 1200, 2399})
+                ASSERT_EQ(PixelOf(out.p, x, y), RGB(30, 60, 90)) << x << "," << y;
+    }
+}

@@ -88,7 +88,9 @@ TEST(Qddth32, IsDitherSupportedAnswersTheCallersTable)
         {1, 16, 0, TRUE}, {1, 216, 8, TRUE}, {1, 256, 8, TRUE}, {1, 255, 8, FALSE},
         // screens other than diffusion need two colours; odd flag sets; bad counts and modes
         {1, 16, 16 + 7, FALSE}, {1, 16, 1, FALSE}, {1, 16, 2, FALSE}, {1, 16, 4, FALSE}, {1, 16, 6, FALSE},
-        {1, 1, 7, FALSE}, {1, 257, 7, FALSE}, {1, 0, 0, FALSE}, {2, 16, 7, FALSE}, {-1, 2, 0, FALSE},
+        {1, 257, 7, FALSE}, {1, 0, 0, FALSE}, {1, 0, 7, FALSE}, {2, 16, 7, FALSE}, {-1, 2, 0, FALSE},
+        // one colour: only as a given palette (an optimised palette of a flat picture)
+        {1, 1, 7, TRUE}, {1, 1, 15, TRUE}, {0, 1, 5, TRUE}, {1, 1, 0, FALSE}, {1, 1, 8, FALSE}, {1, 1, 16 + 7, FALSE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsDitherSupported(c.mode, c.colours, c.flags), c.want)
@@ -251,4 +253,75 @@ TEST(Qddth32, StaleAndForeignHandlesAreRefused)
     EXPECT_EQ(CreateDitherer(1, 16, 0, 0, nullptr, 0, 0, 0, -1, 0), nullptr) << "no columns";
     Palette empty(0);
     EXPECT_EQ(CreateDitherer(1, 16, 7, 0, empty.lp(), 0, 0, 0, 9, 0), nullptr) << "an empty palette";
+}
+
+TEST(Qddth32, OptimisedPaletteOfFewColoursDithersExactly)
+{
+    // The optimised-palette sequence on pictures of fewer colours than asked: the reduction
+    // gives their own n colours, the ditherer is made with n (or with the colour count asked)
+    // and that palette, and every pixel gets the entry of its own colour.
+    struct Colour3 {
+        BYTE r, g, b;
+    };
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<Colour3> colours;  // pixel (x, y) takes colours[(x + y) % size]
+    };
+    const Case cases[] = {
+        {"flat colour", 40, 30, {{200, 100, 50}}},
+        {"all black", 17, 5, {{0, 0, 0}}},
+        {"one pixel", 1, 1, {{12, 34, 56}}},
+        {"red and blue (one grey)", 21, 9, {{255, 0, 0}, {0, 0, 255}}},
+        {"two greys", 8, 8, {{100, 100, 100}, {200, 200, 200}}},
+        {"black and white", 9, 4, {{0, 0, 0}, {255, 255, 255}}},
+        {"two colours in one cell", 6, 6, {{0, 0, 0}, {1, 1, 1}}},
+        {"three colours, one column", 1, 50, {{255, 255, 0}, {0, 128, 0}, {9, 9, 9}}},
+    };
+    for (const Case& c : cases)
+        for (int asked : {255, 16, 2})
+            for (DWORD flags : {DWORD(7), DWORD(15)})
+                for (bool countAsked : {false, true}) {
+                    if (int(c.colours.size()) > asked)
+                        continue;
+                    SCOPED_TRACE(::testing::Message() << c.what << ", " << asked << " asked, flags " << flags
+                                                      << (countAsked ? ", count asked" : ", count found"));
+                    Image im = MakeImage(c.w, c.h, [&](int x, int y, int& r, int& g, int& b) {
+                        const Colour3& k = c.colours[size_t(x + y) % c.colours.size()];
+                        r = k.r, g = k.g, b = k.b;
+                    });
+                    HistogramPtr h(CreateColorHistogram());
+                    QDHISTTABLE* t = GetHistogramTable(h.get());
+                    ASSERT_NE(t, nullptr);
+                    for (int y = 0; y < im.height; ++y)
+                        ASSERT_TRUE(AddRowToHistogram(im.row(y), im.width, t));
+                    static QDHISTWORK work;
+                    Palette pal(256);
+                    int n = BuildHistogramPalette(t, pal.lp(), &work, ReduceHistogram(t, &work, asked));
+                    ASSERT_EQ(n, int(c.colours.size()));
+                    ASSERT_TRUE(IsDitherSupported(1, countAsked ? asked : n, flags));
+                    DithererPtr d(CreateDitherer(1, countAsked ? asked : n, flags, t->dwTableId, pal.lp(), 0, 0, 0,
+                                                 im.width - 1, 0));
+                    ASSERT_TRUE(d);
+                    std::vector<uint8_t> idx = DitherAll(d.get(), im);
+                    for (size_t i = 0; i < idx.size(); ++i) {
+                        ASSERT_LT(idx[i], n);
+                        const PALETTEENTRY& q = pal.at(idx[i]);
+                        ASSERT_EQ(RGB(q.peRed, q.peGreen, q.peBlue), RGB(im.bgr[i * 3 + 2], im.bgr[i * 3 + 1], im.bgr[i * 3]))
+                            << "pixel " << i;
+                    }
+                }
+}
+
+TEST(Qddth32, TwoColourDithererWithAOneEntryPaletteStaysInIt)
+{
+    Image im = MakeImage(9, 3, [](int x, int, int& r, int& g, int& b) { r = g = b = x * 30; });
+    Palette one(1);
+    one.Set(0, 255, 255, 255);
+    for (DWORD flags : {DWORD(0), DWORD(8), DWORD(2 * 8), DWORD(7), DWORD(15)}) {
+        SCOPED_TRACE(flags);
+        DithererPtr d(CreateDitherer(1, 2, flags, 0, one.lp(), 0, 0, 0, im.width - 1, 0));
+        ASSERT_TRUE(d);
+        EXPECT_EQ(DitherAll(d.get(), im), std::vector<uint8_t>(27, 0));
+    }
 }

@@ -21,6 +21,17 @@ ColourHistogram Count(const Image& im)
     return h;
 }
 
+// Every pixel a random colour.
+Image Noise(int w, int h, uint32_t seed)
+{
+    colourtest::Lcg rng(seed);
+    return MakeImage(w, h, [&](int, int, int& r, int& g, int& b) {
+        r = rng.below(256);
+        g = rng.below(256);
+        b = rng.below(256);
+    });
+}
+
 double Psnr(const Image& im, const std::vector<Rgb>& pal)
 {
     NearestColour nc(pal);
@@ -48,9 +59,8 @@ TEST(Quantiser, FewColoursComeBackExactly)
     for (int asked : {5, 16, 256}) {
         SCOPED_TRACE(asked);
         std::vector<Rgb> p = BuildOptimisedPalette(Count(im), asked);
-        // Cells holding two colours cannot be kept exact: 4 cells for 5 colours.
-        EXPECT_LE(p.size(), 5u);
-        for (const Rgb& c : {colours[0], colours[1], colours[4]})
+        EXPECT_EQ(p.size(), 5u);
+        for (const Rgb& c : colours)
             EXPECT_NE(std::find(p.begin(), p.end(), c), p.end()) << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }
     Image three = MakeImage(9, 3, [&](int x, int, int& r, int& g, int& b) {
@@ -67,14 +77,118 @@ TEST(Quantiser, FewColoursComeBackExactly)
     EXPECT_EQ(p[2], (Rgb{128, 128, 128}));
 }
 
+std::vector<Rgb> Sorted(std::vector<Rgb> v)
+{
+    std::sort(v.begin(), v.end(), [](const Rgb& a, const Rgb& b) {
+        return (a.r << 16 | a.g << 8 | a.b) < (b.r << 16 | b.g << 8 | b.b);
+    });
+    return v;
+}
+
+TEST(Quantiser, DegeneratePicturesGetExactlyTheirOwnColours)
+{
+    // Pictures of no more colours than asked, whatever their size: the palette is their
+    // colours, none more (a flat picture gets one entry, not a failure or a padded cube).
+    const Rgb black{0, 0, 0}, white{255, 255, 255}, red{255, 0, 0}, blue{0, 0, 255}, dark1{1, 1, 1};
+    struct Case {
+        const char* what;
+        int w, h;
+        std::vector<Rgb> colours;  // pixel i takes colours[i % size]
+        int asked;
+    };
+    std::vector<Rgb> sixteen;
+    for (int i = 0; i < 16; ++i)
+        sixteen.push_back(Rgb{uint8_t(i * 16), uint8_t(255 - i * 3), uint8_t(i)});
+    const Case cases[] = {
+        {"flat colour", 37, 23, {{200, 100, 50}}, 256},
+        {"flat colour, 16 asked", 37, 23, {{200, 100, 50}}, 16},
+        {"flat colour, 1 asked", 5, 5, {{200, 100, 50}}, 1},
+        {"all black", 16, 9, {black}, 256},
+        {"all white", 16, 9, {white}, 16},
+        {"one pixel", 1, 1, {{9, 8, 7}}, 256},
+        {"one black pixel", 1, 1, {black}, 2},
+        {"two colours of one grey", 10, 10, {red, blue}, 256},
+        {"two colours in one cell", 10, 10, {black, dark1}, 16},
+        {"black and white", 7, 3, {black, white}, 2},
+        {"one row", 300, 1, {red, white, blue}, 256},
+        {"one column", 1, 300, {red, white, blue}, 16},
+        {"as many as asked", 32, 8, sixteen, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image im = MakeImage(c.w, c.h, [&](int x, int y, int& r, int& g, int& b) {
+            const Rgb& k = c.colours[size_t(y * c.w + x) % c.colours.size()];
+            r = k.r;
+            g = k.g;
+            b = k.b;
+        });
+        EXPECT_EQ(Sorted(BuildOptimisedPalette(Count(im), c.asked)), Sorted(c.colours));
+    }
+}
+
+TEST(Quantiser, CountingAgainAfterClearForgetsManyColours)
+{
+    // Past 256 colours the histogram stops keeping exact ones; cleared, it keeps them again.
+    Image many = Noise(40, 40, 7);
+    Image two = MakeImage(4, 4, [](int x, int, int& r, int& g, int& b) { r = g = b = x & 1 ? 3 : 2; });
+    ColourHistogram h;
+    h.AddRowBgr(many.row(0), size_t(many.width) * many.height);
+    EXPECT_TRUE(h.ExactColours().empty());
+    h.Clear();
+    h.AddRowBgr(two.row(0), 16);
+    EXPECT_EQ(Sorted(BuildOptimisedPalette(h, 256)), (std::vector<Rgb>{{2, 2, 2}, {3, 3, 3}}));
+    EXPECT_EQ(h.total(), 16u);
+}
+
+TEST(Quantiser, OneMoreColourThanAskedStillFits)
+{
+    // 257 distinct colours to 256, and 3 to 2 and 1: as many entries as asked at most, each
+    // a colour near the picture's.
+    std::vector<Image> images;
+    images.push_back(MakeImage(257, 2, [](int x, int, int& r, int& g, int& b) { r = x & 255, g = x >> 8, b = 7; }));
+    images.push_back(MakeImage(3, 3, [](int x, int, int& r, int& g, int& b) { r = x * 100, g = 0, b = 0; }));
+    for (const Image& im : images)
+        for (int asked : {256, 2, 1}) {
+            std::vector<Rgb> p = BuildOptimisedPalette(Count(im), asked);
+            ASSERT_FALSE(p.empty());
+            EXPECT_LE(p.size(), size_t(asked));
+            if (asked == 256) {
+                EXPECT_GT(Psnr(im, p), 40.0);
+            }
+        }
+}
+
+TEST(Quantiser, ColoursSharingACellStillFillTheEntriesAsked)
+{
+    // More colours than asked, all within a few 5-bit cells: every entry asked is used, and
+    // each is one of the picture's colours or between them.
+    struct Case {
+        const char* what;
+        int count;  // colours (k, k, k) for k = base + 0..count-1 (step 1)
+        int base;
+        int asked;
+    };
+    const Case cases[] = {
+        {"three in one cell to two", 3, 0, 2},
+        {"eight in one cell to four", 8, 8, 4},
+        {"twenty in three cells to sixteen", 20, 100, 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Image im = MakeImage(c.count, 4, [&](int x, int, int& r, int& g, int& b) { r = g = b = c.base + x; });
+        std::vector<Rgb> p = BuildOptimisedPalette(Count(im), c.asked);
+        EXPECT_EQ(p.size(), size_t(c.asked));
+        for (const Rgb& e : p) {
+            EXPECT_GE(e.r, c.base);
+            EXPECT_LE(e.r, c.base + c.count - 1);
+            EXPECT_TRUE(e.r == e.g && e.g == e.b);
+        }
+    }
+}
+
 TEST(Quantiser, NeverMoreThanAskedAndNoDuplicates)
 {
-    colourtest::Lcg rng(3);
-    Image im = MakeImage(64, 64, [&](int, int, int& r, int& g, int& b) {
-        r = rng.below(256);
-        g = rng.below(256);
-        b = rng.below(256);
-    });
+    Image im = Noise(64, 64, 3);
     for (int asked : {1, 2, 16, 255, 256}) {
         SCOPED_TRACE(asked);
         std::vector<Rgb> p = BuildOptimisedPalette(Count(im), asked);

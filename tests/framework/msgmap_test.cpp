@@ -443,3 +443,25 @@ TEST(MessageMap, FromHandleGivesTheSameTemporaryObjectUntilIdle)
     EXPECT_EQ(CWnd::FromHandle(plain.hwnd()), &sub);
     EXPECT_EQ(sub.UnsubclassWindow(), plain.hwnd());
 }
+
+namespace {
+class CRefusing : public CWnd {
+public:
+    bool postNcDestroyRan = false;
+    int OnCreate(LPCREATESTRUCT) { return -1; }
+    void PostNcDestroy() override { postNcDestroyRan = true; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CRefusing, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST(MessageMap, RefusedCreationLeavesTheObjectToItsCaller)
+{
+    TestApp();
+    CRefusing wnd;
+    EXPECT_FALSE(wnd.CreateEx(0, nullptr, "No", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(wnd.m_hWnd, nullptr);
+    EXPECT_FALSE(wnd.postNcDestroyRan);
+}

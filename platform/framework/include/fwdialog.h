@@ -104,6 +104,7 @@ protected:
     virtual void DoDataExchange(CDataExchange* dx);
     LRESULT HandleInitDialog(WPARAM, LPARAM);
     HWND ParentForModal() const;
+    BOOL CreateFromTemplate(HINSTANCE inst, LPCDLGTEMPLATEA templ);
 
     LPCDLGTEMPLATEA m_lpDialogTemplate = nullptr;
     bool modal_ = false;

@@ -103,21 +103,24 @@ BOOL CDialog::Create(LPCSTR templateName, CWnd* parent)
         return FALSE;
     if (parent)
         m_pParentWnd = parent;
-    AfxHookWindowCreate(this, kDialogClass);
-    HWND wnd = CreateDialogIndirectParamA(inst, templ, FwHwnd(m_pParentWnd), FwDlgProc, 0);
-    AfxUnhookWindowCreate(this);
-    if (!wnd && m_hWnd)
-        Detach();
-    return wnd != nullptr;
+    return CreateFromTemplate(inst, templ);
 }
 
 BOOL CDialog::CreateIndirect(LPCDLGTEMPLATEA templ, CWnd* parent)
 {
     if (parent)
         m_pParentWnd = parent;
+    return CreateFromTemplate(AfxGetInstanceHandle(), templ);
+}
+
+BOOL CDialog::CreateFromTemplate(HINSTANCE inst, LPCDLGTEMPLATEA templ)
+{
+    // A dialog that fails inside its creation still belongs to the caller.
+    m_bInCreate = true;
     AfxHookWindowCreate(this, kDialogClass);
-    HWND wnd = CreateDialogIndirectParamA(AfxGetInstanceHandle(), templ, FwHwnd(m_pParentWnd), FwDlgProc, 0);
+    HWND wnd = CreateDialogIndirectParamA(inst, templ, FwHwnd(m_pParentWnd), FwDlgProc, 0);
     AfxUnhookWindowCreate(this);
+    m_bInCreate = false;
     if (!wnd && m_hWnd)
         Detach();
     return wnd != nullptr;

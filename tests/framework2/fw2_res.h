@@ -1,0 +1,23 @@
+// Resource ids of the document/view test program.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDR_SKETCHTYPE 129
+#define IDD_COLORBAR 130
+#define IDD_PAGE_ONE 131
+#define IDD_PAGE_TWO 132
+
+#define IDC_BAR_BUTTON 1001
+#define IDC_BAR_LABEL 1002
+#define IDC_PAGE_ONE_EDIT 1010
+#define IDC_PAGE_TWO_CHECK 1011
+
+#define ID_ROUTE_VIEW 32001
+#define ID_ROUTE_DOC 32002
+#define ID_ROUTE_FRAME 32003
+#define ID_ROUTE_APP 32004
+#define ID_TOOL_CHECK 32005
+#define ID_TOOL_ORPHAN 32006
+#define ID_VIEW_COLORBAR 130
+#define ID_ROUTE_MAIN 32007
+#define ID_SELECTOR_BAR 0xE804
