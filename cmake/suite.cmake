@@ -102,9 +102,10 @@ function(qd_program target)
 endfunction()
 
 # qd_test(<name> SOURCES ... [LIBS ...] [DESKTOP] [TIMEOUT s] [ENV ...] [ARGS ...])
-# One GoogleTest executable run under wine64 as one CTest test. DESKTOP: the test uses
-# the clipboard, global input, the cursor or screen pixels, so it never runs beside
-# another such test.
+# One GoogleTest executable run under wine64 as one CTest test. Every such test takes the
+# desktop lock: under one X display the windows of test programs running side by side take
+# focus and activation from each other, so window tests run one at a time (all of them
+# together take about a minute). DESKTOP is still accepted for tests that say they need it.
 function(qd_test name)
   if(NOT QD_BUILD_TESTS)
     return()
@@ -124,9 +125,7 @@ function(qd_test name)
   endif()
   set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
                        ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
-  if(A_DESKTOP)
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
-  endif()
+  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
 endfunction()
 
 # qd_script_test(<name> COMMAND ...): a check run on the Linux side (objdump, ImageMagick).
