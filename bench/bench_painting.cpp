@@ -1,0 +1,96 @@
+// Paint brush strokes: dabs per second of a 50-pixel soft round brush on a 4000 x 3000
+// truecolor image, without and with a feathered ellipse selection, beside a plain alpha
+// blend of the same area written as a simple loop (the floor for this work).
+#include "bench.h"
+#include "brush_core.h"
+#include "cases.h"
+
+#include <cstdio>
+#include <vector>
+
+using namespace brush;
+
+namespace {
+
+constexpr int kW = 4000, kH = 3000, kSize = 50, kDabs = 20000;
+
+// Dab centres along a zigzag that keeps every dab inside the image.
+void DabCentre(int i, int* x, int* y)
+{
+    *x = 40 + (i * 7) % (kW - 80);
+    *y = 40 + (i * 13) % (kH - 80);
+}
+
+}  // namespace
+
+void BenchPainting()
+{
+    const int stride = (kW * 3 + 3) & ~3;
+    std::vector<u8> pixels(size_t(stride) * kH, 200);
+    ImageRows image{pixels.data(), stride, kW, kH, 16};
+
+    std::vector<u8> dab(kSize * kSize);
+    std::vector<int> scratch((kSize + 1) * (kSize + 1));
+    BuildDabShape(dab.data(), kSize, kSize, 1, 50, ByteView(), scratch.data());
+
+    // A feathered ellipse selection over most of the image: 255 inside, a 40-pixel ramp.
+    const int mx = 200, my = 150, mw = 3600, mh = 2700;
+    std::vector<u8> maskBits(size_t(mw) * mh);
+    for (int r = 0; r < mh; ++r)
+        for (int c = 0; c < mw; ++c) {
+            double dx = (c - mw / 2.0) / (mw / 2.0), dy = (r - mh / 2.0) / (mh / 2.0);
+            double d = (1.0 - (dx * dx + dy * dy)) * 1350.0 / 40.0;
+            maskBits[size_t(r) * mw + c] = u8(d <= 0 ? 0 : d >= 1 ? 255 : int(d * 255));
+        }
+    StrokeMask feathered;
+    feathered.bits = maskBits.data();
+    feathered.stride = mw;
+    feathered.x = mx;
+    feathered.y = my;
+    feathered.width = mw;
+    feathered.height = mh;
+    StrokeMask none;
+
+    auto stroke = [&](const StrokeMask& mask) {
+        DabJob job;
+        job.dab = dab.data();
+        job.r = 10, job.g = 120, job.b = 230;
+        for (int i = 0; i < kDabs; ++i) {
+            int x, y;
+            DabCentre(i, &x, &y);
+            job.dabRect = DabRectAt(x, y, kSize, kSize);
+            RenderDab(image, image, mask, job);
+        }
+    };
+    const int64_t px = int64_t(kDabs) * kSize * kSize;
+    char note[64];
+    qdbench::Result plain = qdbench::Run("painting: 20000 dabs, soft round 50, no selection", px, [&] { stroke(none); });
+    qdbench::Result masked = qdbench::Run("painting: 20000 dabs, feathered ellipse selection", px, [&] { stroke(feathered); });
+
+    // The floor: the same dabs as one alpha blend per pixel and nothing else.
+    qdbench::Result floor = qdbench::Run("painting: floor, plain alpha blend of the same area", px, [&] {
+        const u8 c[3] = {230, 120, 10};
+        for (int i = 0; i < kDabs; ++i) {
+            int x, y;
+            DabCentre(i, &x, &y);
+            Rect r = DabRectAt(x, y, kSize, kSize);
+            for (int row = 0; row < kSize; ++row) {
+                u8* p = image.Row(r.top + row) + size_t(r.left) * 3;
+                const u8* a = dab.data() + row * kSize;
+                for (int col = 0; col < kSize; ++col, p += 3) {
+                    const int e = a[col];
+                    p[0] = u8((p[0] * (255 - e) + c[0] * e) / 255);
+                    p[1] = u8((p[1] * (255 - e) + c[1] * e) / 255);
+                    p[2] = u8((p[2] * (255 - e) + c[2] * e) / 255);
+                }
+            }
+        }
+    });
+    auto rate = [](const qdbench::Result& r) { return r.medianMs > 0 ? kDabs * 1000.0 / r.medianMs : 0.0; };
+    snprintf(note, sizeof note, "%.0f dabs/s, %.2fx the floor", rate(plain), plain.medianMs / floor.medianMs);
+    qdbench::Report("painting: no selection", note);
+    snprintf(note, sizeof note, "%.0f dabs/s, %.2fx the floor", rate(masked), masked.medianMs / floor.medianMs);
+    qdbench::Report("painting: feathered selection", note);
+    snprintf(note, sizeof note, "%.0f dabs/s", rate(floor));
+    qdbench::Report("painting: floor", note);
+}

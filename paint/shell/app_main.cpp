@@ -1,0 +1,4 @@
+// The one application object of dravel.exe.
+#include "app.h"
+
+static CZenborApp theApp;

@@ -1,0 +1,153 @@
+// Resource and command ids of dravel's application object, main frame, bars and start-up
+// windows (the document's own ids live in the document's resource script).
+#pragma once
+
+// ---- menus, frame and document resources ----
+#define IDR_MAINFRAME 128
+#define IDR_ZENBORTYPE 129
+
+// ---- toolbars (16 x 15 / 24 x 22) ----
+#define IDR_TB_MAIN_SMALL 128
+#define IDR_TB_MAIN_LARGE 186
+#define IDR_TB_SELECTOR_SMALL 132
+#define IDR_TB_SELECTOR_LARGE 187
+#define IDR_TB_TOOLS_SMALL 184
+#define IDR_TB_TOOLS_LARGE 185
+
+// ---- bar ids ----
+#define IDW_MAIN_TOOLBAR 59392
+#define IDW_STATUS_BAR 59393
+#define IDW_SELECTOR_BAR 59394
+#define IDW_TOOLS_TOOLBAR 59396
+#define IDW_COLOR_BAR 105
+#define IDW_ATTRIB_BAR 107
+#define IDW_BRUSHPARAM_BAR 109
+
+// ---- dialogs ----
+#define IDD_PROGRESS 101
+#define IDD_COLOR_BAR 103
+#define IDD_ATTRIB_BAR 106
+#define IDD_BRUSHPARAM_BAR 108
+#define IDD_NEW_IMAGE 153
+#define IDD_TIP 206
+#define IDD_SELECT_INTERFACE 325
+
+// ---- controls ----
+#define IDC_PROGRESS_BAR 1001
+#define IDC_PROGRESS_TEXT 1002
+#define IDC_COLOR_THUMB 1088
+#define IDC_PAINT_SWATCH 1089
+#define IDC_PAPER_SWATCH 1090
+#define IDC_NO_ATTRIBUTES 1075
+#define IDC_NEW_WIDTH 1010
+#define IDC_NEW_HEIGHT 1011
+#define IDC_NEW_RESOLUTION 1012
+#define IDC_LEVEL_SIMPLE 1074
+#define IDC_LEVEL_MEDIUM 1075
+#define IDC_LEVEL_PRO 1076
+#define IDC_LEVEL_NOTE 1150
+#define IDC_TIP_PICTURE 1000
+#define IDC_TIP_STARTUP 1001
+#define IDC_TIP_NEXT 1002
+#define IDC_TIP_TEXT 1004
+
+// ---- bitmaps, icons, cursors ----
+#define IDB_SPLASH 179
+#define IDB_TIP_BULB 205
+#define IDB_EDGE_FIRST 448          // 448..451 normal, 452..455 selected
+#define IDI_LEVEL_SIMPLE 322
+#define IDI_LEVEL_MEDIUM 323
+#define IDI_LEVEL_PRO 324
+#define IDC_CURSOR_PICK 182
+
+// ---- strings ----
+#define IDS_APP_TITLE 128
+#define IDS_PROCESSING 117
+#define IDS_NO_BROWSER 134
+#define IDS_TIP_MENU 208
+#define IDS_DID_YOU_KNOW 209
+#define IDS_NO_TIPS_FILE 210
+#define IDS_TIPS_TROUBLE 211
+#define IDS_HELP_MENU 224
+#define IDS_ALREADY_LOADED 1446
+#define IDS_OPEN_CAPTION 1447
+#define IDS_SAVING_FILE 1453
+#define IDS_OPEN_IMAGE 1462
+#define IDS_CONVERT_1 1463
+#define IDS_CONVERT_2 1464
+#define IDS_CONVERT_4 1465
+#define IDS_ATTRIB_BAR 61588
+#define IDS_SELECTOR_BAR 61589
+#define IDS_TOOL_BAR 61590
+#define IDS_BRUSH_BAR 61598
+#define IDS_COLOR_BAR 61599
+#define IDS_CLOSE_ALL_CAPTION 61600
+#define IDS_CLOSE_ALL_TEXT 61601
+
+// ---- commands ----
+#define ID_FILE_NEW_IMAGE 57600
+#define ID_FILE_OPEN_IMAGE 57601
+#define ID_PASTE_AS_NEW 57637
+#define ID_TIP_OF_THE_DAY 207
+#define ID_EDGE_0 100
+#define ID_EDGE_20 103
+#define ID_FREE_ZOOM 32786
+#define ID_CORRECT_SIZE 32787
+#define ID_ACTUAL_SIZE 32784
+#define ID_PASTE_IN_SELECTION 32812
+#define ID_REDO 32911
+#define ID_SELECT_RECT 32790
+#define ID_SELECT_ELLIPSE 32791
+#define ID_SELECT_LASSO 32792
+#define ID_SELECT_SMART 32931
+#define ID_SELECT_WAND 32923
+#define ID_MOVE_SELECTION 32823
+#define ID_FREE_SELECTIONS 32830
+#define ID_INVERT_SELECTION 32919
+#define ID_MOVE_FRAGMENT 32930
+#define ID_EDGE_HIDING 32793
+#define ID_EDGE_IMAGE_5 32959
+#define ID_EDGE_IMAGE_10 32960
+#define ID_EDGE_IMAGE_20 32961
+#define ID_TOOL_PICKER 32894
+#define ID_TOOL_ERASER 32884
+#define ID_TOOL_PEN 32875
+#define ID_TOOL_BRUSH 32876
+#define ID_TOOL_CLONE 32892
+#define ID_TOOL_WATER 32906
+#define ID_TOOL_AIR 32877
+#define ID_TOOL_FILL 32885
+#define ID_TOOL_LINE 32878
+#define ID_TOOL_CURVE 32880
+#define ID_TOOL_TEXT 32881
+#define ID_TOOL_RECT 32882
+#define ID_TOOL_ELLIPSE 32883
+#define ID_TOOL_POLYGON 32886
+#define ID_TOOL_SHARPEN 32889
+#define ID_TOOL_SMOOTH 32890
+#define ID_VIEW_SELECTOR_BAR 32794
+#define ID_VIEW_BRUSHES_BAR 32921
+#define ID_VIEW_COLOR_BAR 105
+#define ID_VIEW_ATTRIB_BAR 107
+#define ID_VIEW_BRUSHPARAM_BAR 109
+#define ID_INTERFACE_LEVEL 32918
+#define ID_FLAT_BUTTONS 32926
+#define ID_CLOSE_ALL_WINDOWS 32965
+#define ID_ACQUIRE 32818
+#define ID_SELECT_SOURCE 32819
+#define ID_TWAIN_NATIVE 32822
+#define ID_TWAIN_MEMORY 32821
+#define ID_BATCH_CONVERTER 32956
+#define ID_SMALL_ICONS 32910
+#define ID_PLUGIN_FOLDERS 32927
+#define ID_RULER_UNITS 32933
+#define ID_RULERS 32932
+#define ID_MINIMIZE_ON_START 32957
+#define ID_CAPTURE_SCREEN 32958
+#define ID_HELP_TOPICS 32771
+#define ID_ABOUT 57664
+#define ID_HOME_PAGE 41482
+#define ID_CONTEXT_HELP_MODE 57669
+
+// First command id of the filter plug-ins in the Effects menu.
+#define ID_PLUGIN_FIRST 4000

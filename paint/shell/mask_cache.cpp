@@ -1,0 +1,74 @@
+// Building the document's cached selection mask.
+#include "mask_cache.h"
+
+#include <cstring>
+
+#include "image_helpers.h"
+
+int SelectionMaskEdge(int degree, bool inverted)
+{
+    if (degree <= 0)
+        return 0;
+    if (inverted || degree == 5)
+        return degree;
+    return 2 * degree + 1;
+}
+
+namespace {
+
+struct FragmentDeleter {
+    void operator()(QDFRAGMENT* f) const
+    {
+        if (f)
+            DeleteFragment(f);
+    }
+};
+using FragmentPtr = std::unique_ptr<QDFRAGMENT, FragmentDeleter>;
+
+}  // namespace
+
+WA* BuildSelectionMask(LPFRG selection, int width, int height, int edge)
+{
+    FragmentPtr whole;
+    LPFRG fragment = selection;
+    if (!fragment) {
+        QNRect all = {0, 0, width, height};
+        whole.reset(CreateRectFrg(&all, FALSE));
+        fragment = whole.get();
+        if (!fragment)
+            return nullptr;
+    }
+    QNRect bound = {};
+    if (!GetFragmentBoundRect(fragment, &bound) || bound.width <= 0 || bound.height <= 0)
+        return nullptr;
+    FragmentPtr mask(CreateEmptyMask(&bound));
+    if (!mask || !PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE))
+        return nullptr;
+    WAPtr cache(NewImageFromBits(WA_KIND_GRAY, bound.width, bound.height, nullptr));
+    if (!cache)
+        return nullptr;
+    if (!selection) {
+        WAPtr rendered(GetMaskWA(mask.get()));
+        if (!rendered || !WA::Copy(cache.get(), POINT{0, 0}, rendered.get(), POINT{0, 0}, bound.width, bound.height, 12))
+            return nullptr;
+        return cache.release();
+    }
+    PixelAccessPtr access(NewPixelAccess(cache.get(), 1));
+    if (!access)
+        return nullptr;
+    HSMOOTHEDGE state = InitSmoothEdge(mask.get(), edge);
+    if (!state)
+        return nullptr;
+    const bool inverted = IsFrgInverted(fragment) != FALSE;
+    bool ok = true;
+    for (int r = 0; r < bound.height && ok; ++r) {
+        BYTE* row = SafeGetRow(r, access.get());
+        ok = row && GetSmoothEdge(row, bound.y + r, bound.x, bound.width, edge, state);
+        if (ok && !inverted) {
+            for (int i = 0; i < bound.width; ++i)
+                row[i] = BYTE(255 - row[i]);
+        }
+    }
+    EndSmoothEdge(state);
+    return ok ? cache.release() : nullptr;
+}

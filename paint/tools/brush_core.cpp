@@ -1,0 +1,482 @@
+// The brush engine's pixel work: colour conversions, dab shapes, rotation, selection
+// weights and the per-kind dab renderer (a row loop per kind, chosen once per dab).
+#include "brush_core.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace brush {
+
+void RGBToHSV(unsigned r, unsigned g, unsigned b, int* hue, int* saturation, int* value)
+{
+    unsigned v = r > g ? r : g;
+    v = v > b ? v : b;
+    unsigned m = r < g ? r : g;
+    m = m < b ? m : b;
+    unsigned s = v ? (v - m) * 256u / v : 0u;
+    int h = 0;
+    if (s != 0) {
+        unsigned d = v - m;
+        int rr = int(256u * (v - r) / d), gg = int(256u * (v - g) / d), bb = int(256u * (v - b) / d);
+        if (r == v)
+            h = bb - gg;
+        else if (g == v)
+            h = rr - bb + 512;
+        else
+            h = gg - rr + 1024;
+        if (h < 0)
+            h += 1536;
+    }
+    *hue = h;
+    *saturation = int(s);
+    *value = int(v);
+}
+
+void HSVToRGB(int hue, int saturation, int value, int* r, int* g, int* b)
+{
+    if (saturation == 0) {
+        *r = *g = *b = value;
+        return;
+    }
+    if (hue == 1536)
+        hue = 0;
+    if (hue < 0)
+        return;
+    int f = hue % 256, sector = hue / 256;
+    int p = (256 - saturation) * value >> 8;
+    int q = (256 - (f * saturation >> 8)) * value >> 8;
+    int t = (256 - ((255 - f) * saturation >> 8)) * value >> 8;
+    switch (sector) {
+    case 0: *r = value, *g = t, *b = p; break;
+    case 1: *r = q, *g = value, *b = p; break;
+    case 2: *r = p, *g = value, *b = t; break;
+    case 3: *r = p, *g = q, *b = value; break;
+    case 4: *r = t, *g = p, *b = value; break;
+    case 5: *r = value, *g = p, *b = q; break;
+    default: break;
+    }
+}
+
+void FillTrigTables(TrigTables* t)
+{
+    // The degree factor is the one the stored angles were always converted with.
+    const double k = 0.01745327777777778;
+    for (int i = 0; i <= 360; ++i)
+        t->sine[i] = int(4096.0 * std::sin(i * k));
+    for (int i = 0; i < 360; ++i)
+        t->cosine[i] = int(4096.0 * std::cos(i * k));
+}
+
+int ClampInt(int v, int lo, int hi)
+{
+    return v < lo ? lo : v > hi ? hi : v;
+}
+
+void ClampBrushValues(BrushValues* v)
+{
+    v->size = ClampInt(v->size, 1, kMaxBrushSize);
+    v->type = ClampInt(v->type, 0, kBrushTypes - 1);
+    v->paper = ClampInt(v->paper, 0, kPapers - 1);
+    v->edge = ClampInt(v->edge, 0, 99);
+    for (int* p : {&v->hvar, &v->vvar, &v->svar, &v->rvar, &v->gvar, &v->bvar, &v->sizeVar})
+        *p = ClampInt(*p, 0, 100);
+    v->angleVar = ClampInt(v->angleVar, 0, 2);
+    v->adabtVar = ClampInt(v->adabtVar, 0, 1);
+    v->angle = ((v->angle % 360) + 360) % 360;
+    v->logic = ClampInt(v->logic, 0, 6);
+}
+
+int SpacingThreshold(int w, int h, int d)
+{
+    if (d <= 0)
+        return 0;
+    int t = ((w * w + h * h) / d) / d;
+    return t < 0 ? 0 : t;
+}
+
+Rect DabRectAt(int x, int y, int w, int h)
+{
+    Rect r;
+    r.left = x - w / 2;
+    r.top = y - h / 2;
+    r.right = r.left + w;
+    r.bottom = r.top + h;
+    return r;
+}
+
+Rect Intersect(const Rect& a, const Rect& b)
+{
+    Rect r = {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+              a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+namespace {
+
+void ScaleBitmap(u8* dab, int w, int h, const ByteView& bm)
+{
+    for (int i = 0; i < h; ++i) {
+        int py = i * bm.height * 16 / h;
+        int y0 = ClampInt(py >> 4, 0, bm.height - 1), y1 = ClampInt(y0 + 1, 0, bm.height - 1);
+        int fy = py - 16 * y0;
+        const u8* r0 = bm.bits + std::ptrdiff_t(y0) * bm.stride;
+        const u8* r1 = bm.bits + std::ptrdiff_t(y1) * bm.stride;
+        for (int j = 0; j < w; ++j) {
+            int px = j * bm.width * 16 / w;
+            int x0 = ClampInt(px >> 4, 0, bm.width - 1), x1 = ClampInt(x0 + 1, 0, bm.width - 1);
+            int fx = px - 16 * x0;
+            dab[i * w + j] = u8((r0[x0] * (16 - fx) * (16 - fy) + r0[x1] * fx * (16 - fy) + r1[x0] * (16 - fx) * fy +
+                                 r1[x1] * fx * fy) >> 8);
+        }
+    }
+}
+
+// Box average over rows [row - my, row + my) and columns [col - mx, col + mx) inside the
+// dab, through a summed-area table (the same integer sums as adding the box up).
+void Soften(u8* dab, int w, int h, int mx, int my, int* sums)
+{
+    const int sw = w + 1;
+    for (int c = 0; c <= w; ++c)
+        sums[c] = 0;
+    for (int r = 0; r < h; ++r) {
+        int run = 0;
+        sums[(r + 1) * sw] = 0;
+        for (int c = 0; c < w; ++c) {
+            run += dab[r * w + c];
+            sums[(r + 1) * sw + c + 1] = sums[r * sw + c + 1] + run;
+        }
+    }
+    for (int r = 0; r < h; ++r) {
+        int r0 = r - my < 0 ? 0 : r - my, r1 = r + my > h ? h : r + my;
+        for (int c = 0; c < w; ++c) {
+            int c0 = c - mx < 0 ? 0 : c - mx, c1 = c + mx > w ? w : c + mx;
+            int s = sums[r1 * sw + c1] - sums[r0 * sw + c1] - sums[r1 * sw + c0] + sums[r0 * sw + c0];
+            dab[r * w + c] = u8(((s / my) / mx) >> 2);
+        }
+    }
+}
+
+}  // namespace
+
+void BuildDabShape(u8* dab, int w, int h, int type, int edge, const ByteView& shape, int* scratch)
+{
+    std::memset(dab, 0, size_t(w) * size_t(h));
+    const int mx = edge * w / 200, my = edge * h / 200;
+    if (w < 4 || h < 4)
+        type = 0;
+    if (type < 0 || type >= kBrushTypes)
+        return;
+    if (type >= 6) {
+        if (!shape.empty())
+            ScaleBitmap(dab, w, h, shape);
+    } else {
+        const int cx = w >> 1, cy = h >> 1, rx = w / 2 - mx, ry = h / 2 - my, n = (w < h ? w : h) / 10;
+        const int r2 = (rx * rx + ry * ry) >> 1;
+        for (int row = my; row < h - my; ++row) {
+            const int dy = row - cy;
+            const int squeezed = (row - h / 2) / 2 + h / 2;
+            for (int col = mx; col < w - mx; ++col) {
+                const int dx = col - cx;
+                switch (type) {
+                case 0: dab[row * w + col] = 255; break;
+                case 1:
+                    if (dx * dx + dy * dy < r2)
+                        dab[row * w + col] = 255;
+                    break;
+                case 2: dab[squeezed * w + col] = 255; break;
+                case 3:
+                    if (dx * dx + dy * dy < r2)
+                        dab[squeezed * w + col] = 255;
+                    break;
+                case 4:
+                    if (std::abs(row - col) <= n)
+                        dab[row * w + col] = 255;
+                    break;
+                default:
+                    if (std::abs(w - col - row - 1) <= n)
+                        dab[row * w + col] = 255;
+                    break;
+                }
+            }
+        }
+    }
+    if (mx > 0 && my > 0)
+        Soften(dab, w, h, mx, my, scratch);
+}
+
+void RotateDab(const u8* dab, u8* out, int w, int h, int S, int C)
+{
+    const int hw = w >> 1, hh = h >> 1;
+    for (int i = 0; i < h; ++i) {
+        for (int j = 0; j < w; ++j) {
+            int sx = hw + ((j - hw) * C - (i - hh) * S) / 4096;
+            int sy = hh - ((i - hh) * C + (j - hw) * S) / 4096;
+            out[i * w + j] = (sx >= 0 && sx < w && sy >= 0 && sy < h) ? dab[sy * w + sx] : 0;
+        }
+    }
+}
+
+int StrokeAngle(int lastX, int lastY, int curX, int curY)
+{
+    int a = int(std::atan2(double(lastY - curY), double(curX - lastX)) * 57.29582790879778);
+    if (a < 0)
+        a += 360;
+    return a % 360;
+}
+
+int WalkQuarterArc(int x0, int y0, int x1, int y1, int x2, int y2, ArcPoint point, void* data)
+{
+    std::int32_t O = (x1 - x2) * 65536, U = (x1 - x0) * 65536, R = (y1 - y2) * 65536, V = (y1 - y0) * 65536;
+    const std::int32_t Bx = x0 * 65536 - O + 32768, By = y0 * 65536 - R + 32768;
+    int px = -1, py = -1;
+    // 1609 steps of 1/1024 radian make a quarter turn.
+    for (int step = 0; step < 1609; ++step) {
+        const int x = (Bx + O) >> 16, y = (By + R) >> 16;
+        if (x != px || y != py) {
+            point(x, y, data);
+            px = x;
+            py = y;
+        }
+        U -= O >> 10;
+        V -= R >> 10;
+        R += V >> 10;
+        O += U >> 10;
+    }
+    return 1;
+}
+
+int StrokeMask::WeightAt(int px, int py) const
+{
+    u8 w;
+    WeightRow(py, px, px + 1, &w);
+    return w;
+}
+
+void StrokeMask::WeightRow(int py, int x0, int x1, u8* out) const
+{
+    const int n = x1 - x0;
+    if (n <= 0)
+        return;
+    if (!bits) {
+        std::memset(out, 255, size_t(n));
+        return;
+    }
+    const u8 outside = inverted ? 255 : 0;
+    const int dy = py - y;
+    if (dy < 0 || dy >= height) {
+        std::memset(out, outside, size_t(n));
+        return;
+    }
+    const u8* row = bits + std::ptrdiff_t(dy) * stride;
+    for (int i = 0; i < n; ++i) {
+        const int dx = x0 + i - x;
+        if (dx < 0 || dx >= width)
+            out[i] = outside;
+        else
+            out[i] = invertInside ? u8(255 - row[dx]) : row[dx];
+    }
+}
+
+namespace {
+
+constexpr int kChunk = 512;
+
+// Coverage of one pixel before the selection weight: the dab value through the paper
+// and the opacity.
+inline int PaperCoverage(int sh, int pt, int o)
+{
+    return ((255 - pt) * sh / 255) * o / 255;
+}
+
+// The colour a logic mode paints over a pixel of colour (pr, pg, pb); false: leave it.
+struct LogicState {
+    int mode;
+    int H, S, V;
+};
+inline bool LogicColour(const LogicState& L, int pr, int pg, int pb, int* r, int* g, int* b, bool colourModes)
+{
+    int h, s, v;
+    RGBToHSV(unsigned(pr), unsigned(pg), unsigned(pb), &h, &s, &v);
+    switch (L.mode) {
+    case 1: return v > L.V;
+    case 2: return v < L.V;
+    default: break;
+    }
+    if (!colourModes)
+        return true;
+    switch (L.mode) {
+    case 3: HSVToRGB(L.H, L.S, v, r, g, b); break;
+    case 4: HSVToRGB(h, s, L.V, r, g, b); break;
+    case 5: HSVToRGB(L.H, s, v, r, g, b); break;
+    case 6: HSVToRGB(h, L.S, v, r, g, b); break;
+    default: break;
+    }
+    return true;
+}
+
+struct RowArgs {
+    const u8* dab;       // dab row, at column `left` of the clipped span
+    const u8* weight;    // selection weights of the span
+    const u8* paper;     // paper row or null
+    int paperWidth;
+    int x0, n;           // first image column and count
+    u8* out;
+    const u8* before;
+};
+
+// Coverage of pixel i of the span: the dab through the paper and the opacity (grey
+// images take no opacity without paper), then the selection weight.
+inline int Coverage(const RowArgs& a, int i, int o, bool opacityWithoutPaper)
+{
+    const int w = a.weight[i], sh = a.dab[i];
+    const int e = a.paper ? PaperCoverage(sh, a.paper[(a.x0 + i) % a.paperWidth], o)
+                          : opacityWithoutPaper ? sh * o / 255 : sh;
+    return w == 255 ? e : w * e / 255;
+}
+
+void TrueRow(const RowArgs& a, const DabJob& job, const LogicState& L)
+{
+    for (int i = 0; i < a.n; ++i) {
+        if (a.weight[i] == 0)
+            continue;
+        const int e = Coverage(a, i, job.opacity, true);
+        if (e == 0)
+            continue;
+        u8* p = a.out + size_t(a.x0 + i) * 3;
+        int r = job.r, g = job.g, b = job.b;
+        if (L.mode) {
+            const u8* q = a.before + size_t(a.x0 + i) * 3;
+            if (!LogicColour(L, q[2], q[1], q[0], &r, &g, &b, true))
+                continue;
+        }
+        const int ie = 255 - e;
+        p[0] = u8((p[0] * ie + b * e) / 255);
+        p[1] = u8((p[1] * ie + g * e) / 255);
+        p[2] = u8((p[2] * ie + r * e) / 255);
+    }
+}
+
+void GreyRow(const RowArgs& a, const DabJob& job, const LogicState& L)
+{
+    for (int i = 0; i < a.n; ++i) {
+        if (a.weight[i] == 0)
+            continue;
+        const int e = Coverage(a, i, job.opacity, false);
+        if (e == 0)
+            continue;
+        int r = job.r, g = job.g, b = job.b;
+        if (L.mode) {
+            const int old = a.before[a.x0 + i];
+            if (!LogicColour(L, old, old, old, &r, &g, &b, true))
+                continue;
+        }
+        u8* p = a.out + a.x0 + i;
+        *p = u8(((255 - e) * *p + b * e) / 255);
+    }
+}
+
+// Paletted kinds: the paint index where the pixel is fully selected and covered beyond
+// the threshold. bits 8, 4 or 1 per pixel.
+void IndexRow(const RowArgs& a, const DabJob& job, const LogicState& L, int bits, int threshold)
+{
+    for (int i = 0; i < a.n; ++i) {
+        if (a.weight[i] != 255)
+            continue;
+        const int sh = a.dab[i];
+        const int cov = a.paper ? PaperCoverage(sh, a.paper[(a.x0 + i) % a.paperWidth], job.opacity) : sh;
+        if (cov <= threshold)
+            continue;
+        const int x = a.x0 + i;
+        if (L.mode && job.palette) {
+            int idx;
+            if (bits == 8)
+                idx = a.before[x];
+            else if (bits == 4)
+                idx = (x & 1) ? a.before[x >> 1] & 0x0F : a.before[x >> 1] >> 4;
+            else
+                idx = (a.before[x >> 3] >> (7 - (x & 7))) & 1;
+            const RGB3& c = job.palette[idx];
+            int r, g, b;
+            if (!LogicColour(L, c.r, c.g, c.b, &r, &g, &b, false))
+                continue;
+        }
+        if (bits == 8) {
+            a.out[x] = job.index;
+        } else if (bits == 4) {
+            u8& p = a.out[x >> 1];
+            p = u8((x & 1) ? (p & 0xF0) | (job.index & 0x0F) : (p & 0x0F) | (job.index << 4));
+        } else {
+            u8& p = a.out[x >> 3];
+            const u8 bit = u8(0x80 >> (x & 7));
+            p = u8((job.index & 1) ? p | bit : p & ~bit);
+        }
+    }
+}
+
+}  // namespace
+
+void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask& mask, const DabJob& job)
+{
+    const int kind = image.kind;
+    if (kind != 1 && kind != 2 && kind != 4 && kind != 8 && kind != 16)
+        return;
+    const Rect r = Intersect(job.dabRect, Rect{0, 0, image.width, image.height});
+    if (r.right <= r.left || r.bottom <= r.top || !job.dab)
+        return;
+    const int dabW = job.dabRect.right - job.dabRect.left;
+    const bool paper = !job.paper.empty();
+    const int threshold = paper ? 64 : 128;
+    LogicState L = {job.logic, 0, 0, 0};
+    if (L.mode)
+        RGBToHSV(job.r, job.g, job.b, &L.H, &L.S, &L.V);
+    u8 weights[kChunk];
+    for (int y = r.top; y < r.bottom; ++y) {
+        RowArgs a;
+        a.out = image.Row(y);
+        a.before = before.bits ? before.Row(y) : a.out;
+        a.paper = paper ? job.paper.bits + std::ptrdiff_t(y % job.paper.height) * job.paper.stride : nullptr;
+        a.paperWidth = job.paper.width;
+        const u8* dabRow = job.dab + std::ptrdiff_t(y - job.dabRect.top) * dabW;
+        for (int x0 = r.left; x0 < r.right; x0 += kChunk) {
+            const int n = r.right - x0 < kChunk ? r.right - x0 : kChunk;
+            mask.WeightRow(y, x0, x0 + n, weights);
+            a.dab = dabRow + (x0 - job.dabRect.left);
+            a.weight = weights;
+            a.x0 = x0;
+            a.n = n;
+            switch (kind) {
+            case 16: TrueRow(a, job, L); break;
+            case 8: GreyRow(a, job, L); break;
+            case 4: IndexRow(a, job, L, 8, threshold); break;
+            case 2: IndexRow(a, job, L, 4, threshold); break;
+            default: IndexRow(a, job, L, 1, threshold); break;
+            }
+        }
+    }
+}
+
+RGB3 VaryColour(RGB3 c, int hvar, int vvar, int svar, int (*rnd)())
+{
+    if (hvar == 0 && vvar == 0 && svar == 0)
+        return c;
+    int h, s, v;
+    RGBToHSV(c.r, c.g, c.b, &h, &s, &v);
+    v = ClampInt(v + (rnd() % 255 - 127) * vvar / 100, 0, 255);
+    s = ClampInt(s + (rnd() % 255 - 127) * svar / 100, 0, 255);
+    h = h + (rnd() % 1536 - 768) * hvar / 100;
+    if (h > 1536)
+        h %= 1536;
+    if (h < 0)
+        h += 1536;
+    int r = c.r, g = c.g, b = c.b;
+    HSVToRGB(h, s, v, &r, &g, &b);
+    return RGB3{u8(r), u8(g), u8(b)};
+}
+
+}  // namespace brush

@@ -1,0 +1,214 @@
+// The brush engine: dab spacing along the mouse path, the stroke's selection mask and
+// redrawing the view rectangle under each dab.
+#include "brush_tool.h"
+
+#include "image_helpers.h"
+#include "tool_services.h"
+#include "zenbor_doc.h"
+#include "zenbor_view.h"
+
+CBrushTool::CBrushTool() = default;
+
+CBrushTool::~CBrushTool()
+{
+    FreeSelectionMask();
+}
+
+void CBrushTool::FreeSelectionMask()
+{
+    FreePixelAccess(m_pMaskAccess);
+    m_pMaskAccess = nullptr;
+    if (m_pMaskImage)
+        m_pMaskImage->Release();
+    m_pMaskImage = nullptr;
+    if (m_hMask)
+        DeleteFragment(m_hMask);
+    m_hMask = nullptr;
+    m_mask = brush::StrokeMask();
+}
+
+void CBrushTool::SetSelectionMask(LPFRG fragment, CZenborView* view)
+{
+    FreeSelectionMask();
+    if (!fragment)
+        return;
+    GetFragmentBoundRect(fragment, &m_rcMask);
+    m_bMaskInverted = IsFrgInverted(fragment) ? 1 : 0;
+    m_hMask = CreateEmptyMask(&m_rcMask);
+    if (!m_hMask)
+        return;
+    PutFragmentToMask(m_hMask, fragment, FRGMASK_BRUSH);
+    // The mask of the shape itself (edge hiding off) is inverted here; the document's
+    // smoothed mask already holds the selection's coverage.
+    bool holdsShape = true;
+    if (ToolServices()->EdgeHidingDegree() == 0) {
+        m_pMaskImage = GetMaskWA(m_hMask);
+    } else {
+        CZenborDoc* doc = view ? view->GetDocument() : nullptr;
+        if (doc && doc->m_pMaskImage) {
+            m_pMaskImage = doc->m_pMaskImage;
+            m_pMaskImage->AddRef();
+        }
+        holdsShape = false;
+    }
+    if (!m_pMaskImage)
+        return;
+    m_pMaskAccess = NewPixelAccess(m_pMaskImage, 0);
+    if (!m_pMaskAccess || !m_pMaskImage->RowBits(0))
+        return;
+    m_mask.bits = m_pMaskImage->RowBits(0);
+    m_mask.stride = m_pMaskImage->m_nBytesPerRow;
+    m_mask.x = m_rcMask.x;
+    m_mask.y = m_rcMask.y;
+    // Never past the mask image, whatever rectangle it was made for.
+    m_mask.width = m_rcMask.width < m_pMaskImage->m_nWidth ? m_rcMask.width : m_pMaskImage->m_nWidth;
+    m_mask.height = m_rcMask.height < m_pMaskImage->m_nHeight ? m_rcMask.height : m_pMaskImage->m_nHeight;
+    m_mask.inverted = m_bMaskInverted != 0;
+    m_mask.invertInside = m_mask.inverted && holdsShape;
+}
+
+int CBrushTool::GetMaskAtPoint(const POINT* imagePoint)
+{
+    return m_mask.WeightAt(imagePoint->x, imagePoint->y);
+}
+
+int CBrushTool::GetMaskAt(int x, int y)
+{
+    return m_mask.WeightAt(x, y);
+}
+
+void CBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
+{
+    CToolMy::OnLButtonDown(flags, x, y, view);
+    if (!(flags & MK_LBUTTON) || m_bTracking != 1)
+        return;
+    m_bFirstDabPending = 1;
+    m_ptPrev = POINT{x, y};
+    m_nSpacingThreshold = brush::SpacingThreshold(m_nBrushW, m_nBrushH, m_nSpacingDivisor);
+    CZenborDoc* doc = view->GetDocument();
+    SetSelectionMask(doc ? doc->m_pSelection : nullptr, view);
+    if (m_bDrawFirstDab)
+        PlaceDabAtViewPoint(x, y);
+}
+
+namespace {
+
+void CALLBACK DabAlongLine(int x, int y, LPARAM tool)
+{
+    reinterpret_cast<CBrushTool*>(tool)->PlaceDab(x, y);
+}
+
+}  // namespace
+
+void CBrushTool::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
+{
+    if (!(flags & MK_LBUTTON) || m_bTracking != 1) {
+        CSelect::OnMouseMove(flags, x, y, view);
+        return;
+    }
+    POINT from, to;
+    ViewPointToImage(m_ptPrev, &from, view);
+    ViewPointToImage(POINT{x, y}, &to, view);
+    ::LineDDA(from.x, from.y, to.x, to.y, DabAlongLine, reinterpret_cast<LPARAM>(this));
+    m_ptPrev = POINT{x, y};
+}
+
+void CBrushTool::OnLButtonUp(UINT, int x, int y, int*, CZenborView*)
+{
+    FreeSelectionMask();
+    EndStroke(x, y);
+}
+
+void CBrushTool::EndStroke(int x, int y)
+{
+    int scratch = 0;
+    CToolMy::OnLButtonUp(0, x, y, &scratch, m_pView);
+}
+
+void CBrushTool::PlaceDabAtViewPoint(int x, int y)
+{
+    POINT p;
+    ViewPointToImage(POINT{x, y}, &p, m_pView);
+    PlaceDab(p.x, p.y);
+}
+
+void CBrushTool::PlaceDab(int x, int y)
+{
+    m_ptDab = POINT{x, y};
+    if (!brush::DabDue(m_bFirstDabPending != 0, m_ptLastDab.x, m_ptLastDab.y, x, y, m_nSpacingThreshold))
+        return;
+    const brush::Rect r = brush::DabRectAt(x, y, m_nBrushW, m_nBrushH);
+    m_rcWork = RECT{r.left, r.top, r.right, r.bottom};
+    PaintDab();
+    RECT viewRect;
+    ImageRectToView(m_rcWork, &viewRect, m_pView);
+    RedrawRect(&viewRect, m_pView);
+    m_ptLastDab = m_ptDab;
+    m_bFirstDabPending = 0;
+}
+
+BOOL CBrushTool::PaintDab()
+{
+    brush::ImageRows img = ImageRows();
+    if (!img.bits)
+        return TRUE;
+    const brush::Rect r = brush::Intersect(brush::Rect{m_rcWork.left, m_rcWork.top, m_rcWork.right, m_rcWork.bottom},
+                                           brush::Rect{0, 0, img.width, img.height});
+    BYTE weights[512];
+    for (int y = r.top; y < r.bottom; ++y) {
+        BYTE* row = img.Row(y);
+        for (int x0 = r.left; x0 < r.right; x0 += 512) {
+            const int n = r.right - x0 < 512 ? r.right - x0 : 512;
+            m_mask.WeightRow(y, x0, x0 + n, weights);
+            for (int i = 0; i < n; ++i) {
+                const int m = weights[i];
+                if (m == 0)
+                    continue;
+                BYTE* p = row + size_t(x0 + i) * 3;
+                for (int c = 0; c < 3; ++c)
+                    p[c] = BYTE((m_paint[2 - c] * m + p[c] * (255 - m)) / 255);
+            }
+        }
+    }
+    return TRUE;
+}
+
+void CBrushTool::InvalidateImageUnder(RECT viewBox, QD_DRAWCONTEXT* dc)
+{
+    dc->m_xform.XForm(&viewBox, QDXF_RECT);
+    dc->InvalidateImageRect(&viewBox);
+}
+
+void CBrushTool::CountRedraw(CZenborView* view)
+{
+    // A long stroke is shown while the button is held, not only when the queue empties.
+    if (++m_nRedrawCount >= m_nRedrawBatch) {
+        ::UpdateWindow(view->m_hWnd);
+        m_nRedrawCount = 0;
+    }
+}
+
+void CBrushTool::RedrawRect(const RECT* viewRect, CZenborView* view)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    if (!dc)
+        return;
+    InvalidateImageUnder(*viewRect, dc);
+    ::InvalidateRect(view->m_hWnd, viewRect, FALSE);
+    CountRedraw(view);
+}
+
+void CBrushTool::RedrawRegion(CRgn* viewRegion, CZenborView* view)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    HRGN rgn = viewRegion ? HRGN(viewRegion->m_hObject) : nullptr;
+    if (!dc || !rgn)
+        return;
+    RECT box;
+    ::GetRgnBox(rgn, &box);
+    InvalidateImageUnder(box, dc);
+    ::InvalidateRgn(view->m_hWnd, rgn, FALSE);
+    CountRedraw(view);
+}
+
+void CBrushTool::QueueLine(int, int, int, int) {}

@@ -1,0 +1,88 @@
+// Default behaviour of every tool: gesture tracking with mouse capture, the pointer
+// position in the status bar and the image context menu.
+#include "select.h"
+
+#include "shell_services.h"
+#include "zenbor_doc.h"
+#include "zenbor_view.h"
+
+IMPLEMENT_DYNAMIC(CSelect, CObject)
+
+namespace {
+constexpr int kImageContextMenu = 157;
+}
+
+CSelect::CSelect() = default;
+CSelect::~CSelect() = default;
+
+BOOL CSelect::AllowsOutsidePoints()
+{
+    return FALSE;
+}
+
+void CSelect::OnLButtonDown(UINT, int x, int y, CZenborView* view)
+{
+    m_ptStart = POINT{x, y};
+    m_bTracking = 1;
+    m_bTrackerDrawn = 0;
+    if (view)
+        ::SetCapture(view->m_hWnd);
+}
+
+void CSelect::OnLButtonUp(UINT, int, int, int*, CZenborView* view)
+{
+    if (m_bTracking) {
+        m_bTracking = 0;
+        if (m_bTrackerDrawn) {
+            RECT r = {m_ptStart.x, m_ptStart.y, m_ptCurrent.x, m_ptCurrent.y};
+            DrawTracker(&r, view);
+            m_bTrackerDrawn = 0;
+        }
+    }
+    ::ReleaseCapture();
+}
+
+void CSelect::OnRButtonUp(UINT, int, int, int*, CZenborView*) {}
+
+void CSelect::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
+{
+    if ((flags & MK_LBUTTON) && m_bTracking == 1)
+        OnDrag(x, y, view);
+    else if (view)
+        view->ShowPointerPosition(POINT{x, y});
+}
+
+void CSelect::OnDrag(int, int, CZenborView*) {}
+void CSelect::DrawTracker(const RECT*, CZenborView*) {}
+void CSelect::OnLButtonDblClk(UINT, int, int, CZenborView*) {}
+
+void CSelect::OnContextMenu(CWnd*, int x, int y, CZenborView* view)
+{
+    CZenborDoc* doc = view ? view->GetDocument() : nullptr;
+    if (!doc || !doc->Image())
+        return;
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kImageContextMenu));
+    if (!menu)
+        return;
+    HWND owner = ShellServices()->MainWindow();
+    if (!owner)
+        owner = view->m_hWnd;
+    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    ::DestroyMenu(menu);
+}
+
+void CSelect::OnKeyDown(UINT, UINT, UINT, CZenborView*) {}
+void CSelect::OnKeyUp(UINT, UINT, UINT, CZenborView*) {}
+
+BOOL CSelect::OnSetCursor(CWnd*, UINT, UINT)
+{
+    if (!m_hCursor)
+        return FALSE;
+    ::SetCursor(m_hCursor);
+    return TRUE;
+}
+
+void CSelect::OnActivateView(BOOL, CView*, CView*, CZenborView*) {}
+void CSelect::OnSetFocus(CWnd*, CZenborView*) {}
+void CSelect::OnKillFocus(CWnd*, CZenborView*) {}
+void CSelect::OnColorChanged() {}

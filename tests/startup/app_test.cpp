@@ -1,0 +1,744 @@
+// dravel's application object and main frame started inside this test program (which
+// carries the program's resources): toolbars at each interface level, images from the
+// TWAIN library, the capture program's clipboard hand-over and dropped files, File New,
+// the New image dialog, the progress box and the Tip of the Day.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app.h"
+#include "app_resource.h"
+#include "app_rules.h"
+#include "bars.h"
+#include "helpdlg.h"
+#include "image_helpers.h"
+#include "lumbro.h"
+#include "mainfrm.h"
+#include "qdtest.h"
+#include "qdwa.h"
+#include "select.h"
+#include "startwnd.h"
+#include "zenbor_view.h"
+#include "startup_fixtures.h"
+#include "zenbor_doc.h"
+
+namespace {
+
+CZenborApp g_app;
+bool g_started = false;
+
+std::string OwnIni()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(0, s.find_last_of('.')) + ".INI";
+}
+
+CZenborApp& App()
+{
+    if (!g_started) {
+        g_started = true;
+        DeleteFileA(OwnIni().c_str());
+        WritePrivateProfileStringA("INTERFACE", "INTERFACE", "2", OwnIni().c_str());
+        WritePrivateProfileStringA("MAINWNDPOS", "MAXIMIZED", "0", OwnIni().c_str());
+        WritePrivateProfileStringA("MAINWNDPOS", "XSIZE", "1000", OwnIni().c_str());
+        WritePrivateProfileStringA("MAINWNDPOS", "YSIZE", "760", OwnIni().c_str());
+        // The plug-in folder holds the plug-in host's test filter (when it is built).
+        std::string plugins = qdtest::BinDir() + "\\startup-plugins";
+        CreateDirectoryA(plugins.c_str(), nullptr);
+        CopyFileA((qdtest::BinDir() + "\\plugin_testfilter.8bf").c_str(),
+                  (plugins + "\\plugin_testfilter.8bf").c_str(), FALSE);
+        DeleteFileA((qdtest::BinDir() + "\\Plugindb.dat").c_str());
+        WritePrivateProfileStringA("PLUGIN_DIR", "dir", plugins.c_str(), OwnIni().c_str());
+        g_app.InitModule(GetModuleHandleA(nullptr), const_cast<LPSTR>(""), SW_SHOWNORMAL);
+        EXPECT_TRUE(g_app.InitInstance());
+        qdtest::PumpUntilIdle();
+    }
+    return g_app;
+}
+
+CMainFrame* Frame()
+{
+    App();
+    return TheMainFrame();
+}
+
+int DocumentCount() { return App().GetOpenDocumentCount(); }
+
+CZenborDoc* LastDocument()
+{
+    CZenborDoc* last = nullptr;
+    POSITION dp = App().m_pDocTemplate->GetFirstDocPosition();
+    while (dp)
+        last = dynamic_cast<CZenborDoc*>(App().m_pDocTemplate->GetNextDoc(dp));
+    return last;
+}
+
+void CloseAll()
+{
+    App().CloseAllDocuments(FALSE);
+    qdtest::PumpUntilIdle();
+}
+
+bool HasButton(CToolBar& bar, UINT id) { return bar.CommandToIndex(id) >= 0; }
+
+void SaveShot(const std::string& name) { startup::SaveWindowShot(Frame()->m_hWnd, name); }
+
+TEST(StartupApp, StartsWithEveryBarAndNoImageWindow)
+{
+    CMainFrame* frame = Frame();
+    ASSERT_NE(nullptr, frame);
+    // Started without a file: the splash picture stays until a key or button is pressed.
+    ASSERT_NE(nullptr, CSplashWnd::Current());
+    EXPECT_TRUE(IsWindowVisible(CSplashWnd::Current()->m_hWnd));
+    SaveShot("splash.bmp");
+    MSG press{frame->m_hWnd, WM_KEYDOWN, VK_SHIFT, 0, 0, {0, 0}};
+    App().PreTranslateMessage(&press);
+    EXPECT_EQ(nullptr, CSplashWnd::Current());
+    // The paint brush is the first tool.
+    ASSERT_NE(nullptr, frame->m_pTool);
+    EXPECT_TRUE(frame->m_wndBrushBar.GetToolBarCtrl().IsButtonChecked(ID_TOOL_BRUSH));
+    char title[256] = {};
+    GetWindowTextA(frame->m_hWnd, title, sizeof title);
+    EXPECT_STREQ("Corvane Collection: Vazuduv v.2.0", title);
+    EXPECT_EQ(0, DocumentCount());
+    EXPECT_EQ(nullptr, GetWindow(frame->m_hWndMDIClient, GW_CHILD));
+    for (CControlBar* bar : {static_cast<CControlBar*>(&frame->m_wndToolBar),
+                             static_cast<CControlBar*>(&frame->m_wndSelectorBar),
+                             static_cast<CControlBar*>(&frame->m_wndBrushBar),
+                             static_cast<CControlBar*>(&frame->m_wndStatusBar),
+                             static_cast<CControlBar*>(&frame->m_wndColorBar),
+                             static_cast<CControlBar*>(&frame->m_wndAttribBar)})
+        EXPECT_TRUE(bar->IsVisible()) << bar->GetDlgCtrlID();
+    EXPECT_FALSE(frame->m_wndBrushParamBar.IsVisible());
+    char text[64] = {};
+    GetWindowTextA(frame->m_wndSelectorBar.m_hWnd, text, sizeof text);
+    EXPECT_STREQ("Selector Bar", text);
+    GetWindowTextA(frame->m_wndToolBar.m_hWnd, text, sizeof text);
+    EXPECT_STREQ("Tool Bar", text);
+    GetWindowTextA(frame->m_wndBrushBar.m_hWnd, text, sizeof text);
+    EXPECT_STREQ("Brush Bar", text);
+    GetWindowTextA(frame->m_wndColorBar.m_hWnd, text, sizeof text);
+    EXPECT_STREQ("Color Bar", text);
+    GetDlgItemTextA(frame->m_wndAttribBar.m_hWnd, IDC_NO_ATTRIBUTES, text, sizeof text);
+    EXPECT_STREQ("No attributes are available!", text);
+    // The paper swatch shows the default paper colour.
+    EXPECT_EQ(RGB(255, 255, 255), COLORREF(frame->m_wndColorBar.SendDlgItemMessage(IDC_PAPER_SWATCH, WM_USER + 1)));
+    // Context help over the bars answers each bar's topic.
+    EXPECT_EQ(26, frame->m_wndToolBar.SendMessage(WM_HELPHITTEST));
+    EXPECT_EQ(27, frame->m_wndSelectorBar.SendMessage(WM_HELPHITTEST));
+    EXPECT_EQ(29, frame->m_wndBrushBar.SendMessage(WM_HELPHITTEST));
+    EXPECT_EQ(31, frame->m_wndAttribBar.SendMessage(WM_HELPHITTEST));
+    EXPECT_EQ(32, frame->m_wndStatusBar.SendMessage(WM_HELPHITTEST));
+    EXPECT_EQ(33, frame->m_wndColorBar.SendMessage(WM_HELPHITTEST));
+}
+
+TEST(StartupApp, ToolbarsCarryTheButtonsOfEachInterfaceLevel)
+{
+    CMainFrame* frame = Frame();
+    const UINT mainIds[] = {57600, 57601, 57603, 57607, 57634, 57637, 32812, 57643, 32911, 32786, 32787, 32784, 57669};
+    const UINT selectorAlways[] = {32790, 32791, 32792, 32931, 32823, 32830, 32919, 32930, 32793};
+    const UINT toolsAlways[] = {32894, 32884, 32875, 32876, 32906, 32877, 32885, 32878, 32881, 32882, 32883, 32886};
+    const UINT levelZeroMissing[] = {32892, 32880, 32890, 32889};
+    for (int large = 1; large >= 0; --large) {
+        for (int level = 0; level <= 2; ++level) {
+            App().m_nInterfaceLevel = level;
+            App().m_bLargeButtons = large;
+            frame->ReloadToolBars();
+            qdtest::PumpUntilIdle();
+            SCOPED_TRACE("level " + std::to_string(level) + " large " + std::to_string(large));
+            for (UINT id : mainIds)
+                EXPECT_TRUE(HasButton(frame->m_wndToolBar, id)) << id;
+            for (UINT id : selectorAlways)
+                EXPECT_TRUE(HasButton(frame->m_wndSelectorBar, id)) << id;
+            for (UINT id : toolsAlways)
+                EXPECT_TRUE(HasButton(frame->m_wndBrushBar, id)) << id;
+            for (UINT id : {32959u, 32960u, 32961u})
+                EXPECT_FALSE(HasButton(frame->m_wndSelectorBar, id)) << id;
+            for (UINT id : levelZeroMissing)
+                EXPECT_EQ(level != 0, HasButton(frame->m_wndBrushBar, id)) << id;
+            EXPECT_EQ(level == 2, HasButton(frame->m_wndSelectorBar, 32923));
+            EXPECT_EQ(level == 0 ? 28 : 29, frame->m_wndBrushBar.SendMessage(WM_HELPHITTEST));
+            EXPECT_EQ(nullptr, frame->m_pTool);
+            if (large)
+                SaveShot("level" + std::to_string(level) + ".bmp");
+        }
+    }
+    App().m_bLargeButtons = TRUE;
+    App().m_nInterfaceLevel = 2;
+    frame->ReloadToolBars();
+}
+
+TEST(StartupApp, EdgeHidingDegreePutsItsImageOnTheButton)
+{
+    CMainFrame* frame = Frame();
+    CToolBarCtrl& ctrl = frame->m_wndSelectorBar.GetToolBarCtrl();
+    const int degrees[] = {5, 10, 20, 0, 7};
+    const int slots[] = {1, 2, 3, 0, 0};
+    for (int i = 0; i < 5; ++i) {
+        App().SetEdgeHidingDegree(degrees[i]);
+        TBBUTTON b{};
+        ASSERT_TRUE(ctrl.GetButton(ctrl.CommandToIndex(ID_EDGE_HIDING), &b));
+        EXPECT_EQ(App().m_nEdgeImages[slots[i]], b.iBitmap) << degrees[i];
+        EXPECT_EQ(degrees[i], App().m_nEdgeDegree);
+    }
+    EXPECT_NE(App().m_nEdgeImages[0], App().m_nEdgeImages[3]);
+    App().SetEdgeHidingDegree(0);
+}
+
+TEST(StartupApp, TwainImagesOpenUntitledDocuments)
+{
+    CloseAll();
+    HWND main = Frame()->m_hWnd;
+    HGLOBAL dib = startup::SolidPackedDib(40, 30, 0, 128, 255);
+    EXPECT_EQ(1, SendMessageA(main, WM_TWAIN_DIB, WPARAM(dib), 0));
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(1, DocumentCount());
+    CZenborDoc* doc = LastDocument();
+    ASSERT_NE(nullptr, doc);
+    EXPECT_TRUE(doc->GetPathName().IsEmpty());
+    ASSERT_NE(nullptr, doc->Image());
+    EXPECT_EQ(40, doc->Image()->m_nWidth);
+
+    WA* image = NewImageWithPalette(16, 12, 9, nullptr);
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(1, SendMessageA(main, WM_TWAIN_IMAGE, WPARAM(image), 16));
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(2, DocumentCount());
+    EXPECT_EQ(image, LastDocument()->Image());
+
+    // A null handle or image opens nothing.
+    EXPECT_EQ(1, SendMessageA(main, WM_TWAIN_DIB, 0, 0));
+    EXPECT_EQ(1, SendMessageA(main, WM_TWAIN_IMAGE, 0, 16));
+    EXPECT_EQ(2, DocumentCount());
+    SaveShot("twain-images.bmp");
+    CloseAll();
+}
+
+TEST(StartupApp, CaptureHandOverThroughTheClipboardOpensAnUntitledDocument)
+{
+    CloseAll();
+    HWND main = Frame()->m_hWnd;
+    ASSERT_TRUE(OpenClipboard(main));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, startup::SolidPackedDib(25, 20, 255, 0, 0));
+    CloseClipboard();
+    SendMessageA(main, WM_COMMAND, MAKEWPARAM(57637, 0), 0);
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(1, DocumentCount());
+    CZenborDoc* doc = LastDocument();
+    ASSERT_NE(nullptr, doc->Image());
+    EXPECT_EQ(25, doc->Image()->m_nWidth);
+    EXPECT_EQ(20, doc->Image()->m_nHeight);
+    CloseAll();
+}
+
+TEST(StartupApp, PasteAsNewImageTakesTheKeptSelectionWhileItsMarkerIsOnTheClipboard)
+{
+    CloseAll();
+    HWND main = Frame()->m_hWnd;
+    QNRect r{5, 4, 10, 8};
+    App().m_pClipFragment = CreateEllipticFrg(&r, FALSE);
+    ASSERT_TRUE(OpenClipboard(main));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, startup::SolidPackedDib(10, 8, 0, 0, 255));
+    CloseClipboard();
+    App().PutFragmentMarker();
+    qdtest::SendCommand(main, ID_PASTE_AS_NEW);
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(1, DocumentCount());
+    LPFRG selection = LastDocument()->m_pSelection;
+    ASSERT_NE(nullptr, selection);
+    EXPECT_NE(App().m_pClipFragment, selection);   // a copy, moved to the origin
+    QNRect bounds{};
+    ASSERT_TRUE(GetFragmentBoundRect(selection, &bounds));
+    EXPECT_EQ(0, bounds.x);
+    EXPECT_EQ(0, bounds.y);
+    CloseAll();
+    // Without the marker the picture comes alone.
+    ASSERT_TRUE(OpenClipboard(main));
+    EmptyClipboard();
+    SetClipboardData(CF_DIB, startup::SolidPackedDib(10, 8, 0, 0, 255));
+    CloseClipboard();
+    qdtest::SendCommand(main, ID_PASTE_AS_NEW);
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(1, DocumentCount());
+    EXPECT_EQ(nullptr, LastDocument()->m_pSelection);
+    CloseAll();
+    DeleteFragment(App().m_pClipFragment);
+    App().m_pClipFragment = nullptr;
+}
+
+TEST(StartupApp, DroppedFilesBlockOpensTheFile)
+{
+    CloseAll();
+    qdtest::TempDir dir;
+    std::string path = dir.file("dropped (2).bmp");
+    ASSERT_TRUE(qdtest::WriteFileBytes(path, startup::SolidBmp(33, 17, 0, 255, 0)));
+    HGLOBAL block = MakeDropFiles(path.c_str());
+    ASSERT_NE(nullptr, block);
+    // In-process: across two processes Wine does not marshal WM_DROPFILES, so the hand-
+    // over's receiving side is checked here and the sending side in the program tests.
+    SendMessageA(Frame()->m_hWnd, WM_DROPFILES, WPARAM(block), 0);
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(1, DocumentCount());
+    CZenborDoc* doc = LastDocument();
+    EXPECT_STRCASEEQ(path.c_str(), doc->GetPathName().GetString());
+    ASSERT_NE(nullptr, doc->Image());
+    EXPECT_EQ(33, doc->Image()->m_nWidth);
+    CloseAll();
+}
+
+TEST(StartupApp, FileNewAtLevelZeroAsksNothingAndFillsWithThePaperColour)
+{
+    CloseAll();
+    App().m_nInterfaceLevel = 0;
+    App().m_nPaperR = 255, App().m_nPaperG = 0, App().m_nPaperB = 0;
+    App().m_nNewWidth = 30;
+    App().m_nNewHeight = 20;
+    {
+        qdtest::ModalAnswerer answers;
+        qdtest::SendCommand(Frame()->m_hWnd, ID_FILE_NEW_IMAGE);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(0u, answers.shown().size());
+        EXPECT_EQ(0, answers.unexpected());
+    }
+    ASSERT_EQ(1, DocumentCount());
+    WA* image = LastDocument()->Image();
+    ASSERT_NE(nullptr, image);
+    EXPECT_EQ(30, image->m_nWidth);
+    EXPECT_EQ(20, image->m_nHeight);
+    EXPECT_EQ(DWORD(300 | (300 << 16)), image->m_dwDPI);
+    WAPIX pix(image, 0);
+    for (POINT p : {POINT{0, 0}, POINT{29, 19}, POINT{15, 10}}) {
+        BYTE r = 0, g = 0, b = 0;
+        pix.GetPixel(p.x, p.y, &r, &g, &b);
+        EXPECT_EQ(255, r);
+        EXPECT_EQ(0, g);
+        EXPECT_EQ(0, b);
+    }
+    EXPECT_TRUE(LastDocument()->IsModified());
+    App().m_nPaperR = App().m_nPaperG = App().m_nPaperB = 255;
+    App().m_nInterfaceLevel = 2;
+    CloseAll();
+}
+
+TEST(StartupApp, NewImageDialogClampsItsValuesAndCancelMakesNothing)
+{
+    CloseAll();
+    App().m_nInterfaceLevel = 2;
+    auto run = [](const char* w, const char* h, const char* r) {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([=](HWND box) {
+            SetDlgItemTextA(box, IDC_NEW_WIDTH, w);
+            SetDlgItemTextA(box, IDC_NEW_HEIGHT, h);
+            SetDlgItemTextA(box, IDC_NEW_RESOLUTION, r);
+            return IDOK;
+        });
+        answers.Answer(IDOK);   // a picture too large for memory is reported, not made
+        qdtest::SendCommand(Frame()->m_hWnd, ID_FILE_NEW_IMAGE);
+        qdtest::PumpUntilIdle();
+        EXPECT_GE(answers.shown().size(), 1u);
+        if (!answers.shown().empty()) {
+            EXPECT_EQ("New image", answers.shown()[0].caption);
+        }
+        return answers.shown().size() > 1 ? answers.shown()[1].text : std::string();
+    };
+    EXPECT_EQ("", run("0", "40", "-3"));
+    EXPECT_EQ(1, App().m_nNewWidth);
+    EXPECT_EQ(40, App().m_nNewHeight);
+    EXPECT_EQ(65535, App().m_nNewResolution);
+    ASSERT_EQ(1, DocumentCount());
+    EXPECT_EQ(DWORD(0xFFFFFFFF), LastDocument()->Image()->m_dwDPI);
+    CloseAll();
+    std::string box = run("100000", "-3", "0");
+    EXPECT_EQ(99999, App().m_nNewWidth);
+    EXPECT_EQ(99999, App().m_nNewHeight);
+    EXPECT_EQ(1, App().m_nNewResolution);
+    if (!box.empty()) {
+        EXPECT_EQ("No memory to complete this operation!", box);
+    }
+    CloseAll();
+    App().m_nNewWidth = 64;
+    App().m_nNewHeight = 48;
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDCANCEL);
+        qdtest::SendCommand(Frame()->m_hWnd, ID_FILE_NEW_IMAGE);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(1u, answers.shown().size());
+    }
+    EXPECT_EQ(0, DocumentCount());
+    EXPECT_EQ(64, App().m_nNewWidth);
+}
+
+int CountProgressBoxes()
+{
+    int count = 0;
+    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
+        if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
+            ++*reinterpret_cast<int*>(p);
+        return TRUE;
+    }, LPARAM(&count));
+    return count;
+}
+
+TEST(StartupApp, ProgressBoxOpenedTwiceKeepsOneBoxAndEscCancels)
+{
+    App();
+    strcpy(App().m_szProgressText, "Reading file...");
+    EXPECT_EQ(1, ShowProgress(&App(), -1, 0));
+    EXPECT_EQ(1, ShowProgress(&App(), -1, 0));
+    EXPECT_EQ(1, CountProgressBoxes());
+    EXPECT_EQ(1, ShowProgress(&App(), 50, 100));
+    // 20 queued messages with the release of Esc as the 18th: the first step removes 17
+    // and does not see it; the next one does and closes the box.
+    for (int i = 0; i < 20; ++i)
+        PostMessageA(Frame()->m_hWnd, i == 17 ? WM_KEYUP : WM_NULL, i == 17 ? VK_ESCAPE : 0, 0);
+    EXPECT_EQ(1, ShowProgress(&App(), 60, 100));
+    EXPECT_EQ(0, ShowProgress(&App(), 70, 100));
+    EXPECT_EQ(0, CountProgressBoxes());
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    App().m_bProgressEnabled = FALSE;
+    EXPECT_EQ(1, ShowProgress(&App(), -1, 0));
+    EXPECT_EQ(0, CountProgressBoxes());
+    App().m_bProgressEnabled = TRUE;
+    App().m_szProgressText[0] = 0;
+}
+
+TEST(StartupApp, TipOfTheDayReadsTheTipsFileWithCommentsWrapAndTimeStamp)
+{
+    App();
+    std::string tips = qdtest::BinDir() + "\\tips.txt";
+    ASSERT_TRUE(qdtest::WriteFileBytes(tips, std::vector<uint8_t>{}));
+    {
+        std::string text = "; the tips\nTip one\n\n;comment\nTip two\n; after the last\n";
+        ASSERT_TRUE(qdtest::WriteFileBytes(tips, std::vector<uint8_t>(text.begin(), text.end())));
+    }
+    WritePrivateProfileStringA("Tip", nullptr, nullptr, App().m_szIniPath);
+    auto readTip = [](HWND box) {
+        char t[256] = {};
+        GetDlgItemTextA(box, IDC_TIP_TEXT, t, sizeof t);
+        std::string s(t);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        return s;
+    };
+    std::vector<std::string> seen;
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            seen.push_back(readTip(box));
+            for (int i = 0; i < 2; ++i) {
+                qdtest::PressButton(box, IDC_TIP_NEXT);
+                qdtest::PumpUntilIdle();
+                seen.push_back(readTip(box));
+            }
+            return IDCANCEL;   // Esc: StartUp is not written
+        });
+        qdtest::SendCommand(Frame()->m_hWnd, ID_TIP_OF_THE_DAY);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, answers.shown().size());
+        EXPECT_EQ("Tip of the Day", answers.shown()[0].caption);
+    }
+    EXPECT_EQ((std::vector<std::string>{"Tip one", "Tip two", "Tip one"}), seen);
+    EXPECT_EQ(-1, startup::IniInt(App().m_szIniPath, "Tip", "StartUp", -1));
+    EXPECT_GT(startup::IniInt(App().m_szIniPath, "Tip", "FilePos", 0), 0);
+
+    // The next opening goes on behind the tip last shown; closing with the box cleared
+    // writes StartUp = 1.
+    seen.clear();
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            seen.push_back(readTip(box));
+            CheckDlgButton(box, IDC_TIP_STARTUP, BST_UNCHECKED);
+            return IDOK;
+        });
+        qdtest::SendCommand(Frame()->m_hWnd, ID_TIP_OF_THE_DAY);
+        qdtest::PumpUntilIdle();
+    }
+    EXPECT_EQ((std::vector<std::string>{"Tip two"}), seen);
+    EXPECT_EQ(1, startup::IniInt(App().m_szIniPath, "Tip", "StartUp", -1));
+
+    // A changed time stamp starts again at the first tip.
+    WritePrivateProfileStringA("Tip", "TimeStamp", "Mon Jan  1 00:00:00 1990", App().m_szIniPath);
+    seen.clear();
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            seen.push_back(readTip(box));
+            return IDCANCEL;
+        });
+        qdtest::SendCommand(Frame()->m_hWnd, ID_TIP_OF_THE_DAY);
+        qdtest::PumpUntilIdle();
+    }
+    EXPECT_EQ((std::vector<std::string>{"Tip one"}), seen);
+
+    // A file without any tip shows nothing and does not hang.
+    {
+        std::string text = "; nothing\n\n";
+        ASSERT_TRUE(qdtest::WriteFileBytes(tips, std::vector<uint8_t>(text.begin(), text.end())));
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDCANCEL);
+        qdtest::SendCommand(Frame()->m_hWnd, ID_TIP_OF_THE_DAY);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(1u, answers.shown().size());
+    }
+    DeleteFileA(tips.c_str());
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            seen.assign(1, readTip(box));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(box, IDC_TIP_NEXT)));
+            return IDCANCEL;
+        });
+        qdtest::SendCommand(Frame()->m_hWnd, ID_TIP_OF_THE_DAY);
+        qdtest::PumpUntilIdle();
+    }
+    EXPECT_EQ("Tips file does not exist in the prescribed directory", seen[0]);
+}
+
+TEST(StartupApp, HelpMenuGetsTheTipItemOnceAndPluginMenuIsAttachedOnce)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    HMENU bar = GetMenu(frame->m_hWnd);
+    SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
+    SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
+    int help = GetMenuItemCount(bar) - 1;
+    HMENU helpMenu = GetSubMenu(bar, help);
+    char text[64] = {};
+    GetMenuStringA(helpMenu, 0, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("Ti&p of the Day...", text);
+    EXPECT_EQ(ID_TIP_OF_THE_DAY, int(GetMenuItemID(helpMenu, 0)));
+    EXPECT_EQ(0u, GetMenuItemID(helpMenu, 1));   // the separator
+    GetMenuStringA(helpMenu, 2, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STRNE("Ti&p of the Day...", text);
+    EXPECT_FALSE(frame->m_bPluginMenu);
+
+    WA* image = NewImageWithPalette(16, 10, 10, nullptr);
+    App().OpenImageDocument(nullptr, image, nullptr);
+    qdtest::PumpUntilIdle();
+    bar = GetMenu(frame->m_hWnd);
+    SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
+    EXPECT_TRUE(frame->m_bPluginMenu);
+    HMENU effects = GetSubMenu(bar, 4);
+    GetMenuStringA(bar, 4, text, sizeof text, MF_BYPOSITION);
+    EXPECT_STREQ("Effe&cts", text);
+    int items = GetMenuItemCount(effects);
+    SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
+    EXPECT_EQ(items, GetMenuItemCount(effects));
+    if (qdtest::FileExists(qdtest::BinDir() + "\\startup-plugins\\plugin_testfilter.8bf")) {
+        // Behind the menu's own item: a separator, then the category popups numbered from 4000.
+        EXPECT_TRUE(App().m_bPluginsReady);
+        ASSERT_GE(items, 3);
+        EXPECT_EQ(0u, GetMenuItemID(effects, 1));
+        HMENU category = GetSubMenu(effects, 2);
+        ASSERT_NE(nullptr, category);
+        EXPECT_EQ(4000u, GetMenuItemID(category, 0));
+    }
+    SaveShot("with-image.bmp");
+    CloseAll();
+}
+
+TEST(StartupApp, ToolCommandChecksItsButtonAndMakesItsToolOnce)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    frame->ReloadToolBars();   // no tool current
+    ASSERT_EQ(nullptr, frame->m_pTool);
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    qdtest::SendCommand(frame->m_hWnd, ID_TOOL_BRUSH);
+    qdtest::PumpUntilIdle();
+    CSelect* tool = frame->m_pTool;
+    ASSERT_NE(nullptr, tool);
+    EXPECT_TRUE(frame->m_wndBrushBar.GetToolBarCtrl().IsButtonChecked(ID_TOOL_BRUSH));
+    EXPECT_NE(nullptr, frame->m_wndAttribBar.Pane());
+    POSITION vp = LastDocument()->GetFirstViewPosition();
+    auto* view = static_cast<CZenborView*>(LastDocument()->GetNextView(vp));
+    EXPECT_EQ(tool, view->m_pTool);
+    // The pane sits in the attribute bar at (4, 4), the bar as wide as the pane + 8; the
+    // pane answers context help with its own topic and its help button asks for it.
+    auto* pane = dynamic_cast<CHelpDialog*>(frame->m_wndAttribBar.Pane());
+    ASSERT_NE(nullptr, pane);
+    RECT pr, br;
+    GetWindowRect(pane->m_hWnd, &pr);
+    MapWindowPoints(nullptr, frame->m_wndAttribBar.m_hWnd, reinterpret_cast<POINT*>(&pr), 2);
+    EXPECT_EQ(4, pr.left);
+    EXPECT_EQ(4, pr.top);
+    GetClientRect(frame->m_wndAttribBar.m_hWnd, &br);
+    RECT pc;
+    GetClientRect(pane->m_hWnd, &pc);
+    EXPECT_EQ(pc.right + 8, br.right);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(frame->m_wndAttribBar.m_hWnd, IDC_NO_ATTRIBUTES)));
+    EXPECT_EQ(-1, frame->m_wndAttribBar.PaneHitTest(CPoint(6, 6)));
+    EXPECT_EQ(pane->m_nHelpContext, pane->SendMessage(WM_HELPHITTEST));
+    static std::vector<std::pair<UINT, ULONG_PTR>> helpCalls;
+    helpCalls.clear();
+    FwWinHelpFn old = AfxSetWinHelpHandler([](HWND, LPCSTR, UINT cmd, ULONG_PTR data) -> BOOL {
+        helpCalls.emplace_back(cmd, data);
+        return TRUE;
+    });
+    pane->SendMessage(WM_COMMAND, ID_HELP);
+    AfxSetWinHelpHandler(old);
+    ASSERT_EQ(1u, helpCalls.size());
+    EXPECT_EQ(UINT(HELP_CONTEXT), helpCalls[0].first);
+    EXPECT_EQ(ULONG_PTR(pane->m_nHelpContext), helpCalls[0].second);
+    // The command of the current tool changes nothing.
+    qdtest::SendCommand(frame->m_hWnd, ID_TOOL_BRUSH);
+    EXPECT_EQ(tool, frame->m_pTool);
+    SaveShot("paint-brush.bmp");
+    frame->ReloadToolBars();
+    EXPECT_EQ(nullptr, frame->m_pTool);
+    EXPECT_EQ(nullptr, view->m_pTool);
+    EXPECT_EQ(nullptr, frame->m_wndAttribBar.Pane());
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(frame->m_wndAttribBar.m_hWnd, IDC_NO_ATTRIBUTES)));
+    EXPECT_FALSE(frame->m_wndBrushBar.GetToolBarCtrl().IsButtonChecked(ID_TOOL_BRUSH));
+    CloseAll();
+}
+
+TEST(StartupApp, SizeListDrawsItsPictureThenTheTextSixPixelsRight)
+{
+    App();
+    qdtest::TestWindow host;
+    CSizeCombo combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                             CRect(0, 0, 200, 300), CWnd::FromHandle(host.hwnd()), 1143));
+    combo.AddString("big");
+    MEASUREITEMSTRUCT mi{};
+    mi.itemHeight = 12;
+    combo.MeasureItem(&mi);
+    EXPECT_EQ(32u, mi.itemHeight);
+    // Paint item 5 (bitmap 287: a black disc of radius 15 on white) into a white DIB.
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), 120, -40, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    PatBlt(dc, 0, 0, 120, 40, WHITENESS);
+    while (combo.GetCount() < 6)
+        combo.AddString("big");
+    DRAWITEMSTRUCT di{};
+    di.CtlType = ODT_COMBOBOX;
+    di.itemID = 5;
+    di.itemAction = ODA_DRAWENTIRE;
+    di.hDC = dc;
+    di.rcItem = RECT{0, 0, 120, 32};
+    combo.DrawItem(&di);
+    GdiFlush();
+    auto px = [&](int x, int y) { return static_cast<const uint32_t*>(bits)[y * 120 + x] & 0xFFFFFF; };
+    EXPECT_EQ(0x000000u, px(16, 16));       // the disc's centre
+    EXPECT_EQ(0xFFFFFFu, px(1, 1));         // its corner
+    int firstText = -1;
+    for (int x = 32; x < 120 && firstText < 0; ++x)
+        for (int y = 0; y < 32; ++y)
+            if (px(x, y) != 0xFFFFFFu) {
+                firstText = x;
+                break;
+            }
+    EXPECT_GE(firstText, 32 + 6);
+    EXPECT_LT(firstText, 32 + 6 + 4);
+    SelectObject(dc, old);
+    DeleteObject(dib);
+    DeleteDC(dc);
+}
+
+TEST(StartupApp, CloseAllWindowsAsksOnceAndClosesOnYesKeepsOnCancel)
+{
+    CloseAll();
+    for (int i = 0; i < 2; ++i)
+        App().OpenImageDocument(nullptr, NewImageWithPalette(16, 8, 8, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    ASSERT_EQ(2, DocumentCount());
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDCANCEL);
+        qdtest::SendCommand(Frame()->m_hWnd, ID_CLOSE_ALL_WINDOWS);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, answers.shown().size());
+        EXPECT_EQ("Close All Windows", answers.shown()[0].caption);
+        EXPECT_EQ("Some images are new or have been modified.\n Are You sure You want to close them without saving ?",
+                  answers.shown()[0].text);
+    }
+    EXPECT_EQ(2, DocumentCount());
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDYES);
+        qdtest::SendCommand(Frame()->m_hWnd, ID_CLOSE_ALL_WINDOWS);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(1u, answers.shown().size());   // no question to save
+    }
+    EXPECT_EQ(0, DocumentCount());
+}
+
+TEST(StartupApp, DirectionDialAndSwatchPaintWhatTheyHold)
+{
+    App();
+    qdtest::TestWindow host(nullptr, 200, 100);
+    HWND dial = CreateWindowA("QdSfAngleClass", "", WS_CHILD | WS_VISIBLE, 0, 0, 41, 41, host.hwnd(), nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, dial);
+    struct Case {
+        int degrees;
+        POINT red, blue;
+    } cases[] = {{0, {30, 20}, {10, 20}}, {90, {20, 30}, {20, 10}}};
+    for (const Case& c : cases) {
+        SendMessageA(dial, WM_USER + 100, 0, c.degrees);
+        qdtest::Pixels px = qdtest::CaptureClient(dial);
+        ASSERT_FALSE(px.empty());
+        EXPECT_EQ(0xFF0000u, px.at(c.red.x, c.red.y)) << c.degrees;
+        EXPECT_EQ(0x0000FFu, px.at(c.blue.x, c.blue.y)) << c.degrees;
+    }
+    HWND swatch = CreateWindowA("QdSfScCtl", "", WS_CHILD | WS_VISIBLE, 60, 0, 40, 30, host.hwnd(),
+                                HMENU(INT_PTR(IDC_PAINT_SWATCH)), GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(nullptr, swatch);
+    SendMessageA(swatch, WM_USER, 0, LPARAM(RGB(10, 200, 30)));
+    EXPECT_EQ(RGB(10, 200, 30), COLORREF(SendMessageA(swatch, WM_USER + 1, 0, 0)));
+    EXPECT_EQ(0x0AC81Eu, qdtest::CaptureClient(swatch).at(20, 15));
+    EnableWindow(swatch, FALSE);
+    EXPECT_EQ(0xC0C0C0u, qdtest::CaptureClient(swatch).at(20, 15));   // grey, colour kept
+    EXPECT_EQ(RGB(10, 200, 30), COLORREF(SendMessageA(swatch, WM_USER + 1, 0, 0)));
+    DestroyWindow(swatch);
+    DestroyWindow(dial);
+}
+
+class UpdateProbe : public CCmdUI {
+public:
+    void Enable(BOOL on) override { enabled = on; }
+    void SetCheck(int check) override { checked = check; }
+    BOOL enabled = -1;
+    int checked = -1;
+};
+
+TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
+{
+    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\OLVEX.EXE";
+    if (qdtest::FileExists(quillet) || qdtest::FileExists(olvex))
+        GTEST_SKIP() << "the real programs lie beside the tests";
+    auto state = [](UINT id) {
+        UpdateProbe ui;
+        ui.m_nID = id;
+        ui.DoUpdate(Frame(), TRUE);
+        return std::make_pair(ui.enabled, ui.checked);
+    };
+    EXPECT_FALSE(state(32956).first);
+    EXPECT_FALSE(state(32958).first);
+    EXPECT_FALSE(state(32957).first);
+    std::string marker = qdtest::BinDir() + "\\foundation_tests.exe";
+    ASSERT_TRUE(CopyFileA(marker.c_str(), quillet.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(marker.c_str(), olvex.c_str(), FALSE));
+    EXPECT_TRUE(state(32956).first);
+    EXPECT_TRUE(state(32958).first);
+    EXPECT_EQ(std::make_pair(BOOL(TRUE), 1), state(32957));
+    DeleteFileA(quillet.c_str());
+    DeleteFileA(olvex.c_str());
+    EXPECT_FALSE(state(32956).first);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The real dravel.exe started as a process from a folder of its own (its settings file
+// and the marker programs beside it; the suite's DLLs found through PATH) and driven by
+// window messages: start with and without a file, the settings rules at start and exit,
+// the hand-over to a running copy, and the menu items of the batch converter and the
+// capture program.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "qdtest.h"
+#include "startup_fixtures.h"
+
+namespace {
+
+const char* const kTitle = "Corvane Collection: Vazuduv v.2.0";
+
+class Dravel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe_ = dir_.file("dravel.exe");
+        ASSERT_TRUE(CopyFileA((qdtest::BinDir() + "\\dravel.exe").c_str(), exe_.c_str(), FALSE));
+        char path[32768] = {};
+        GetEnvironmentVariableA("PATH", path, sizeof path);
+        if (std::string(path).find(qdtest::BinDir()) == std::string::npos)
+            SetEnvironmentVariableA("PATH", (qdtest::BinDir() + ";" + path).c_str());
+        ini_ = dir_.file("dravel.INI");
+        Write("INTERFACE", "INTERFACE", "2");
+    }
+    void TearDown() override
+    {
+        for (auto* p : {&second_, &first_})
+            if (p->handle() && WaitForSingleObject(p->handle(), 0) == WAIT_TIMEOUT)
+                p->Kill();
+    }
+    void Write(const char* section, const char* key, const char* value)
+    {
+        WritePrivateProfileStringA(section, key, value, ini_.c_str());
+    }
+    HWND Start(qdtest::Process& p, const std::string& args = "")
+    {
+        if (!p.Start(exe_, args, dir_.path()))
+            return nullptr;
+        return qdtest::WaitForProcessWindow(p.id(), kTitle, 30000);
+    }
+    int Close(qdtest::Process& p, HWND main)
+    {
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        return p.Wait(30000);
+    }
+    static HWND MdiClient(HWND main) { return FindWindowExA(main, nullptr, "MDIClient", nullptr); }
+    static int ChildCount(HWND client)
+    {
+        int n = 0;
+        for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsWindowVisible(c))
+                ++n;
+        return n;
+    }
+    static void Shot(HWND main, const char* name) { startup::SaveWindowShot(main, name); }
+    qdtest::TempDir dir_;
+    std::string exe_, ini_;
+    qdtest::Process first_, second_;
+};
+
+TEST_F(Dravel, StartsWithoutImageWindowAndWritesItsSettingsAtExit)
+{
+    Write("MAINWNDPOS", "MAXIMIZED", "0");
+    Write("MAINWNDPOS", "XSIZE", "0");   // no saved size: maximized
+    Write("RULER", "UNIT", "7");
+    Write("SMOOTH_EDGE", "step", "10");
+    Write("COLORS", "RPAPER", "200");
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    qdtest::PumpFor(1000);
+    EXPECT_TRUE(IsZoomed(main));
+    HWND client = MdiClient(main);
+    ASSERT_NE(nullptr, client);
+    EXPECT_EQ(0, ChildCount(client));
+    Shot(main, "start-no-file.bmp");
+    EXPECT_EQ(0, Close(first_, main));
+
+    using startup::IniInt;
+    EXPECT_EQ(1, IniInt(ini_, "MAINWNDPOS", "MAXIMIZED"));
+    EXPECT_NE(-12345, IniInt(ini_, "MAINWNDPOS", "XPOS"));
+    EXPECT_GT(IniInt(ini_, "MAINWNDPOS", "XSIZE"), 0);
+    EXPECT_GT(IniInt(ini_, "MAINWNDPOS", "YSIZE"), 0);
+    EXPECT_EQ(0, IniInt(ini_, "RULER", "UNIT"));
+    EXPECT_EQ(0, IniInt(ini_, "RULER", "SHOW"));
+    EXPECT_EQ(10, IniInt(ini_, "SMOOTH_EDGE", "step"));
+    EXPECT_EQ(200, IniInt(ini_, "COLORS", "RPAPER"));
+    EXPECT_EQ(255, IniInt(ini_, "COLORS", "GPAPER"));
+    EXPECT_EQ(0, IniInt(ini_, "COLORS", "RPAINT"));
+    EXPECT_EQ(2, IniInt(ini_, "INTERFACE", "INTERFACE"));
+    EXPECT_EQ(1, IniInt(ini_, "INTERFACE", "BUTTONS"));
+    EXPECT_EQ(0, IniInt(ini_, "INTERFACE", "FLATBUTTONS"));
+}
+
+TEST_F(Dravel, SavedWindowPlacementRulesAtStart)
+{
+    struct Case {
+        const char* x;
+        const char* size;
+        bool zoomed;
+    } cases[] = {{"40", "640", false}, {"5000", "640", true}};
+    for (const Case& c : cases) {
+        Write("MAINWNDPOS", "MAXIMIZED", "0");
+        Write("MAINWNDPOS", "XPOS", c.x);
+        Write("MAINWNDPOS", "YPOS", "30");
+        Write("MAINWNDPOS", "XSIZE", c.size);
+        Write("MAINWNDPOS", "YSIZE", "480");
+        qdtest::Process p;
+        HWND main = Start(p);
+        ASSERT_NE(nullptr, main);
+        qdtest::PumpFor(500);
+        EXPECT_EQ(c.zoomed, IsZoomed(main) != FALSE) << c.x;
+        if (!c.zoomed) {
+            RECT r;
+            GetWindowRect(main, &r);
+            EXPECT_EQ(40, r.left);
+            EXPECT_EQ(640, r.right - r.left);
+        }
+        EXPECT_EQ(0, Close(p, main));
+        if (!c.zoomed) {
+            EXPECT_EQ(0, startup::IniInt(ini_, "MAINWNDPOS", "MAXIMIZED"));
+        }
+    }
+}
+
+TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
+{
+    std::string image = dir_.file("first picture.bmp");
+    ASSERT_TRUE(qdtest::WriteFileBytes(image, startup::SolidBmp(64, 48, 0, 0, 255)));
+    HWND main = Start(first_, "\"" + image + "\"");
+    ASSERT_NE(nullptr, main);
+    HWND client = MdiClient(main);
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return ChildCount(client) == 1; }, 15000));
+    char title[256] = {};
+    GetWindowTextA(GetWindow(client, GW_CHILD), title, sizeof title);
+    EXPECT_NE(nullptr, strstr(title, "first picture.bmp")) << title;
+    Shot(main, "start-with-file.bmp");
+
+    // A second copy with a file finds the running one by its title, sends it the file as
+    // WM_DROPFILES and ends without a window of its own. Across two processes Wine does not
+    // marshal WM_DROPFILES' block, so the running copy reads no usable path from it (the
+    // image library then reports a file it cannot find, which is answered here); what a
+    // running copy makes of a proper block is checked in-process (startup_app_tests).
+    std::string other = dir_.file("second.bmp");
+    ASSERT_TRUE(qdtest::WriteFileBytes(other, startup::SolidBmp(8, 8, 9, 9, 9)));
+    ASSERT_TRUE(second_.Start(exe_, "\"" + other + "\"", dir_.path()));
+    ASSERT_TRUE(qdtest::PumpUntil([&] {
+        if (WaitForSingleObject(second_.handle(), 0) == WAIT_OBJECT_0)
+            return true;
+        if (HWND box = qdtest::WaitForProcessDialog(first_.id(), 50)) {
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+        return false;
+    }, 30000));
+    EXPECT_EQ(0, second_.Wait(1000));
+    EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
+    EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
+    EXPECT_EQ(0, Close(first_, main));
+}
+
+TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)
+{
+    Write("INTERFACE", "INTERFACE", nullptr);
+    ASSERT_TRUE(first_.Start(exe_, "", dir_.path()));
+    HWND box = qdtest::WaitForProcessDialog(first_.id(), 30000);
+    ASSERT_NE(nullptr, box);
+    char caption[64] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ("Select interface", caption);
+    EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, 1150)));
+    EXPECT_EQ(BST_CHECKED, SendMessageA(GetDlgItem(box, 1075), BM_GETCHECK, 0, 0));
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);   // Esc keeps the intermediate level
+    HWND main = qdtest::WaitForProcessWindow(first_.id(), kTitle, 30000);
+    ASSERT_NE(nullptr, main);
+    EXPECT_EQ(0, Close(first_, main));
+    EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
+}
+
+}  // namespace
