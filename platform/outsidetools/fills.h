@@ -18,7 +18,7 @@ struct FillSpec {
     int left = 0, bottom = 0, width = 1, height = 1;  // the area, rows counted from the bottom
 };
 
-// Whether the spec's values are ones the tools accept.
+// Whether a fill description's values are ones the tools accept.
 bool ValidFill(const FillSpec& s);
 // Colours of columns x0 .. x0 + count - 1 of row y.
 void FillRow(const FillSpec& s, int y, int x0, int count, Colour* out);
