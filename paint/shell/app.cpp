@@ -153,7 +153,6 @@ BOOL CZenborApp::InitInstance()
         frame->ReloadToolBars();
     }
     MakeFirstTool();
-    CSplashWnd::RaiseOverOwner();
     m_cfFragment = ::RegisterClipboardFormatA("QN_LPFRG");
     m_cfMask = ::RegisterClipboardFormatA("QN_MASK8G");
     return TRUE;

@@ -599,7 +599,8 @@ void CMainFrame::OnCloseAllWindows()
         POSITION dp = templ->GetFirstDocPosition();
         while (dp) {
             CDocument* doc = templ->GetNextDoc(dp);
-            if (!doc->SaveModified())
+            CZenborDoc* image = DYNAMIC_DOWNCAST(CZenborDoc, doc);
+            if (!(image ? image->CanCloseDocument() : doc->SaveModified()))
                 break;
             doc->OnCloseDocument();
         }

@@ -100,21 +100,6 @@ void CSplashWnd::HideSplashScreen()
         main->UpdateWindow();
 }
 
-void CSplashWnd::RaiseOverOwner()
-{
-    // Without a window manager (a bare X display under Wine) the main window is mapped
-    // above every window when it is first shown, burying the splash window that its
-    // creation showed, though the owned splash stays above it in the window order. Hiding
-    // and showing it again maps it anew on top; nothing is activated.
-    if (!g_splash)
-        return;
-    g_splash->SetWindowPos(nullptr, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
-    g_splash->SetWindowPos(nullptr, 0, 0, 0, 0,
-                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-    g_splash->UpdateWindow();
-}
-
 // ---- Select interface ----
 
 CSelectInterfaceDlg::CSelectInterfaceDlg(CWnd* parent) : CDialog(IDD_SELECT_INTERFACE, parent) {}

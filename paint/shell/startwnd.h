@@ -12,8 +12,6 @@ public:
     static void ShowSplashScreen(CWnd* parent);
     static BOOL PreTranslateAppMessage(MSG* msg);
     static void HideSplashScreen();
-    // Puts the splash window back above its owner once the owner has been shown.
-    static void RaiseOverOwner();
     static CSplashWnd* Current();
 
     ~CSplashWnd() override;

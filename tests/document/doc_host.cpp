@@ -1,87 +1,10 @@
-// The document tests' host application and main frame.
+// The document tests' additions to the test host: the site's host and pattern images.
 #include "doc_host.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include <windows.h>
-#include <commctrl.h>
 
 #include "image_helpers.h"
-#include "qdtest.h"
-#include "quend_child_frm.h"
 #include "site.h"
-
-// ---- host ---------------------------------------------------------------------------
-
-namespace {
-
-class CHostMainFrame : public CMDIFrameWnd {
-public:
-    CStatusBar m_wndStatusBar;
-    int OnCreate(LPCREATESTRUCT cs)
-    {
-        if (CMDIFrameWnd::OnCreate(cs) == -1)
-            return -1;
-        static const UINT indicators[] = {ID_SEPARATOR};
-        if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 1))
-            return -1;
-        return 0;
-    }
-    DECLARE_MESSAGE_MAP()
-};
-
-BEGIN_MESSAGE_MAP(CHostMainFrame, CMDIFrameWnd)
-    ON_WM_CREATE()
-END_MESSAGE_MAP()
-
-class CHostApp : public CDocApp {
-public:
-    CHostApp() : CDocApp("Document Tests") {}
-};
-
-CHostApp theApp;
-CHostServices g_services;
-CMultiDocTemplate* g_template = nullptr;
-CHostMainFrame* g_main = nullptr;
-
-void Start()
-{
-    if (g_main)
-        return;
-    theApp.InitModule(GetModuleHandleA(nullptr), const_cast<LPSTR>(""), SW_SHOWNORMAL);
-    SetShellServices(&g_services);
-    g_template = new CMultiDocTemplate(129, RUNTIME_CLASS(CZenborDoc), RUNTIME_CLASS(CChildFrame),
-                                       RUNTIME_CLASS(CZenborView));
-    theApp.AddDocTemplate(g_template);
-    g_main = new CHostMainFrame;
-    if (!g_main->LoadFrame(128, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
-        abort();
-    theApp.m_pMainWnd = g_main;
-    g_main->SetWindowPos(nullptr, 0, 0, 1000, 800, SWP_NOZORDER);
-    g_main->ShowWindow(SW_SHOW);
-    g_main->UpdateWindow();
-    qdtest::PumpUntilIdle();
-}
-
-}  // namespace
-
-HWND CHostServices::MainWindow() { return g_main ? g_main->m_hWnd : nullptr; }
-
-void CHostServices::SetStatusText(const char* text)
-{
-    status = text ? text : "";
-    if (g_main)
-        g_main->m_wndStatusBar.SetPaneText(0, status.c_str(), TRUE);
-}
-
-std::string StatusPaneText()
-{
-    char text[512] = "";
-    if (g_main)
-        ::SendMessageA(g_main->m_wndStatusBar.m_hWnd, SB_GETTEXTA, 0, LPARAM(text));
-    return text;
-}
 
 // ---- the site's host ----------------------------------------------------------------
 
@@ -105,11 +28,11 @@ public:
     ~CHostSite() override { DeleteFileA(ini_.c_str()); }
 
     HINSTANCE Instance() override { return GetModuleHandleA(nullptr); }
-    HWND MainWindow() override { return g_services.MainWindow(); }
+    HWND MainWindow() override { return Host().MainWindow(); }
     HWND ActiveWindow() override { return ::GetActiveWindow(); }
     HWND ActiveImageWindow() override
     {
-        CMDIChildWnd* child = g_main ? g_main->MDIGetActive() : nullptr;
+        CMDIChildWnd* child = HostFrame()->MDIGetActive();
         return child ? child->m_hWnd : nullptr;
     }
     std::string AppTitle() override
@@ -144,8 +67,8 @@ public:
     BOOL ProgressEnabled() override { return TRUE; }
     void SetProgressEnabled(BOOL) override {}
     IOXPROGRESSPROC FileProgress() override { return nullptr; }
-    int EdgeHidingDegree() override { return g_services.edge; }
-    void SetEdgeHidingDegree(int degree) override { g_services.edge = degree; }
+    int EdgeHidingDegree() override { return Host().edge; }
+    void SetEdgeHidingDegree(int degree) override { Host().edge = degree; }
 
     std::string progress;
 
@@ -175,17 +98,11 @@ SiteRegistration& Registration()
 
 SitePrivateData* HostSite()
 {
-    Start();
+    Host();
     return Registration().registered ? ToolSite() : nullptr;
 }
 
 std::string HostProgressText() { return Registration().host.progress; }
-
-CHostServices& Host()
-{
-    Start();
-    return g_services;
-}
 
 WA* PatternImage(int w, int h, DWORD dpi)
 {
@@ -203,46 +120,3 @@ WA* PatternImage(int w, int h, DWORD dpi)
 }
 
 uint32_t PatternAt(int x, int y) { return uint32_t(BYTE(2 * x)) << 16 | uint32_t(BYTE(2 * y)) << 8 | 128; }
-
-CMultiDocTemplate* HostTemplate()
-{
-    Start();
-    return g_template;
-}
-
-CZenborView* ViewOf(CZenborDoc* doc)
-{
-    POSITION pos = doc->GetFirstViewPosition();
-    return pos ? static_cast<CZenborView*>(doc->GetNextView(pos)) : nullptr;
-}
-
-CZenborDoc* OpenImageWindow(WA* image, int cw, int ch)
-{
-    Start();
-    CZenborDoc* doc = static_cast<CZenborDoc*>(g_template->OpenDocumentFile(nullptr));
-    if (!doc)
-        return nullptr;
-    CZenborView* view = ViewOf(doc);
-    CFrameWnd* frame = view->GetParentFrame();
-    frame->ShowWindow(SW_SHOWNORMAL);
-    // Frame size for a view client of cw x ch (the view has no scroll bars yet).
-    RECT fr, vc;
-    ::GetWindowRect(frame->m_hWnd, &fr);
-    ::GetClientRect(view->m_hWnd, &vc);
-    ::SetWindowPos(frame->m_hWnd, nullptr, 0, 0, (fr.right - fr.left) + cw - vc.right,
-                   (fr.bottom - fr.top) + ch - vc.bottom, SWP_NOMOVE | SWP_NOZORDER);
-    qdtest::PumpUntilIdle();
-    doc->SetImage(image);
-    view->FitToImage();
-    view->Invalidate(TRUE);
-    qdtest::PumpUntilIdle();
-    return doc;
-}
-
-void CloseAllWindows()
-{
-    if (!g_main)
-        return;
-    theApp.CloseAllDocuments(FALSE);
-    qdtest::PumpUntilIdle();
-}

@@ -272,14 +272,7 @@ TEST_F(DocumentSite, SaveAsKeepsTheZoomSuffix)
     qdtest::PumpUntilIdle();
 
     qdtest::ModalAnswerer answers;
-    answers.Answer([path](HWND box) {
-        HWND edit = GetDlgItem(box, 0x47c);
-        if (!edit)
-            edit = GetDlgItem(box, 0x480);
-        EXPECT_NE(edit, nullptr) << "no file name field";
-        SetWindowTextA(edit, path.c_str());
-        return IDOK;
-    });
+    answers.Answer(qdtest::FileDialogAnswer(path));
     qdtest::SendCommand(view->m_hWnd, 57604);
     qdtest::PumpUntilIdle();
 

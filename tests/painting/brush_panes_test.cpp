@@ -8,7 +8,7 @@
 #include "brush_panes.h"
 #include "brush_props.h"
 #include "paint_brush_tool.h"
-#include "paint_host.h"
+#include "painthost.h"
 #include "pane_rules.h"
 #include "qdtest.h"
 #include "tools_resource.h"

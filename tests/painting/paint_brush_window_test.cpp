@@ -9,7 +9,7 @@
 
 #include "image_helpers.h"
 #include "paint_brush_tool.h"
-#include "paint_host.h"
+#include "painthost.h"
 #include "qdtest.h"
 
 namespace {

@@ -212,14 +212,7 @@ TEST(DocSaveAs, NewPathAndZoomSuffix)
     auto doc = Doc(WA_KIND_TRUE, WA_KIND_GRAY, dir.file("first.bmp"));
     doc->zoom = 50;
     qdtest::ModalAnswerer answers;
-    answers.Answer([path](HWND box) {
-        HWND edit = GetDlgItem(box, 0x47c);
-        if (!edit)
-            edit = GetDlgItem(box, 0x480);
-        EXPECT_NE(edit, nullptr) << "no file name field";
-        SetWindowTextA(edit, path.c_str());
-        return IDOK;
-    });
+    answers.Answer(qdtest::FileDialogAnswer(path));
     ASSERT_TRUE(DocSaveImageAs(doc.get()));
     EXPECT_EQ(answers.shown().size(), 1u) << "no kind question in Save As";
     EXPECT_EQ(_stricmp(doc->path.c_str(), path.c_str()), 0) << doc->path;

@@ -18,12 +18,8 @@ class Dravel : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        exe_ = dir_.file("dravel.exe");
-        ASSERT_TRUE(CopyFileA((qdtest::BinDir() + "\\dravel.exe").c_str(), exe_.c_str(), FALSE));
-        char path[32768] = {};
-        GetEnvironmentVariableA("PATH", path, sizeof path);
-        if (std::string(path).find(qdtest::BinDir()) == std::string::npos)
-            SetEnvironmentVariableA("PATH", (qdtest::BinDir() + ";" + path).c_str());
+        exe_ = qdtest::CopyProgramTo("dravel.exe", dir_);
+        ASSERT_FALSE(exe_.empty());
         ini_ = dir_.file("dravel.INI");
         Write("INTERFACE", "INTERFACE", "2");
     }

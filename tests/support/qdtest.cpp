@@ -54,6 +54,18 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
     return bool(f);
 }
 
+std::string CopyProgramTo(const std::string& program, const TempDir& folder)
+{
+    std::string copy = folder.file(program);
+    if (!CopyFileA((BinDir() + "\\" + program).c_str(), copy.c_str(), FALSE))
+        return std::string();
+    char path[32768] = {};
+    GetEnvironmentVariableA("PATH", path, sizeof path);
+    if (std::string(path).find(BinDir()) == std::string::npos)
+        SetEnvironmentVariableA("PATH", (BinDir() + ";" + path).c_str());
+    return copy;
+}
+
 std::vector<uint8_t> ReadFileBytes(const std::string& path)
 {
     std::ifstream f(path, std::ios::binary);
@@ -224,6 +236,24 @@ void PressButton(HWND box, int id)
 {
     HWND button = GetDlgItem(box, id);
     PostMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));
+}
+
+ModalAnswerer::Handler FileDialogAnswer(const std::string& path)
+{
+    return [path](HWND box) {
+        // The file-name field: a combo box (cmb13) in the explorer-style dialog, an edit
+        // (edt1) in the old-style one.
+        HWND field = GetDlgItem(box, 0x47c);
+        if (!field)
+            field = GetDlgItem(box, 0x480);
+        if (!field) {
+            std::fprintf(stderr, "qdtest: the file dialog has no file name field\n");
+            return IDCANCEL;
+        }
+        SetWindowTextA(field, path.c_str());
+        LRESULT def = SendMessageA(box, DM_GETDEFID, 0, 0);
+        return HIWORD(def) == DC_HASDEFID && LOWORD(def) ? int(LOWORD(def)) : IDOK;
+    };
 }
 
 struct AnswererAccess {

@@ -28,6 +28,10 @@ private:
     std::string path_;
 };
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Copies a program of the output folder into `folder` (so that it keeps its settings file
+// beside itself there) and puts the output folder on PATH so that it still finds the
+// suite's DLLs. Returns the copy's path, "" when the copy failed.
+std::string CopyProgramTo(const std::string& program, const TempDir& folder);
 std::vector<uint8_t> ReadFileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
@@ -101,6 +105,10 @@ private:
 ShownBox DescribeBox(HWND box);
 // Presses a button of a dialog the way a click does (BN_CLICKED to the dialog).
 void PressButton(HWND box, int id);
+// An answer for a standard open/save file dialog: puts `path` into the file-name field and
+// ends the box with its default button; Cancel (and a note on stderr) when the box has no
+// file-name field.
+ModalAnswerer::Handler FileDialogAnswer(const std::string& path);
 
 // Boxes of another process: waits for a visible top-level dialog (class #32770) of the
 // process and returns it, nullptr after the timeout.

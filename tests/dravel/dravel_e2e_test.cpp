@@ -1,0 +1,504 @@
+// dravel.exe as a user meets it: the real program started as a process from a folder of
+// its own (its settings file beside it), driven from outside by window messages, its
+// boxes and file dialogs answered from here, and the files it writes read back with the
+// image library. Scanning from the test TWAIN source, a paint-brush stroke and Undo,
+// Save As into another format, and the save question when a modified image is closed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ioxfer32.h"
+#include "qdtest.h"
+#include "qdwa.h"
+
+namespace {
+
+const char* const kTitle = "Corvane Collection: Vazuduv v.2.0";
+const UINT kAcquire = 32818, kTwainNative = 32822, kTwainMemory = 32821, kSaveAs = 57604, kUndo = 57643;
+const int kPaneFirst = 0xE900;   // the view inside an image window
+
+using Colour = uint32_t;   // 0xRRGGBB
+using PixelFn = std::function<Colour(int x, int y)>;
+
+// Writes a truecolor picture (pixels given top-down) through the image library, in the
+// format of the path's extension.
+bool WritePicture(const std::string& path, int w, int h, const PixelFn& at)
+{
+    WA* image = nullptr;
+    try {
+        image = new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr));
+    } catch (...) {
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
+        BYTE* row = image->RowBits(h - 1 - y);
+        for (int x = 0; x < w; ++x) {
+            const Colour c = at(x, y);
+            row[x * 3] = BYTE(c);
+            row[x * 3 + 1] = BYTE(c >> 8);
+            row[x * 3 + 2] = BYTE(c >> 16);
+        }
+    }
+    const BOOL ok = SaveImageFile(nullptr, image, path.c_str(), nullptr, nullptr, nullptr, FALSE);
+    image->Release();
+    return ok != FALSE;
+}
+
+// An image file read back through the image library as truecolor, top-down.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<Colour> px;
+    Colour at(int x, int y) const { return px[size_t(y) * width + x]; }
+};
+
+Picture ReadBack(const std::string& path)
+{
+    Picture pic;
+    char block[256] = {};
+    WA* image = LoadImageFile(nullptr, path.c_str(), block, nullptr, WA_KIND_TRUE, nullptr, nullptr, FALSE);
+    if (!image)
+        return pic;
+    pic.width = image->m_nWidth;
+    pic.height = image->m_nHeight;
+    for (int y = 0; y < pic.height; ++y) {
+        const BYTE* row = image->RowBits(pic.height - 1 - y);
+        for (int x = 0; x < pic.width; ++x)
+            pic.px.push_back(Colour(row[x * 3 + 2]) << 16 | Colour(row[x * 3 + 1]) << 8 | row[x * 3]);
+    }
+    image->Release();
+    return pic;
+}
+
+// The client area of a window of the program as the screen shows it.
+qdtest::Pixels OnScreen(HWND wnd)
+{
+    RECT r{};
+    GetClientRect(wnd, &r);
+    POINT origin{0, 0};
+    ClientToScreen(wnd, &origin);
+    HDC screen = GetDC(nullptr);
+    qdtest::Pixels px = qdtest::CaptureDC(screen, origin.x, origin.y, r.right, r.bottom);
+    ReleaseDC(nullptr, screen);
+    return px;
+}
+
+// Where the picture of one colour starts in a capture (its top-left pixel).
+bool FindColour(const qdtest::Pixels& px, Colour c, POINT* at)
+{
+    for (int y = 0; y < px.height; ++y)
+        for (int x = 0; x < px.width; ++x)
+            if (px.at(x, y) == c) {
+                *at = POINT{x, y};
+                return true;
+            }
+    return false;
+}
+
+class DravelEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        exe_ = qdtest::CopyProgramTo("dravel.exe", dir_);
+        ASSERT_FALSE(exe_.empty());
+        ini_ = dir_.file("dravel.INI");
+        Write("INTERFACE", "INTERFACE", "2");
+        Write("MAINWNDPOS", "MAXIMIZED", "1");
+        // A hard square paint brush of 5 pixels (type 0, edge 0) painting red.
+        Write("PAINTBRUSH", "BRUSHSIZE", "5");
+        Write("PAINTBRUSH", "BRUSHTYPE", "0");
+        Write("PAINTBRUSH", "BRUSHEDGE", "0");
+        Write("COLORS", "RPAINT", "255");
+        Write("COLORS", "GPAINT", "0");
+        Write("COLORS", "BPAINT", "0");
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableA("QDTESTSRC_SCRIPT", nullptr);
+        if (app_ && app_->handle() && WaitForSingleObject(app_->handle(), 0) == WAIT_TIMEOUT) {
+            // A box left open by a failed step is answered so the program can end.
+            if (main_) {
+                PostMessageA(main_, WM_CLOSE, 0, 0);
+                qdtest::PumpUntil([&] {
+                    if (HWND box = qdtest::WaitForProcessDialog(app_->id(), 50))
+                        PostMessageA(box, WM_COMMAND, IDNO, 0);
+                    return WaitForSingleObject(app_->handle(), 0) == WAIT_OBJECT_0;
+                }, 5000);
+            }
+            if (WaitForSingleObject(app_->handle(), 0) == WAIT_TIMEOUT)
+                app_->Kill();
+        }
+    }
+    void Write(const char* section, const char* key, const char* value)
+    {
+        WritePrivateProfileStringA(section, key, value, ini_.c_str());
+    }
+    // Starts the program, with a file when one is named; true when its main window shows.
+    bool Start(const std::string& file = "")
+    {
+        app_ = std::make_unique<qdtest::Process>();
+        if (!app_->Start(exe_, file.empty() ? "" : "\"" + file + "\"", dir_.path()))
+            return false;
+        main_ = qdtest::WaitForProcessWindow(app_->id(), kTitle, 30000);
+        if (!main_)
+            return false;
+        client_ = FindWindowExA(main_, nullptr, "MDIClient", nullptr);
+        return client_ != nullptr;
+    }
+    int Quit()
+    {
+        PostMessageA(main_, WM_CLOSE, 0, 0);
+        return app_->Wait(30000);
+    }
+    int ImageWindows() const
+    {
+        int n = 0;
+        for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+            if (IsWindowVisible(c))
+                ++n;
+        return n;
+    }
+    HWND ActiveImageWindow() const { return HWND(SendMessageA(client_, WM_MDIGETACTIVE, 0, 0)); }
+    bool WaitForImageWindows(int n, DWORD ms = 15000)
+    {
+        return qdtest::PumpUntil([&] { return ImageWindows() == n; }, ms);
+    }
+    std::string Caption(HWND wnd) const
+    {
+        char text[512] = {};
+        GetWindowTextA(wnd, text, sizeof text);
+        return text;
+    }
+    // A box of the program (message box or dialog), nullptr when none came.
+    HWND Box(DWORD ms = 10000) { return qdtest::WaitForProcessDialog(app_->id(), ms); }
+    bool NoBox(DWORD ms = 300) { return Box(ms) == nullptr; }
+    void Answer(HWND box, int id) { PostMessageA(box, WM_COMMAND, id, 0); }
+    bool Gone(HWND box, DWORD ms = 10000)
+    {
+        return qdtest::PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, ms);
+    }
+
+    // File/Save As answered with `path`; `options` answers a box that follows (the format's
+    // options), when one is expected. True when the file came and no box stays open.
+    bool SaveAs(const std::string& path, int options = 0, qdtest::ShownBox* optionsBox = nullptr)
+    {
+        qdtest::PostCommand(main_, kSaveAs);
+        HWND dlg = Box();
+        if (!dlg)
+            return false;
+        // The file name box of the save dialog (a combo box with its edit, or a plain edit).
+        if (!SetDlgItemTextA(dlg, 0x47C, path.c_str()) && !SetDlgItemTextA(dlg, 0x480, path.c_str()))
+            return false;
+        Answer(dlg, IDOK);
+        if (!Gone(dlg))
+            return false;
+        if (options) {
+            HWND box = Box();
+            if (!box)
+                return false;
+            if (optionsBox)
+                *optionsBox = qdtest::DescribeBox(box);
+            Answer(box, options);
+            Gone(box);
+        }
+        return qdtest::PumpUntil([&] { return qdtest::FileExists(path); }, 15000) && NoBox(500);
+    }
+
+    // The image view of the active image window and where the picture of colour `c`
+    // starts in it.
+    bool FindPicture(Colour c, HWND* view, POINT* origin)
+    {
+        *view = GetDlgItem(ActiveImageWindow(), kPaneFirst);
+        if (!*view)
+            return false;
+        return qdtest::PumpUntil([&] { return FindColour(OnScreen(*view), c, origin); }, 5000);
+    }
+    void Shot(HWND wnd, const char* name)
+    {
+        if (GetFileAttributesA("Z:\\tmp\\e2e-shots") == INVALID_FILE_ATTRIBUTES)
+            return;
+        qdtest::PumpFor(300);
+        RECT r, screenRect{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        GetWindowRect(wnd, &r);
+        IntersectRect(&r, &r, &screenRect);   // a maximized frame reaches past the screen
+        HDC screen = GetDC(nullptr);
+        qdtest::Pixels px = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        ReleaseDC(nullptr, screen);
+        if (!px.empty())
+            qdtest::SaveBmp(px, std::string("Z:\\tmp\\e2e-shots\\") + name);
+    }
+
+    qdtest::TempDir dir_;
+    std::string exe_, ini_;
+    std::unique_ptr<qdtest::Process> app_;
+    HWND main_ = nullptr, client_ = nullptr;
+};
+
+// ---- the splash window ----
+
+// Top-level visible windows of a process other than `except`.
+std::vector<HWND> VisibleWindowsOf(DWORD pid, HWND except)
+{
+    struct Find {
+        DWORD pid;
+        HWND except;
+        std::vector<HWND> found;
+    } find{pid, except, {}};
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto* f = reinterpret_cast<Find*>(lp);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == f->pid && w != f->except && IsWindowVisible(w))
+                f->found.push_back(w);
+            return TRUE;
+        },
+        LPARAM(&find));
+    return find.found;
+}
+
+TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
+{
+    // The picture the program carries, read from the source tree.
+    const char* source = getenv("QD_SOURCE_DIR");
+    ASSERT_NE(nullptr, source);
+    std::string picture = source;
+    if (picture.rfind("/", 0) == 0)
+        picture = "Z:" + picture;
+    const Picture splash = ReadBack(picture + "\\paint\\shell\\res\\splash.bmp");
+    ASSERT_GT(splash.width, 0);
+
+    ASSERT_TRUE(Start());
+    std::vector<HWND> others;
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return (others = VisibleWindowsOf(app_->id(), main_)).size() == 1; }, 5000));
+    HWND wnd = others[0];
+    RECT r{};
+    GetWindowRect(wnd, &r);
+    EXPECT_EQ(splash.width, r.right - r.left);
+    EXPECT_EQ(splash.height, r.bottom - r.top);
+    EXPECT_EQ(GetWindow(wnd, GW_OWNER), main_);
+
+    // Centred on the work area: the main window was not shown yet when its creation made it.
+    RECT work{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_EQ((work.left + work.right) / 2 - splash.width / 2, r.left);
+    EXPECT_EQ((work.top + work.bottom) / 2 - splash.height / 2, r.top);
+
+    // Without a window manager Wine stacks the main window's X window over the splash once
+    // the display hands the main window the focus, and takes that order over for its own
+    // windows (with no message to either window); on a desktop with a window manager the
+    // owned splash stays above its owner. Raised from here, the splash must show the picture.
+    qdtest::PumpFor(500);
+    SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    qdtest::PumpFor(300);
+    HDC screen = GetDC(nullptr);
+    const qdtest::Pixels shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ReleaseDC(nullptr, screen);
+    Shot(main_, "dravel-splash.bmp");
+    ASSERT_EQ(size_t(splash.width) * splash.height, shown.rgb.size());
+    size_t differing = 0;
+    for (int y = 0; y < splash.height; ++y)
+        for (int x = 0; x < splash.width; ++x)
+            differing += shown.at(x, y) != splash.at(x, y);
+    EXPECT_EQ(0u, differing) << "pixels of the splash window that are not the picture";
+
+    // A key press anywhere in the program closes it.
+    PostMessageA(main_, WM_KEYDOWN, VK_SPACE, 1);
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(wnd); }, 5000));
+    EXPECT_EQ(0, Quit());
+}
+
+// ---- scanning ----
+
+TEST_F(DravelEndToEnd, AcquireOpensAnUntitledDocumentWithTheScannedImage)
+{
+    const std::string script = dir_.file("scan.txt");
+    const std::string text = "size 3 2\ntype 2\nbits 8 8 8\ndata FF000000FF000000FF 102030405060708090\n"
+                             "closeafter 1\n";   // as a scanner whose window closes after the scan
+    ASSERT_TRUE(qdtest::WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())));
+    ASSERT_TRUE(SetEnvironmentVariableA("QDTESTSRC_SCRIPT", script.c_str()));
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(0, ImageWindows());
+
+    // Each transfer method of File/Twain Method (a packed bitmap or an image of the image
+    // library reaches the main frame) ends in a new untitled image window.
+    const struct {
+        const char* name;
+        UINT method;
+    } methods[] = {{"native", kTwainNative}, {"thru-memory", kTwainMemory}};
+    int windows = 0;
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.name);
+        qdtest::PostCommand(main_, m.method);
+        qdtest::PostCommand(main_, kAcquire);
+        ASSERT_TRUE(WaitForImageWindows(++windows)) << "no new image window after File/Acquire";
+        EXPECT_TRUE(NoBox());
+        const std::string title = Caption(ActiveImageWindow());
+        EXPECT_EQ(0u, title.find("QN Vazuduv")) << title;   // untitled: the document type's name
+
+        const std::string saved = dir_.file(std::string("scan ") + m.name + ".png");
+        ASSERT_TRUE(SaveAs(saved));
+        const Picture pic = ReadBack(saved);
+        ASSERT_EQ(3, pic.width);
+        ASSERT_EQ(2, pic.height);
+        EXPECT_EQ((std::vector<Colour>{0xFF0000, 0x00FF00, 0x0000FF, 0x102030, 0x405060, 0x708090}), pic.px);
+    }
+    EXPECT_EQ(0, Quit());
+}
+
+// ---- painting ----
+
+const Colour kGround = 0x28A05A;   // the opened picture
+const Colour kRed = 0xFF0000;      // the paint colour
+
+// Image points of a stroke from (10,20) to (30,20) with a hard 5-pixel brush: painted and
+// untouched, top-down.
+struct Probe {
+    int x, y;
+    bool painted;
+};
+const Probe kStrokeProbes[] = {
+    {10, 20, true}, {20, 20, true},  {29, 20, true},  {20, 18, true},  {20, 22, true},
+    {3, 20, false}, {40, 20, false}, {20, 15, false}, {20, 25, false}, {0, 0, false},
+};
+
+TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
+{
+    const std::string file = dir_.file("green.bmp");
+    ASSERT_TRUE(WritePicture(file, 60, 41, [](int, int) { return kGround; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(kGround, &view, &o)) << "the picture is not on the screen";
+
+    qdtest::Drag(view, POINT{o.x + 10, o.y + 20}, {POINT{o.x + 20, o.y + 20}, POINT{o.x + 30, o.y + 20}});
+    qdtest::PumpFor(300);
+    EXPECT_TRUE(NoBox());
+
+    // The view shows the stroke as soon as it is painted.
+    const qdtest::Pixels shown = OnScreen(view);
+    ASSERT_FALSE(shown.empty());
+    for (const Probe& p : kStrokeProbes)
+        EXPECT_EQ(p.painted ? kRed : kGround, shown.at(o.x + p.x, o.y + p.y)) << "view " << p.x << "," << p.y;
+    Shot(main_, "dravel-brush-stroke.bmp");
+
+    const std::string painted = dir_.file("painted.png");
+    ASSERT_TRUE(SaveAs(painted));
+    Picture pic = ReadBack(painted);
+    ASSERT_EQ(60, pic.width);
+    ASSERT_EQ(41, pic.height);
+    for (const Probe& p : kStrokeProbes)
+        EXPECT_EQ(p.painted ? kRed : kGround, pic.at(p.x, p.y)) << "file " << p.x << "," << p.y;
+
+    // One Undo takes the whole stroke back: it was one step.
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string undone = dir_.file("undone.png");
+    ASSERT_TRUE(SaveAs(undone));
+    pic = ReadBack(undone);
+    ASSERT_EQ(60u * 41u, pic.px.size());
+    EXPECT_EQ(std::vector<Colour>(pic.px.size(), kGround), pic.px);
+    EXPECT_EQ(0, Quit());
+}
+
+// ---- saving ----
+
+TEST_F(DravelEndToEnd, SaveAsAnotherFormatKeepsThePixels)
+{
+    auto pattern = [](int x, int y) -> Colour { return Colour(x * 20) << 16 | Colour(y * 30) << 8 | Colour((x + y) * 9); };
+    const std::string file = dir_.file("pattern.bmp");
+    ASSERT_TRUE(WritePicture(file, 9, 7, pattern));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+
+    // Each format as the user picks it by the name's extension; JPEG asks its options
+    // (answered with the proposed quality) and may move each channel a little.
+    const struct {
+        const char* name;
+        int optionsAnswer;
+        std::string optionsCaption;
+        int tolerance;
+    } formats[] = {{"pattern copy.png", 0, "", 0}, {"pattern copy.jpg", IDOK, "JPEG options", 24}};
+    for (const auto& f : formats) {
+        SCOPED_TRACE(f.name);
+        const std::string target = dir_.file(f.name);
+        qdtest::ShownBox options;
+        ASSERT_TRUE(SaveAs(target, f.optionsAnswer, &options));
+        EXPECT_EQ(f.optionsCaption, options.caption);
+        EXPECT_NE(std::string::npos, Caption(ActiveImageWindow()).find(f.name)) << Caption(ActiveImageWindow());
+        const Picture pic = ReadBack(target);
+        ASSERT_EQ(9, pic.width);
+        ASSERT_EQ(7, pic.height);
+        int worst = 0;
+        for (int y = 0; y < 7; ++y)
+            for (int x = 0; x < 9; ++x)
+                for (int shift : {0, 8, 16}) {
+                    const int want = int(pattern(x, y) >> shift & 0xFF), got = int(pic.at(x, y) >> shift & 0xFF);
+                    worst = std::max(worst, std::abs(want - got));
+                }
+        EXPECT_LE(worst, f.tolerance);
+    }
+    EXPECT_EQ(0, Quit());
+}
+
+TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
+{
+    // After a Cancel, which keeps the painted image open, the question answered Yes writes
+    // the stroke into the file and No leaves the file as it was; both close the window.
+    const struct {
+        int answer;
+        bool saved;
+    } cases[] = {{IDYES, true}, {IDNO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer == IDYES ? "Yes" : "No");
+        const std::string file = dir_.file(c.saved ? "keep me.bmp" : "leave me.bmp");
+        ASSERT_TRUE(WritePicture(file, 60, 41, [](int, int) { return kGround; }));
+        const std::vector<uint8_t> original = qdtest::ReadFileBytes(file);
+        ASSERT_TRUE(Start(file));
+        ASSERT_TRUE(WaitForImageWindows(1));
+        HWND view = nullptr;
+        POINT o{};
+        ASSERT_TRUE(FindPicture(kGround, &view, &o));
+        qdtest::Drag(view, POINT{o.x + 10, o.y + 20}, {POINT{o.x + 30, o.y + 20}});
+        qdtest::PumpFor(300);
+
+        // The window's close box (File/Close is answered by an image window with nothing).
+        HWND child = ActiveImageWindow();
+        PostMessageA(child, WM_SYSCOMMAND, SC_CLOSE, 0);
+        HWND box = Box();
+        ASSERT_NE(nullptr, box);
+        const qdtest::ShownBox shown = qdtest::DescribeBox(box);
+        EXPECT_EQ("Save changes to " + file + "?", shown.text);
+        Answer(box, IDCANCEL);
+        ASSERT_TRUE(Gone(box));
+        qdtest::PumpFor(300);
+        EXPECT_EQ(1, ImageWindows());
+        EXPECT_TRUE(IsWindow(child));
+        EXPECT_TRUE(NoBox());
+        EXPECT_EQ(original, qdtest::ReadFileBytes(file));
+
+        PostMessageA(child, WM_SYSCOMMAND, SC_CLOSE, 0);
+        box = Box();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(shown.text, qdtest::DescribeBox(box).text);
+        Answer(box, c.answer);
+        EXPECT_TRUE(WaitForImageWindows(0));
+        EXPECT_TRUE(NoBox());
+        const Picture pic = ReadBack(file);
+        ASSERT_EQ(60u * 41u, pic.px.size());
+        EXPECT_EQ(c.saved ? kRed : kGround, pic.at(20, 20));
+        EXPECT_EQ(kGround, pic.at(20, 30));
+        if (!c.saved) {
+            EXPECT_EQ(original, qdtest::ReadFileBytes(file));
+        }
+        EXPECT_EQ(0, Quit());
+    }
+}
+
+}  // namespace

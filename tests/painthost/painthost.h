@@ -1,0 +1,88 @@
+// A small MDI host for the paint program's window tests: it plays the main frame (with a
+// status pane) and the application's services (settings, colours, current tool, pen
+// pressure, attribute bar) until the real ones exist. The test program's resources give
+// the frame's menu and title (128) and the image window's menu and strings (129).
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "docview.h"
+#include "shell_services.h"
+#include "tool_services.h"
+#include "zenbor_doc.h"
+#include "zenbor_view.h"
+
+class CHostServices : public CShellServices, public CToolServices {
+public:
+    // Settings and the current tool.
+    BOOL rulers = FALSE;
+    int unit = 0;
+    int edge = 0;
+    int pressure = 255;
+    int level = 2;
+    CSelect* tool = nullptr;
+    std::map<std::string, int> profile;   // "SECTION/KEY" -> value
+    std::map<int, BOOL> buttons;          // "Brush Bar" command -> checked
+    std::string status;
+    // Colour pair, its palette indexes and the colour bar's state.
+    COLORREF paint = RGB(0, 0, 0), paper = RGB(255, 255, 255);
+    int paintIndex = -1, paperIndex = -1;
+    HWND colorBar = nullptr;
+    int barKind = 0, barCount = 0;
+    // The attribute bar's pane (a child window of the main frame) and its template.
+    CDialog* pane = nullptr;
+    int paneTemplate = 0;
+
+    // Both sides.
+    int EdgeHidingDegree() override { return edge; }
+    void GetColors(COLORREF* p, COLORREF* q) override
+    {
+        *p = paint;
+        *q = paper;
+    }
+    // Shell side.
+    BOOL RulersShown() override { return rulers; }
+    int RulerUnit() override { return unit; }
+    CSelect* CurrentTool() override { return tool; }
+    HWND MainWindow() override;
+    void SetStatusText(const char* text) override;
+    HWND ColorBarWindow() override { return colorBar; }
+    void SetColors(COLORREF p, COLORREF q) override
+    {
+        paint = p;
+        paper = q;
+    }
+    int BarKind() override { return barKind; }
+    void SetBarState(int kind, const PALETTEENTRY*, int count, int pi, int qi) override
+    {
+        barKind = kind;
+        barCount = count;
+        paintIndex = pi;
+        paperIndex = qi;
+    }
+    // Tool side.
+    void GetColorIndexes(int* p, int* q) override
+    {
+        *p = paintIndex;
+        *q = paperIndex;
+    }
+    int GetPenPressure() override { return pressure; }
+    int InterfaceLevel() override { return level; }
+    int GetProfileInt(const char* section, const char* key, int defaultValue) override;
+    void WriteProfileInt(const char* section, const char* key, int value) override;
+    void CheckBrushBarButton(int command, BOOL checked) override { buttons[command] = checked; }
+    void SetAttribPane(CDialog* newPane, int templateId) override;
+};
+
+// The host's services (the host starts on first use).
+CHostServices& Host();
+CMDIFrameWnd* HostFrame();
+CMultiDocTemplate* HostTemplate();
+// A new document window showing `image` (the document takes the reference), with the
+// view's client area cw x ch, fitted as the program fits a new image.
+CZenborDoc* OpenImageWindow(WA* image, int cw, int ch);
+CZenborView* ViewOf(CZenborDoc* doc);
+void CloseAllWindows();
+// Pane 0 of the host's status bar as it shows now.
+std::string StatusPaneText();
