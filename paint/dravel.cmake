@@ -18,7 +18,7 @@ target_include_directories(dravel_app PUBLIC ${_app} ${CMAKE_SOURCE_DIR}/include
 target_compile_options(dravel_app PRIVATE ${QD_WARNINGS})
 target_link_libraries(dravel_app PUBLIC qdframework_docview qdframework plugin lumbro qdtmb132 ioxfer32 qdwa
                       qdfrg qdxform qdwablt qdapi comdlg32 comctl32 shell32 version user32 gdi32)
-foreach(lib dravel_shell dravel_site dravel_tools)
+foreach(lib dravel_shell dravel_site dravel_tools dravel_commands)
   if(TARGET ${lib})
     target_link_libraries(dravel_app PUBLIC ${lib})
   endif()

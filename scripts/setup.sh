@@ -76,7 +76,7 @@ fi
 png_dir=$(ls -d "$src"/libpng1.6-*/ | sort -V | tail -n 1)
 jpeg_dir=$(ls -d "$src"/libjpeg-turbo-*/ | sort -V | tail -n 1)
 gif_dir=$(ls -d "$src"/giflib-*/ | sort -V | tail -n 1)
-key=$(basename "$png_dir")_$(basename "$jpeg_dir")_$(basename "$gif_dir")_$(sha1sum "$here/deps/CMakeLists.txt" "$here/deps/giflib/CMakeLists.txt" | sha1sum | cut -c1-8)
+key=$(basename "$png_dir")_$(basename "$jpeg_dir")_$(basename "$gif_dir")_$(cat "$here/deps/CMakeLists.txt" "$here/deps/giflib/CMakeLists.txt" | sha1sum | cut -c1-8)
 
 for arch in i686 x86_64; do
   prefix="$cache/deps-$arch-$key"

@@ -1,10 +1,13 @@
 // dravel's main frame.
 #include "mainfrm.h"
 
+#include <cstring>
+
 #include "app.h"
 #include "app_resource.h"
 #include "image_helpers.h"
 #include "lumbro.h"
+#include "masked_merge.h"
 #include "plugin.h"
 #include "select.h"
 #include "startwnd.h"
@@ -543,6 +546,75 @@ LRESULT CMainFrame::OnTwainImage(WPARAM wp, LPARAM)
     return 1;
 }
 
+namespace {
+
+// Every pixel of the image set to the paper colour: its blue, green, red bytes for true
+// colour, its palette index (low bits) for the other kinds, padding bits of 1-bit rows 0.
+void FillWithPaper(WA* image, const CZenborApp& app)
+{
+    const int width = image->m_nWidth;
+    const int index = app.m_nPaperIndex;
+    for (int y = 0; y < image->m_nHeight; ++y) {
+        BYTE* row = image->RowBits(y);
+        if (!row)
+            continue;
+        switch (image->m_nKind) {
+        case WA_KIND_TRUE:
+            for (int x = 0; x < width; ++x) {
+                row[3 * x] = BYTE(app.m_nPaperB);
+                row[3 * x + 1] = BYTE(app.m_nPaperG);
+                row[3 * x + 2] = BYTE(app.m_nPaperR);
+            }
+            break;
+        case WA_KIND_PAL8:
+        case WA_KIND_GRAY:
+            memset(row, BYTE(index), size_t(width));
+            break;
+        case WA_KIND_PAL4: {
+            const BYTE nibble = BYTE(index & 0x0F);
+            memset(row, nibble << 4 | nibble, size_t(width / 2));
+            if (width & 1)
+                row[width / 2] = BYTE(nibble << 4);
+            break;
+        }
+        case WA_KIND_BW:
+            memset(row, index != 0 ? 0xFF : 0, size_t(width / 8));
+            if (width & 7)
+                row[width / 8] = index != 0 ? BYTE(0xFF00 >> (width & 7)) : 0;
+            break;
+        default: break;
+        }
+    }
+}
+
+// The picture put into a paper-filled copy of itself through the selection; the picture
+// itself when no copy can be made or the merge refuses it. Takes the picture's reference.
+WA* MergeOntoPaper(WA* picture, LPFRG fragment, const CZenborApp& app)
+{
+    WA* copy = nullptr;
+    try {
+        copy = new WA(*picture);
+    } catch (...) {
+        return picture;
+    }
+    FillWithPaper(copy, app);
+    CMaskedMerge merge{};
+    BOOL merged = FALSE;
+    try {
+        merged = merge.Merge(copy, picture, fragment, app.m_nEdgeDegree);
+    } catch (...) {
+        merged = FALSE;
+    }
+    if (!merged) {
+        copy->Release();
+        return picture;
+    }
+    picture->Release();
+    return copy;
+}
+
+}  // namespace
+
 void CMainFrame::OnPasteAsNewImage()
 {
     CZenborApp* app = TheApp();
@@ -551,17 +623,21 @@ void CMainFrame::OnPasteAsNewImage()
     HGLOBAL block = ::GetClipboardData(CF_DIB);
     WA* image = block ? ImageFromDIBHandle(block, FALSE) : nullptr;
     const BOOL marker = app->m_cfFragment && ::IsClipboardFormatAvailable(app->m_cfFragment);
+    const BOOL kept = marker && app->m_pClipFragment;
     ::CloseClipboard();
     if (!image)
         return;
-    // The copied selection kept inside the program belongs to this picture: a copy of it,
-    // moved to the picture's origin, becomes the new document's selection.
+    // The copied selection belongs to this picture: a copy of it, moved to the picture's
+    // origin, shapes the picture over the paper colour and becomes the new document's
+    // selection.
     LPFRG fragment = nullptr;
-    if (marker && app->m_pClipFragment) {
+    if (kept) {
         fragment = CreateFragmentIndirect(app->m_pClipFragment);
         if (fragment)
             SetFragmentOriginPoint(fragment, POINT{0, 0});
     }
+    if (fragment)
+        image = MergeOntoPaper(image, fragment, *app);
     CDocument* doc = app->OpenImageDocument(nullptr, image, nullptr);
     auto* zdoc = dynamic_cast<CZenborDoc*>(doc);
     if (!fragment)

@@ -270,6 +270,121 @@ TEST(StartupApp, PasteAsNewImageTakesTheKeptSelectionWhileItsMarkerIsOnTheClipbo
     App().m_pClipFragment = nullptr;
 }
 
+TEST(StartupApp, PasteAsNewImageOfAnEllipticSelectionHasThePaperColourOutsideIt)
+{
+    CloseAll();
+    HWND main = Frame()->m_hWnd;
+    App().m_nPaperR = 255, App().m_nPaperG = 0, App().m_nPaperB = 0;
+    QNRect r{30, 20, 40, 30};   // where the selection was in the image it was copied from
+    App().m_pClipFragment = CreateEllipticFrg(&r, FALSE);
+    for (int degree : {0, 5}) {
+        SCOPED_TRACE(degree);
+        App().m_nEdgeDegree = degree;
+        ASSERT_TRUE(OpenClipboard(main));
+        EmptyClipboard();
+        SetClipboardData(CF_DIB, startup::SolidPackedDib(40, 30, 0, 0, 255));
+        CloseClipboard();
+        App().PutFragmentMarker();
+        qdtest::SendCommand(main, ID_PASTE_AS_NEW);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1, DocumentCount());
+        CZenborDoc* doc = LastDocument();
+        ASSERT_NE(nullptr, doc->m_pSelection);
+        WA* image = doc->Image();
+        ASSERT_NE(nullptr, image);
+        ASSERT_EQ(40, image->m_nWidth);
+        WAPIX pix(image, 0);
+        auto colour = [&](int x, int y) {
+            BYTE red = 0, green = 0, blue = 0;
+            pix.GetPixel(x, y, &red, &green, &blue);
+            return RGB(red, green, blue);
+        };
+        EXPECT_EQ(RGB(255, 0, 0), colour(0, 0));
+        EXPECT_EQ(RGB(255, 0, 0), colour(39, 29));
+        EXPECT_EQ(RGB(0, 0, 255), colour(20, 15));
+        if (degree == 0) {
+            int wrong = 0;
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const COLORREF want = PointInFragment(doc->m_pSelection, POINT{x, y}) ? RGB(0, 0, 255)
+                                                                                           : RGB(255, 0, 0);
+                    wrong += colour(x, y) != want;
+                }
+            EXPECT_EQ(0, wrong);
+        } else {
+            // Along the middle row the edge is blended from the paper into the picture.
+            const COLORREF edge = colour(1, 15);
+            EXPECT_NE(RGB(255, 0, 0), edge);
+            EXPECT_NE(RGB(0, 0, 255), edge);
+        }
+        CloseAll();
+    }
+    App().m_nEdgeDegree = 0;
+    App().m_nPaperR = App().m_nPaperG = App().m_nPaperB = 255;
+    DeleteFragment(App().m_pClipFragment);
+    App().m_pClipFragment = nullptr;
+}
+
+TEST(StartupApp, PasteAsNewImageFillsWithThePaperIndexForEveryPalettedKind)
+{
+    CloseAll();
+    HWND main = Frame()->m_hWnd;
+    App().m_nEdgeDegree = 0;
+    QNRect r{7, 3, 20, 12};
+    App().m_pClipFragment = CreateEllipticFrg(&r, FALSE);
+    struct Case {
+        int kind, picture, paperIndex, paper;
+    } const cases[] = {
+        {WA_KIND_BW, 1, 0, 0}, {WA_KIND_PAL4, 5, 0x19, 9}, {WA_KIND_PAL8, 7, 0x109, 9}, {WA_KIND_GRAY, 7, 200, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        App().m_nPaperIndex = c.paperIndex;
+        WA* picture = new WA(c.kind, 20, 12, static_cast<const BYTE*>(nullptr));
+        {
+            WAPIX out(picture, 1);
+            for (int y = 0; y < 12; ++y)
+                for (int x = 0; x < 20; ++x)
+                    out.SetPixel(x, y, BYTE(c.picture), 0, 0);
+        }
+        const RECT whole{0, 0, 20, 12};
+        HGLOBAL dib = ImageToPackedDIB(picture, &whole);
+        picture->Release();
+        ASSERT_NE(nullptr, dib);
+        ASSERT_TRUE(OpenClipboard(main));
+        EmptyClipboard();
+        SetClipboardData(CF_DIB, dib);
+        CloseClipboard();
+        App().PutFragmentMarker();
+        {
+            // Paletted pictures open with the program's note on their colour count.
+            qdtest::ModalAnswerer answers;
+            qdtest::SendCommand(main, ID_PASTE_AS_NEW);
+            qdtest::PumpUntilIdle();
+            EXPECT_EQ(c.kind == WA_KIND_GRAY ? 0u : 1u, answers.shown().size());
+        }
+        ASSERT_EQ(1, DocumentCount());
+        CZenborDoc* doc = LastDocument();
+        ASSERT_NE(nullptr, doc->m_pSelection);
+        ASSERT_NE(nullptr, doc->Image());
+        WAPIX pix(doc->Image(), 0);
+        int wrong = 0;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 20; ++x) {
+                BYTE a = 0, b = 0, k = 0;
+                pix.GetPixel(x, y, &a, &b, &k);
+                wrong += a != (PointInFragment(doc->m_pSelection, POINT{x, y}) ? c.picture : c.paper);
+            }
+        EXPECT_EQ(0, wrong);
+        BYTE corner = 0, b = 0, k = 0;
+        pix.GetPixel(0, 0, &corner, &b, &k);
+        EXPECT_EQ(c.paper, corner);
+        CloseAll();
+    }
+    App().m_nPaperIndex = -1;
+    DeleteFragment(App().m_pClipFragment);
+    App().m_pClipFragment = nullptr;
+}
+
 TEST(StartupApp, DroppedFilesBlockOpensTheFile)
 {
     CloseAll();
