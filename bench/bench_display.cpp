@@ -2,6 +2,7 @@
 // context, at 1:1, 1:4 and 32:1: every pixel converted anew (after InvalidateImageRect)
 // and from the kept conversion. Peer: GDI's StretchDIBits of the same image area.
 #include "bench.h"
+#include "bench_window.h"
 #include "cases.h"
 
 #include "qdwablt.h"
@@ -29,22 +30,8 @@ struct Zoom {
 
 void BenchDisplay()
 {
-    WA* image = new WA(WA_KIND_TRUE, kImageW, kImageH, static_cast<const BYTE*>(nullptr));
-    for (int r = 0; r < kImageH; ++r) {
-        BYTE* row = image->RowBits(r);
-        for (int x = 0; x < kImageW; ++x) {
-            row[3 * x] = BYTE(x ^ r);
-            row[3 * x + 1] = BYTE(x + 2 * r);
-            row[3 * x + 2] = BYTE(3 * x - r);
-        }
-    }
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QdBenchDisplay";
-    RegisterClassA(&wc);
-    HWND wnd = CreateWindowA("QdBenchDisplay", "display bench", WS_POPUP | WS_VISIBLE, 0, 0, kViewW, kViewH,
-                             nullptr, nullptr, wc.hInstance, nullptr);
+    WA* image = qdbench::NewPatternImage(kImageW, kImageH);
+    HWND wnd = qdbench::NewBenchWindow("QdBenchDisplay", "display bench", kViewW, kViewH);
     if (!wnd) {
         qdbench::Report("display", "no window (is there a display?)");
         image->Release();
@@ -108,6 +95,6 @@ void BenchDisplay()
     }
     ReleaseDC(wnd, wdc);
     DestroyWindow(wnd);
-    UnregisterClassA("QdBenchDisplay", wc.hInstance);
+    UnregisterClassA("QdBenchDisplay", GetModuleHandleA(nullptr));
     image->Release();
 }

@@ -3,6 +3,7 @@
 // mapping shifted by the new scroll position and paints only the uncovered band.
 // Peer: repainting the whole window at every step.
 #include "bench.h"
+#include "bench_window.h"
 #include "cases.h"
 
 #include "qdwablt.h"
@@ -25,22 +26,8 @@ std::string Fps(double msPerRun)
 
 void BenchDocument()
 {
-    WA* image = new WA(WA_KIND_TRUE, kImageW, kImageH, static_cast<const BYTE*>(nullptr));
-    for (int r = 0; r < kImageH; ++r) {
-        BYTE* row = image->RowBits(r);
-        for (int x = 0; x < kImageW; ++x) {
-            row[3 * x] = BYTE(x ^ r);
-            row[3 * x + 1] = BYTE(x + 2 * r);
-            row[3 * x + 2] = BYTE(3 * x - r);
-        }
-    }
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "QdBenchDocument";
-    RegisterClassA(&wc);
-    HWND wnd = CreateWindowA(wc.lpszClassName, "document bench", WS_POPUP | WS_VISIBLE, 0, 0, kViewW, kViewH, nullptr,
-                             nullptr, wc.hInstance, nullptr);
+    WA* image = qdbench::NewPatternImage(kImageW, kImageH);
+    HWND wnd = qdbench::NewBenchWindow("QdBenchDocument", "document bench", kViewW, kViewH);
     if (!wnd) {
         qdbench::Report("document", "no window (is there a display?)");
         image->Release();
@@ -88,6 +75,6 @@ void BenchDocument()
     DeleteObject(update);
     ReleaseDC(wnd, wdc);
     DestroyWindow(wnd);
-    UnregisterClassA(wc.lpszClassName, wc.hInstance);
+    UnregisterClassA("QdBenchDocument", GetModuleHandleA(nullptr));
     image->Release();
 }
