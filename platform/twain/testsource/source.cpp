@@ -12,6 +12,7 @@
 
 #include "script.h"
 #include "twainproto.h"
+#include "win/global_block.h"
 
 namespace qdts {
 HGLOBAL MakeNativeDib(const Script& s);
@@ -220,14 +221,14 @@ TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* x)
     if (s.stripRows > 0)
         rows = std::min<uint32_t>(rows, uint32_t(s.stripRows));
     bool handle = (x->Memory.Flags & TWMF_HANDLE) != 0;
-    BYTE* mem = handle ? static_cast<BYTE*>(GlobalLock(x->Memory.TheMem))
-                       : static_cast<BYTE*>(x->Memory.TheMem);
-    if (!mem)
-        return Fail(TWCC_BADVALUE);
-    if (rows > 0)
-        memcpy(mem, &g_rows[size_t(g_nextRow) * rb], size_t(rows) * rb);
-    if (handle)
-        GlobalUnlock(x->Memory.TheMem);
+    {
+        win::GlobalLockScope lock(handle ? static_cast<HGLOBAL>(x->Memory.TheMem) : nullptr);
+        BYTE* mem = handle ? lock.as<BYTE>() : static_cast<BYTE*>(x->Memory.TheMem);
+        if (!mem)
+            return Fail(TWCC_BADVALUE);
+        if (rows > 0)
+            memcpy(mem, &g_rows[size_t(g_nextRow) * rb], size_t(rows) * rb);
+    }
 
     auto pick = [](const qdts::StripOverride& o, uint32_t v) { return o.set ? o.value : v; };
     x->Compression = TW_UINT16(pick(s.stripCompression, uint32_t(s.compression)));
