@@ -13,6 +13,7 @@
 #include "script.h"
 #include "twainproto.h"
 #include "win/global_block.h"
+#include "win/guard.h"
 
 namespace qdts {
 HGLOBAL MakeNativeDib(const Script& s);
@@ -425,20 +426,20 @@ TW_UINT16 Entry(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
 extern "C" TW_UINT16 TW_CALLINGCONV DS_Entry(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat,
                                              TW_UINT16 msg, TW_MEMREF data)
 {
-    try {
+    TW_UINT16 rc = TWRC_FAILURE;
+    const win::Failure failure = win::Catch([&] {
         if (origin && dg == DG_CONTROL && dat == DAT_IDENTITY && msg == MSG_OPENDS)
             g_lastOrigin = *origin;
-        return Entry(dg, dat, msg, data);
-    } catch (...) {
-        return Fail(TWCC_LOWMEMORY);
-    }
+        rc = Entry(dg, dat, msg, data);
+    });
+    return failure == win::Failure::None ? rc : Fail(TWCC_LOWMEMORY);
 }
 
 // Replaces the script used from the next open (null: back to the environment's file or
 // the built-in gradient). Returns 0, or the number of the first bad line.
 extern "C" int QdTestSourceScript(const char* text)
 {
-    try {
+    return win::Guard(-1, [&] {
         if (!text) {
             g_scriptGiven = false;
             return 0;
@@ -450,9 +451,7 @@ extern "C" int QdTestSourceScript(const char* text)
         g_givenScript = std::move(s);
         g_scriptGiven = true;
         return 0;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 // The identity of the application that opened the source last (all zero before).
