@@ -438,8 +438,9 @@ TEST_F(Folders, DamagedModulePathsAreReadAgain)
         EXPECT_EQ(SortedNames(reg), kAllSix);
         // Ids are numbered from 1 in file order; a module read again gets new ones behind.
         const std::vector<Rec> recs = Records(reg);
-        const bool threeReadAgain = Named(recs, "Alpha")->id > damaged.records.size();
-        EXPECT_EQ(threeReadAgain, c.readAgain);
+        const Rec* alpha = Named(recs, "Alpha");
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_EQ(alpha->id > damaged.records.size(), c.readAgain);
     }
 }
 
