@@ -38,8 +38,8 @@ struct PICategory {
 
 class CPIProgressDlg;
 
-// The order in which sorted insertion into a menu (Part of building the plug-in items)
-// leaves items inserted one after another: positions into `texts`, first item first.
+// The order in which the menus' sorted insertion leaves items inserted one after another:
+// positions into `texts`, first item first.
 // Items without text come first in insertion order; the others by their bytes as unsigned
 // characters, and among equal texts the first inserted, then the later ones newest first.
 std::vector<size_t> PIMenuOrder(const std::vector<const char*>& texts);
