@@ -118,10 +118,8 @@ CCaptureDlg::CCaptureDlg(CWnd* parent) : CDialog(IDD_OLVEX_DIALOG, parent)
 CCaptureDlg::~CCaptureDlg()
 {
     // Hooks outlive no dialog: they name the library about to go.
-    if (m_hKeyboardHook)
-        UnhookWindowsHookEx(m_hKeyboardHook);
-    if (m_hMouseHook)
-        UnhookWindowsHookEx(m_hMouseHook);
+    m_keyboardHook.reset();
+    m_mouseHook.reset();
     CloseMovie();
 }
 
@@ -434,7 +432,7 @@ void CCaptureDlg::StartCapture()
     if (setParams)
         setParams(m_hWnd, m_bUseAlt, m_bUseShift, m_bUseCtrl, m_nHotKey);
     if (keyboard)
-        m_hKeyboardHook = SetWindowsHookExA(m_bNT ? WH_KEYBOARD_LL : WH_KEYBOARD, keyboard, m_hookLibrary.get(), 0);
+        m_keyboardHook.reset(SetWindowsHookExA(m_bNT ? WH_KEYBOARD_LL : WH_KEYBOARD, keyboard, m_hookLibrary.get(), 0));
     m_nCaptureCount = 0;
     if (!FindFreeFileNumber())
         StopCapture();
@@ -445,18 +443,12 @@ void CCaptureDlg::StopCapture()
     if (m_bRunning) {
         SetDlgItemText(IDOK, LoadText(IDS_START));
         m_bRunning = FALSE;
-        if (m_hKeyboardHook) {
-            UnhookWindowsHookEx(m_hKeyboardHook);
-            m_hKeyboardHook = nullptr;
-        }
+        m_keyboardHook.reset();
         if (m_bTimerRunning) {
             KillTimer(kTimerId);
             m_bTimerRunning = FALSE;
         }
-        if (m_hMouseHook) {
-            UnhookWindowsHookEx(m_hMouseHook);
-            m_hMouseHook = nullptr;
-        }
+        m_mouseHook.reset();
     }
     // Whatever stopped the capture, the settings can be changed again.
     if (m_hWnd)
@@ -519,12 +511,9 @@ void CCaptureDlg::SelectSource()
     if (!setParams || !mouse)
         return;
     // A second hot key during a pick starts the pick again with one hook.
-    if (m_hMouseHook) {
-        UnhookWindowsHookEx(m_hMouseHook);
-        m_hMouseHook = nullptr;
-    }
+    m_mouseHook.reset();
     setParams(m_hWnd, m_nSource == 1 ? 0 : 1);
-    m_hMouseHook = SetWindowsHookExA(m_bNT ? WH_MOUSE_LL : WH_MOUSE, mouse, m_hookLibrary.get(), 0);
+    m_mouseHook.reset(SetWindowsHookExA(m_bNT ? WH_MOUSE_LL : WH_MOUSE, mouse, m_hookLibrary.get(), 0));
 }
 
 LRESULT CCaptureDlg::OnHookSelection(WPARAM wp, LPARAM lp)
@@ -535,10 +524,8 @@ LRESULT CCaptureDlg::OnHookSelection(WPARAM wp, LPARAM lp)
         m_bTimerRunning = TRUE;
         SetTimer(kTimerId, UINT(m_nPeriod) * 1000u, nullptr);
     }
-    if (m_hookLibrary && m_hMouseHook) {
-        UnhookWindowsHookEx(m_hMouseHook);
-        m_hMouseHook = nullptr;
-    }
+    if (m_hookLibrary)
+        m_mouseHook.reset();
     switch (m_nSource) {
     case 1:
         m_hPickedWnd = reinterpret_cast<HWND>(wp);

@@ -9,6 +9,25 @@
 
 #include "capture_core.h"
 #include "win/module.h"
+#include "win/owner.h"
+
+// Holders of the system objects the dialog keeps between messages.
+struct UnhookHook {
+    void operator()(HHOOK hook) const noexcept { UnhookWindowsHookEx(hook); }
+};
+using HookHandle = win::Owner<HHOOK, UnhookHook>;
+struct ReleaseAviStream {
+    void operator()(PAVISTREAM stream) const noexcept { AVIStreamRelease(stream); }
+};
+using AviStream = win::Owner<PAVISTREAM, ReleaseAviStream>;
+struct ReleaseAviFile {
+    void operator()(PAVIFILE file) const noexcept { AVIFileRelease(file); }
+};
+using AviFile = win::Owner<PAVIFILE, ReleaseAviFile>;
+struct CloseCompressor {
+    void operator()(HIC compressor) const noexcept { ICClose(compressor); }
+};
+using Compressor = win::Owner<HIC, CloseCompressor>;
 
 class CCaptureDlg : public CDialog {
 public:
@@ -32,13 +51,13 @@ public:
 
     // Capture state.
     BOOL m_bRunning = FALSE;
-    HHOOK m_hKeyboardHook = nullptr;
+    HookHandle m_keyboardHook;
     win::Module m_hookLibrary;
-    HHOOK m_hMouseHook = nullptr;
+    HookHandle m_mouseHook;
     BOOL m_bTimerRunning = FALSE;
     BOOL m_bNT = TRUE;
-    PAVISTREAM m_pMovieStream = nullptr;
-    PAVIFILE m_pMovieFile = nullptr;
+    AviStream m_movieStream;
+    AviFile m_movieFile;
     BOOL m_bNewMovie = FALSE;
     int m_nFileNumber = 0;
     struct {
@@ -47,7 +66,7 @@ public:
     } m_movieFormat{};
     BYTE m_compressedFormat[1064]{};
     COMPVARS m_compVars{};
-    HIC m_hCompressor = nullptr;
+    Compressor m_compressor;
     BOOL m_bSequenceStarted = FALSE;
     int m_nCaptureCount = 0;
     CString m_strMoviePath;

@@ -230,12 +230,13 @@ bool CCaptureDlg::OpenMovie(const BITMAPINFOHEADER* format, size_t formatBytes)
     CWaitCursor wait;
     m_strMoviePath = olvex::CaptureFileName(static_cast<const char*>(m_strFolder), m_nFileNumber, ".AVI").c_str();
     PAVIFILE file = nullptr;
-    if (AVIFileOpenA(&file, m_strMoviePath, OF_CREATE | OF_WRITE, nullptr) != AVIERR_OK || !file) {
+    const bool opened = AVIFileOpenA(&file, m_strMoviePath, OF_CREATE | OF_WRITE, nullptr) == AVIERR_OK;
+    m_movieFile.reset(file);
+    if (!opened || !file) {
         Restore();
         AfxMessageBox(IDS_CANT_OPEN_FILE);
         return false;
     }
-    m_pMovieFile = file;
     memset(&m_movieFormat, 0, sizeof m_movieFormat);
     memcpy(&m_movieFormat, format, formatBytes < sizeof m_movieFormat ? formatBytes : sizeof m_movieFormat);
     Minimize();
@@ -253,23 +254,24 @@ bool CCaptureDlg::OpenMovie(const BITMAPINFOHEADER* format, size_t formatBytes)
     stream.dwQuality = DWORD(quality);
     SetRect(&stream.rcFrame, 0, 0, m_movieFormat.header.biWidth, m_movieFormat.header.biHeight);
     PAVISTREAM created = nullptr;
-    if (AVIFileCreateStreamA(m_pMovieFile, &created, &stream) != AVIERR_OK || !created)
+    const bool made = AVIFileCreateStreamA(m_movieFile.get(), &created, &stream) == AVIERR_OK;
+    m_movieStream.reset(created);
+    if (!made || !created)
         return false;
-    m_pMovieStream = created;
 
-    m_hCompressor = ICOpen(ICTYPE_VIDEO, handler, ICMODE_COMPRESS);
-    if (!m_hCompressor)
+    m_compressor.reset(ICOpen(ICTYPE_VIDEO, handler, ICMODE_COMPRESS));
+    if (!m_compressor)
         return false;
     // The compressor's output format must fit the buffer kept for it.
-    const LRESULT needed = ICCompressGetFormatSize(m_hCompressor, &m_movieFormat);
+    const LRESULT needed = ICCompressGetFormatSize(m_compressor.get(), &m_movieFormat);
     if (needed <= 0 || size_t(needed) > sizeof m_compressedFormat)
         return false;
     memset(m_compressedFormat, 0, sizeof m_compressedFormat);
-    if (ICCompressGetFormat(m_hCompressor, &m_movieFormat, m_compressedFormat) != ICERR_OK)
+    if (ICCompressGetFormat(m_compressor.get(), &m_movieFormat, m_compressedFormat) != ICERR_OK)
         return false;
-    if (AVIStreamSetFormat(m_pMovieStream, 0, m_compressedFormat, sizeof m_compressedFormat) != AVIERR_OK)
+    if (AVIStreamSetFormat(m_movieStream.get(), 0, m_compressedFormat, sizeof m_compressedFormat) != AVIERR_OK)
         return false;
-    m_compVars.hic = m_hCompressor;
+    m_compVars.hic = m_compressor.get();
     m_compVars.fccType = ICTYPE_VIDEO;
     m_compVars.fccHandler = handler;
     m_compVars.lQ = quality;
@@ -281,7 +283,7 @@ bool CCaptureDlg::OpenMovie(const BITMAPINFOHEADER* format, size_t formatBytes)
 
 bool CCaptureDlg::AddFrame(const BITMAPINFOHEADER* frame, const void* bits)
 {
-    if (!m_pMovieStream || !m_bSequenceStarted)
+    if (!m_movieStream || !m_bSequenceStarted)
         return false;
     // The size is compared before anything is compressed: the compressor reads a whole
     // frame of the movie's size.
@@ -295,7 +297,7 @@ bool CCaptureDlg::AddFrame(const BITMAPINFOHEADER* frame, const void* bits)
     void* compressed = ICSeqCompressFrame(&m_compVars, 0, const_cast<void*>(bits), &key, &size);
     if (!compressed)
         return true;   // dropped without a word
-    if (AVIStreamWrite(m_pMovieStream, m_nCaptureCount, 1, compressed, size, key ? AVIIF_KEYFRAME : 0, nullptr,
+    if (AVIStreamWrite(m_movieStream.get(), m_nCaptureCount, 1, compressed, size, key ? AVIIF_KEYFRAME : 0, nullptr,
                        nullptr) != AVIERR_OK) {
         Fail(IDS_WRITE_ERROR);
         return false;
@@ -310,23 +312,17 @@ void CCaptureDlg::CloseMovie()
         ICSeqCompressFrameEnd(&m_compVars);
         m_bSequenceStarted = FALSE;
     }
-    if (m_hCompressor) {
-        ICClose(m_hCompressor);
-        if (m_compVars.hic == m_hCompressor)
+    if (m_compressor) {
+        // The state names the compressor this dialog opened: it is closed here, once.
+        if (m_compVars.hic == m_compressor.get())
             m_compVars.hic = nullptr;
-        m_hCompressor = nullptr;
+        m_compressor.reset();
     }
     // The output format is this dialog's own buffer; what the compressor dialog left is
     // given back.
     if (m_compVars.lpbiOut == reinterpret_cast<BITMAPINFO*>(m_compressedFormat))
         m_compVars.lpbiOut = nullptr;
     ICCompressorFree(&m_compVars);
-    if (m_pMovieStream) {
-        AVIStreamRelease(m_pMovieStream);
-        m_pMovieStream = nullptr;
-    }
-    if (m_pMovieFile) {
-        AVIFileRelease(m_pMovieFile);
-        m_pMovieFile = nullptr;
-    }
+    m_movieStream.reset();
+    m_movieFile.reset();
 }

@@ -144,6 +144,37 @@ void ChooseTestCodec(HWND box)
     PostMessageA(box, WM_COMMAND, IDOK, 0);
 }
 
+// A movie opened through the system's AVI interfaces, its video stream and its header.
+class Movie {
+public:
+    explicit Movie(const std::string& path)
+    {
+        AVIFileInit();
+        if (AVIFileOpenA(&file_, path.c_str(), OF_READ, nullptr) == 0 &&
+            AVIFileGetStream(file_, &stream_, streamtypeVIDEO, 0) == 0)
+            ok_ = AVIStreamInfoA(stream_, &info_, sizeof info_) == 0;
+    }
+    ~Movie()
+    {
+        if (stream_)
+            AVIStreamRelease(stream_);
+        if (file_)
+            AVIFileRelease(file_);
+        AVIFileExit();
+    }
+    Movie(const Movie&) = delete;
+    Movie& operator=(const Movie&) = delete;
+    bool ok() const { return ok_; }
+    const AVISTREAMINFOA& info() const { return info_; }
+    PAVISTREAM stream() const { return stream_; }
+
+private:
+    PAVIFILE file_ = nullptr;
+    PAVISTREAM stream_ = nullptr;
+    AVISTREAMINFOA info_{};
+    bool ok_ = false;
+};
+
 class Olvex : public ::testing::Test {
 protected:
     void SetUp() override
@@ -188,6 +219,15 @@ protected:
             return false;
         ChooseTestCodec(box);
         return Armed();
+    }
+    // The capture program started for a movie of `source`, the test compressor chosen.
+    bool StartMovie(int source)
+    {
+        RegisterTestCodec();
+        SetText("DEFPATH", out_);
+        SetInt("WHAT", DWORD(source));
+        SetInt("SAVEAS", 1);
+        return Start() && ArmMovie();
     }
     void HotKey()
     {
@@ -420,20 +460,14 @@ TEST_F(Olvex, HandsTheCaptureToTheRunningPaintProgramAsANewImage)
     }
     EXPECT_EQ(50 * 60, left);
     EXPECT_EQ(50 * 60, right);
-    qdtest::SaveBmp(px, "Z:\\tmp\\handover.bmp");
     EXPECT_NE(-1, Close());
     paint.Kill();
 }
 
 TEST_F(Olvex, ThreeHotKeysMakeAThreeFrameMovieAtFifteenFramesASecond)
 {
-    RegisterTestCodec();
     capfix::PaintedWindow target(100, 100, 200, 100);
-    SetText("DEFPATH", out_);
-    SetInt("WHAT", 2);
-    SetInt("SAVEAS", 1);
-    ASSERT_NE(nullptr, Start());
-    ASSERT_TRUE(ArmMovie());
+    ASSERT_TRUE(StartMovie(2));
     HotKey();
     Drag(target.Screen(50, 20), target.Screen(150, 80));
     ASSERT_TRUE(WaitStatus("Captured 1 frames and saved in file CAP00000.AVI")) << Status();
@@ -444,13 +478,10 @@ TEST_F(Olvex, ThreeHotKeysMakeAThreeFrameMovieAtFifteenFramesASecond)
     PostMessageA(dlg_, WM_COMMAND, IDOK, 0);   // Stop ends the movie
     ASSERT_TRUE(qdtest::PumpUntil([&] { return ItemText(dlg_, IDOK) == "&Start"; }, 5000));
 
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    ASSERT_EQ(0, AVIFileOpenA(&file, (out_ + "CAP00000.AVI").c_str(), OF_READ, nullptr));
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(0, AVIFileGetStream(file, &stream, streamtypeVIDEO, 0));
-    AVISTREAMINFOA info{};
-    ASSERT_EQ(0, AVIStreamInfoA(stream, &info, sizeof info));
+    Movie movie(out_ + "CAP00000.AVI");
+    ASSERT_TRUE(movie.ok());
+    const AVISTREAMINFOA& info = movie.info();
+    PAVISTREAM stream = movie.stream();
     EXPECT_EQ(3u, info.dwLength);
     EXPECT_EQ(15u, info.dwRate);
     EXPECT_EQ(1u, info.dwScale);
@@ -479,21 +510,13 @@ TEST_F(Olvex, ThreeHotKeysMakeAThreeFrameMovieAtFifteenFramesASecond)
     };
     EXPECT_EQ(capfix::Rgb(capfix::kLeft), at(10, 10));
     EXPECT_EQ(capfix::Rgb(capfix::kRight), at(90, 50));
-    AVIStreamRelease(stream);
-    AVIFileRelease(file);
-    AVIFileExit();
     EXPECT_NE(-1, Close());
 }
 
 TEST_F(Olvex, AWindowResizedDuringAMovieEndsItWithItsMessage)
 {
-    RegisterTestCodec();
     capfix::PaintedWindow target(100, 100, 200, 100);
-    SetText("DEFPATH", out_);
-    SetInt("WHAT", 1);
-    SetInt("SAVEAS", 1);
-    ASSERT_NE(nullptr, Start());
-    ASSERT_TRUE(ArmMovie());
+    ASSERT_TRUE(StartMovie(1));
     HotKey();
     Click(target.Screen(60, 50));
     ASSERT_TRUE(WaitStatus("Captured 1 frames and saved in file CAP00000.AVI")) << Status();
@@ -511,17 +534,9 @@ TEST_F(Olvex, AWindowResizedDuringAMovieEndsItWithItsMessage)
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsIconic(dlg_) && ItemText(dlg_, IDOK) == "&Start"; }, 5000));
 
-    AVIFileInit();
-    PAVIFILE file = nullptr;
-    ASSERT_EQ(0, AVIFileOpenA(&file, (out_ + "CAP00000.AVI").c_str(), OF_READ, nullptr));
-    PAVISTREAM stream = nullptr;
-    ASSERT_EQ(0, AVIFileGetStream(file, &stream, streamtypeVIDEO, 0));
-    AVISTREAMINFOA info{};
-    AVIStreamInfoA(stream, &info, sizeof info);
-    EXPECT_EQ(1u, info.dwLength);   // the frame of the old size only
-    AVIStreamRelease(stream);
-    AVIFileRelease(file);
-    AVIFileExit();
+    Movie movie(out_ + "CAP00000.AVI");
+    ASSERT_TRUE(movie.ok());
+    EXPECT_EQ(1u, movie.info().dwLength);   // the frame of the old size only
     EXPECT_NE(-1, Close());
 }
 
