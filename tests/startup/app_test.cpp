@@ -833,10 +833,11 @@ public:
 
 TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
 {
-    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\OLVEX.EXE";
+    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\olvex.exe";
     if (qdtest::FileExists(quillet) || !qdtest::FileExists(olvex))
         GTEST_SKIP() << "the real converter lies beside the tests, or the capture program is not built";
-    // The real capture program is moved away to see the items off, and back.
+    // The real capture program is moved away to see the items off, and back (under the name
+    // the build gives it: the folder may tell names by case).
     std::string away = olvex + ".away";
     ASSERT_TRUE(MoveFileA(olvex.c_str(), away.c_str()));
     auto state = [](UINT id) {
