@@ -29,6 +29,9 @@ struct CloseCompressor {
 };
 using Compressor = win::Owner<HIC, CloseCompressor>;
 
+// The compressor state of the 32-bit product is the 64-byte record the compressor dialog fills.
+static_assert(sizeof(void*) != 4 || sizeof(COMPVARS) == 64, "compressor state of the 32-bit build");
+
 class CCaptureDlg : public CDialog {
 public:
     explicit CCaptureDlg(CWnd* parent = nullptr);
