@@ -5,6 +5,7 @@ void BenchMemcpy();
 void BenchColour();  // bench_colour.cpp, built with QDDTH32
 void BenchDisplay();  // bench_display.cpp, built with Qdwablt
 void BenchPlugin();  // bench_plugin.cpp, built with plugin and its test filter module
+void BenchFilterTool();  // bench_filtertool.cpp, built with plugin, the test host and the test filter
 // bench_registry.cpp, built with plugin: crafted registry files through plugin.dll
 void BenchRegistryFolders();
 void BenchRegistryRecords();

@@ -18,6 +18,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_PLUGIN
     {"plugin", BenchPlugin},
 #endif
+#ifdef QD_BENCH_FILTERTOOL
+    {"filtertool", BenchFilterTool},
+#endif
 #ifdef QD_BENCH_REGISTRY
     {"registry-folders", BenchRegistryFolders},
     {"registry-records", BenchRegistryRecords},
