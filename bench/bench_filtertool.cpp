@@ -1,7 +1,8 @@
 // The filter tool's own cost: a pass-through filter module over a 4000 x 3000 RGB image in
 // bands of 64 rows, run as the tool "PlugInFilters" through the tool interface (the
 // receiver filled from the image, the selection's mask, the rows handed back), next to the
-// same run through the engine alone (PIExecutePlugin with an image held in memory) and to
+// same run through the engine alone (PIExecutePlugin with an image held in memory, and
+// with a result image made afresh per run as the paint program's command makes it) and to
 // copying the image once.
 #include "bench.h"
 #include "cases.h"
@@ -91,6 +92,15 @@ void BenchFilterTool()
                         nullptr, &kept);
             });
 
+            // The paint program's plug-in command makes its result image afresh for each run.
+            qdbench::Result fresh = qdbench::Run("filter engine alone, fresh result image", int64_t(w) * h, [&] {
+                setScript(&script);
+                MemImage made(16, w, h);
+                made = source;
+                execute(GetDesktopWindow(), id, 0, 0, 0, &made, source.supplier(), 0, 0, mask.supplier(), nullptr,
+                        nullptr, &kept);
+            });
+
             QNINST tool = QNCreateTool(site.site(), "PlugInFilters");
             HWND pane = tool ? QNShowToolPane(site.site(), tool, 0, site.mainWindow()) : nullptr;
             WA* image = new WA(WA_KIND_TRUE, w, h, static_cast<const PALETTEENTRY*>(nullptr));
@@ -119,8 +129,10 @@ void BenchFilterTool()
                     qdbench::Report("filtertool", "RESULT DIFFERS FROM SOURCE");
                     break;
                 }
-            if (engine.medianMs > 0 && copy.medianMs > 0) {
+            if (engine.medianMs > 0 && fresh.medianMs > 0 && copy.medianMs > 0) {
                 qdbench::Report("filtertool", "tool / engine alone: " + std::to_string(toolRun.medianMs / engine.medianMs));
+                qdbench::Report("filtertool", "tool / engine with a fresh result image: " +
+                                                  std::to_string(toolRun.medianMs / fresh.medianMs));
                 qdbench::Report("filtertool", "tool / one image copy: " + std::to_string(toolRun.medianMs / copy.medianMs));
             }
             if (tool)
