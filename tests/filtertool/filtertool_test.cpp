@@ -173,6 +173,18 @@ TEST_F(Runs, TheChosenFilterChangesTheImageInsideTheSelectionOnly)
         }
         }
     }
+
+    // A module that says it writes outside the selection (it clears autoMask) is taken at
+    // its word: its whole rectangle comes back.
+    TFScript script;
+    script.clearAutoMask = 1;
+    SetScript(script);
+    ImageRef image = Fixture(WA_KIND_TRUE, w, h);
+    ImageRef before = CopyOf(image.get());
+    LPFRG ellipse = CreateEllipticFrg(&box, FALSE);
+    ASSERT_EQ(Run(tool, image.get(), ellipse), QN_OK) << ErrorText();
+    DeleteFragment(ellipse);
+    ExpectInvertedWhere(before.get(), image.get(), inBox, "a module that writes outside the selection");
 }
 
 TEST_F(Runs, AModuleThatAsksForOneChannelChangesThatChannelOnly)
