@@ -242,23 +242,26 @@ protected:
 // ---- the splash window ----
 
 // Top-level visible windows of a process other than `except`.
+struct WindowSearch {
+    DWORD pid;
+    HWND except;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK OnTopLevelWindow(HWND w, LPARAM lp)
+{
+    auto* f = reinterpret_cast<WindowSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == f->pid && w != f->except && IsWindowVisible(w))
+        f->found.push_back(w);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleWindowsOf(DWORD pid, HWND except)
 {
-    struct Find {
-        DWORD pid;
-        HWND except;
-        std::vector<HWND> found;
-    } find{pid, except, {}};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* f = reinterpret_cast<Find*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == f->pid && w != f->except && IsWindowVisible(w))
-                f->found.push_back(w);
-            return TRUE;
-        },
-        LPARAM(&find));
+    WindowSearch find{pid, except, {}};
+    EnumWindows(OnTopLevelWindow, LPARAM(&find));
     return find.found;
 }
 

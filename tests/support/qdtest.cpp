@@ -2,6 +2,7 @@
 #include "qdtest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,16 @@ void PumpUntilIdle()
     }
 }
 
+DWORD ScaledTimeout(DWORD ms)
+{
+    static const DWORD factor = [] {
+        const char* text = getenv("QD_TIMEOUT_FACTOR");
+        int f = text ? atoi(text) : 1;
+        return DWORD(f > 1 ? f : 1);
+    }();
+    return ms == INFINITE ? ms : ms * factor;
+}
+
 void PumpFor(DWORD ms)
 {
     DWORD start = GetTickCount();
@@ -111,6 +122,7 @@ void PumpFor(DWORD ms)
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
+    timeoutMs = ScaledTimeout(timeoutMs);
     DWORD start = GetTickCount();
     MSG msg;
     for (;;) {
@@ -380,6 +392,7 @@ struct ProcessWindowSearch {
 
 static HWND WaitForWindowOf(DWORD pid, const std::string& cls, const std::string& prefix, DWORD timeoutMs)
 {
+    timeoutMs = ScaledTimeout(timeoutMs);
     DWORD start = GetTickCount();
     for (;;) {
         ProcessWindowSearch s{pid, cls, prefix};
@@ -431,7 +444,7 @@ int Process::Wait(DWORD timeoutMs)
 {
     if (!pi_.hProcess)
         return -1;
-    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(pi_.hProcess, ScaledTimeout(timeoutMs)) != WAIT_OBJECT_0)
         return -1;
     DWORD code = 0;
     GetExitCodeProcess(pi_.hProcess, &code);
