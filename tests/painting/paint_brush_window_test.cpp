@@ -290,23 +290,17 @@ TEST_F(PaintBrushWindow, LatticePaperLeavesItsLinesUnpainted)
     EXPECT_EQ(Pixel(img, 17, 19), RGB(0, 0, 0));
 }
 
-// Reserves every free stretch of the address space from `minBlock` bytes up, so that no
-// block that large can be had until it is released; smaller allocations still work.
+// Reserves address space in blocks down to `minBlock` bytes until no block that large can
+// be had, and keeps it until released; smaller allocations still work.
 class AddressSpaceFiller {
 public:
     explicit AddressSpaceFiller(size_t minBlock)
     {
-        MEMORY_BASIC_INFORMATION mbi;
-        const BYTE* at = nullptr;
-        while (VirtualQuery(at, &mbi, sizeof mbi) == sizeof mbi) {
-            const BYTE* next = static_cast<const BYTE*>(mbi.BaseAddress) + mbi.RegionSize;
-            if (mbi.State == MEM_FREE && mbi.RegionSize >= minBlock) {
-                if (void* p = VirtualAlloc(mbi.BaseAddress, mbi.RegionSize, MEM_RESERVE, PAGE_NOACCESS))
-                    blocks_.push_back(p);
-            }
-            if (next <= at)
-                break;
-            at = next;
+        for (size_t size = size_t(1) << 30; size >= minBlock;) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks_.push_back(p);
+            else
+                size /= 2;
         }
     }
     ~AddressSpaceFiller() { Release(); }
