@@ -164,6 +164,26 @@ function(qd_program target)
   _qd_product(${target} "${A_TEST_ONLY}")
 endfunction()
 
+# Cases that cannot run where the 32-bit build runs on an emulated processor (see
+# tests/emulated-i686.skip): a GoogleTest filter leaving them out, "" elsewhere.
+function(_qd_emulator_filter name out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT QD_EMULATED)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tests/emulated-i686.skip lines REGEX "^${name} ")
+  set(patterns)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[^ ]+ +([^ ]+).*" "\\1" pattern "${line}")
+    list(APPEND patterns ${pattern})
+  endforeach()
+  if(patterns)
+    list(JOIN patterns ":" joined)
+    set(${out} "GTEST_FILTER=-${joined};" PARENT_SCOPE)
+    message(STATUS "${name}: left out on the emulated processor: ${joined}")
+  endif()
+endfunction()
+
 function(_qd_test_timeout var)
   set(f ${QD_TIMEOUT_FACTOR})
   if(f GREATER 3)
@@ -223,9 +243,10 @@ function(qd_test name)
   # Under an emulated 32-bit processor everything takes longer (a hung test still ends
   # well inside CI's time).
   _qd_test_timeout(A_TIMEOUT)
+  _qd_emulator_filter(${name} filter)
   set_tests_properties(${name}.${QD_ARCH} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
                        RESOURCE_LOCK desktop
-                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_TIMEOUT_FACTOR=${QD_TIMEOUT_FACTOR};${A_ENV}")
+                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_TIMEOUT_FACTOR=${QD_TIMEOUT_FACTOR};${filter}${A_ENV}")
 endfunction()
 
 # qd_script_test(<name> COMMAND ...): a check run on the Linux side (objdump, ImageMagick).

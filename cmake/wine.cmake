@@ -8,6 +8,7 @@ if(QD_ARCH STREQUAL "i686")
   # Time limits of the tests: on a host that runs 64-bit programs only, the 32-bit loader
   # runs on an emulated processor (see scripts/setup.sh), many times slower.
   if(EXISTS /proc/sys/fs/binfmt_misc/qemu-i386)
+    set(QD_EMULATED TRUE)
     set(QD_TIMEOUT_FACTOR 10)
   else()
     set(QD_TIMEOUT_FACTOR 2)
