@@ -72,7 +72,7 @@ fi
 # such as a security fix, is a new folder and a new build). The deb-src entries are derived
 # from the machine's own binary entries, so no package-server name is written anywhere in
 # the project.
-src="$cache/src"
+src="$cache/sources"
 mkdir -p "$src"
 if [ -z "$(apt-cache showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p')" ]; then
   made=0
