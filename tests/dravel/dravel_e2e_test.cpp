@@ -296,12 +296,12 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
     // the display hands the main window the focus, and takes that order over for its own
     // windows (with no message to either window); on a desktop with a window manager the
     // owned splash stays above its owner. Raised from here, the splash must show the picture.
-    // (On a slow processor the program paints later: the screen is read until it shows the
-    // picture or the time is up.)
+    // (On a slow or busy processor the program paints later: the splash is raised and the
+    // screen read until it shows the picture or the time is up.)
     qdtest::PumpFor(500);
-    SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     size_t differing = size_t(-1);
     qdtest::PumpUntil([&] {
+        SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         qdtest::PumpFor(300);
         HDC screen = GetDC(nullptr);
         const qdtest::Pixels shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
