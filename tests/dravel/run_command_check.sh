@@ -17,6 +17,7 @@ bad() { echo "FAIL $*"; fail=1; }
 cleanup() {
   # Only this test's own prefix, server, window manager and display are stopped.
   WINEPREFIX="$work/prefix" /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
+  WINEPREFIX="$work/prefix" timeout 30 /usr/lib/wine/wineserver64 -w >/dev/null 2>&1 || true
   [ -n "$first" ] && kill "$first" 2>/dev/null
   [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
@@ -57,7 +58,10 @@ flag=--i686
 
 "$src/scripts/run.sh" --no-build "$flag" "$work/photo.jpg" >"$work/first.log" 2>&1 &
 first=$!
-main=$(wait_window 'photo\.jpg' 240) || { cat "$work/first.log"; echo "FAIL the photo did not open"; exit 1; }
+# (A new prefix and the first start take minutes on an emulated processor.)
+factor=${QD_TIMEOUT_FACTOR:-1}
+first_wait=$((120 * factor)); [ $first_wait -gt 700 ] && first_wait=700
+main=$(wait_window 'photo\.jpg' $first_wait) || { cat "$work/first.log"; echo "FAIL the photo did not open"; exit 1; }
 echo "main window $main: $(xdotool getwindowname "$main")"
 
 # Decorated: the window manager framed the window and published the frame's size.
@@ -82,7 +86,8 @@ fi
 # is answered here.)
 "$src/scripts/run.sh" --no-build "$flag" "$work/other.png" >"$work/second.log" 2>&1 &
 second=$!
-for _ in $(seq $((120 * ${QD_TIMEOUT_FACTOR:-1}))); do
+second_wait=$((60 * factor)); [ $second_wait -gt 300 ] && second_wait=300
+for _ in $(seq $second_wait); do
   kill -0 "$second" 2>/dev/null || break
   if box=$(xdotool search --onlyvisible --name '^Image files$' 2>/dev/null | head -n 1) && [ -n "$box" ]; then
     echo "the running copy showed a box \"Image files\": answered"
