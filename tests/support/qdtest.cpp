@@ -436,8 +436,23 @@ bool Process::Start(const std::string& exe, const std::string& args, const std::
     si.cb = sizeof si;
     std::vector<char> buf(cmd.begin(), cmd.end());
     buf.push_back('\0');
-    return CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          cwd.empty() ? nullptr : cwd.c_str(), &si, &pi_) != 0;
+    if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi_))
+        return false;
+    // Programs started by a test end with it, even when the test program itself dies: a
+    // program left running would keep the test's output open and hold up the whole run.
+    static HANDLE job = [] {
+        HANDLE j = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (j)
+            SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return j;
+    }();
+    if (job)
+        AssignProcessToJobObject(job, pi_.hProcess);
+    ResumeThread(pi_.hThread);
+    return true;
 }
 
 int Process::Wait(DWORD timeoutMs)
