@@ -35,8 +35,8 @@ reg 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /d 'Liberation Sans'
 reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Times New Roman' /d 'Liberation Serif'
 reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'Courier New' /d 'Liberation Mono'
 reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
-# No debugger is started for a crashing program: it ends at once (the debugger can hang
-# under the emulated processor, holding the test's output open).
-$W reg delete 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /f >/dev/null 2>&1 </dev/null || true
+# No debugger is started for a crashing program (the command names no program): it ends
+# at once (the debugger can hang under the emulated processor, holding the test's output open).
+reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'qd-no-debugger.exe'
 $S -w
 touch "$stamp"
