@@ -50,7 +50,7 @@ for arch in "${archs[@]}"; do
     # This host runs the 32-bit build on an emulated processor, where Wine itself still fails
     # some runs (README): those failures are shown but do not fail the run, unless
     # QD_STRICT_EMULATED=1. On a host that runs 32-bit programs they count as any other.
-    echo "$arch (emulated processor): $((n - f)) passed, $f failed, not counted: $(grep -E '^\[i686\] +[0-9]+ - ' "$builds/$arch/ctest.log" | sed 's/^\[i686\] *//' | tr -s '\t ' ' ' | paste -sd, -)"
+    echo "$arch (emulated processor): $((n - f)) passed, $f failed, not counted: $(grep -E '^\[i686\][[:space:]]+[0-9]+ - ' "$builds/$arch/ctest.log" | sed 's/^\[i686\] *//' | tr -s '\t ' ' ' | paste -sd, -)"
     passed=$((passed + n - f))
     emulated_failed=1
     continue
