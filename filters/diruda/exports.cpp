@@ -10,6 +10,10 @@
         rubber::Module().Entry(filter, selector, record, result);                             \
     }
 
+RUBBER_ENTRY(ENTRYPOINT3, rubber::PinchFilter())
+RUBBER_ENTRY(ENTRYPOINT4, rubber::PunchFilter())
+RUBBER_ENTRY(ENTRYPOINT10, rubber::WhirlFilter())
+RUBBER_ENTRY(ENTRYPOINT11, rubber::WaveFilter())
 RUBBER_ENTRY(ENTRYPOINT14, rubber::PerspectiveFilter())
 
 using qdf::RandomGeneratorState;

@@ -131,6 +131,33 @@ TEST(DisplacementEngine, BandsResumedAcrossCallsGiveTheSameImage)
     }
 }
 
+// A transposition reads a different row for every pixel of a row: with bands of four rows
+// the source band moves from pixel to pixel, in both kinds of host.
+TEST(DisplacementEngine, RowsWiderThanTheBudgetMoveTheBandPerPixel)
+{
+    const Image src = Pattern(19, 19, 3, 7);
+    Image transposed = src;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 19; ++x)
+            for (int p = 0; p < 3; ++p)
+                transposed.Px(x, y)[p] = src.Px(y, x)[p];
+    auto transpose = [](int x, int y, int, int, int32_t* sx, int32_t* sy) {
+        *sx = y;
+        *sy = x;
+    };
+    for (bool advance : {true, false}) {
+        HostOptions o;
+        o.advanceState = advance;
+        o.maxSpace = 19 * 3 * 3 * 4;
+        TestHost* host = nullptr;
+        const Image out = RunMap(src, o, transpose, nullptr, &host);
+        EXPECT_TRUE(out == transposed) << advance;
+        if (advance) {
+            EXPECT_GT(host->advances, 19 * 4) << "a band per few pixels";
+        }
+    }
+}
+
 // Sub-pixel positions: the weights (16 - f)(16 - g) sum to 256, so 15/16 of a step takes
 // 15/16 of the neighbour, and half a step in both directions averages four pixels.
 TEST(DisplacementEngine, BilinearWeights)

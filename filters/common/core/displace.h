@@ -51,10 +51,16 @@ private:
     void SetUp();
     void MoveOutputBand(int row);
     void MoveSourceBand(int row);
+    void MoveSourceBandOver(int lo, int hi);
+    void SetSourceRows(int top, int bottom);
+    void NeededRows(int r);
     bool SourceRowsPresent(int row) const;
 
     int imageWidth_ = 0, imageHeight_ = 0;
     int sourceBandHeight_ = 0;
+    int outBandHeight_ = 0;
+    int preferredSourceRows_ = 0;
+    int needLo_ = 1, needHi_ = 0;
     // The mapped positions of the row in progress (kept across returns to the host, so
     // that a row resumed later is not mapped twice).
     std::vector<int32_t> sx_, sy_;
