@@ -10,6 +10,8 @@
         rubber::Module().Entry(filter, selector, record, result);                             \
     }
 
+RUBBER_ENTRY(ENTRYPOINT1, rubber::DirudaFilter())
+RUBBER_ENTRY(ENTRYPOINT2, rubber::WarpFilter())
 RUBBER_ENTRY(ENTRYPOINT3, rubber::PinchFilter())
 RUBBER_ENTRY(ENTRYPOINT4, rubber::PunchFilter())
 RUBBER_ENTRY(ENTRYPOINT10, rubber::WhirlFilter())

@@ -44,6 +44,8 @@ INT_PTR RunBlockDialog(qdf::FilterModule& m, const qdf::FilterDef& filter, Args&
 }
 
 // The filters, one definition each.
+qdf::FilterDef& DirudaFilter();
+qdf::FilterDef& WarpFilter();
 qdf::FilterDef& PinchFilter();
 qdf::FilterDef& PunchFilter();
 qdf::FilterDef& WhirlFilter();

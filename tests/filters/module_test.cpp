@@ -217,3 +217,113 @@ TEST(FilterModule, NoParameterBlockRunsAsAFirstRun)
     EXPECT_EQ(Block(host, 0), 199);
     EXPECT_FALSE(host.output() == src);
 }
+
+// Diruda through its dialog: a drag on the preview sets the drag and the anchor in per
+// mille of the preview, and the run pulls the picture; a drag near an edge is limited to
+// half the room left; Reset takes the drag back.
+TEST(FilterModule, DirudaDraggedOnThePreview)
+{
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "DIRUDA_G.8bf", HostIni(7, pub::FourCC("TEST")));
+    pub::EntryFn entry = mod.Entry("ENTRYPOINT1");
+    ASSERT_NE(entry, nullptr);
+    const Image src = Pattern(90, 60, 3, 2);
+    struct Case {
+        int fromX, toX;   // from and to, relative to the preview's centre or right edge
+        bool reset;
+    };
+    RECT rc{};
+    int drawn = 0;
+    auto dragIn = [&](bool nearRight, int toRight, bool reset) {
+        return [&, nearRight, toRight, reset](HWND box) {
+            HWND preview = GetDlgItem(box, 1006);
+            GetClientRect(preview, &rc);
+            const int y = rc.bottom / 2;
+            const POINT from{nearRight ? rc.right - 10 : rc.right / 2, y};
+            const POINT to{nearRight ? rc.right - 2 : rc.right / 2 + toRight, y};
+            qdtest::Drag(preview, from, {{(from.x + to.x) / 2, y}, to});
+            qdtest::PumpUntilIdle();
+            qdtest::Pixels px = qdtest::CaptureClient(preview);
+            drawn = int(px.rgb.size());
+            if (reset)
+                qdtest::PressButton(box, 1021);
+            return IDOK;
+        };
+    };
+    {
+        TestHost host(src);
+        qdtest::ModalAnswerer answerer;
+        answerer.Answer(dragIn(false, 30, false));
+        EXPECT_EQ(host.Run(entry), 0);
+        const int W = rc.right;  // the preview is the picture's width (wider than high)
+        EXPECT_EQ(W, 420 + 3);
+        EXPECT_EQ(Block(host, 0), 30 * 1000 / (W));
+        EXPECT_EQ(Block(host, 2), (W / 2) * 1000 / W);
+        EXPECT_EQ(Block(host, 1), 0);
+        EXPECT_FALSE(host.output() == src);
+        EXPECT_GT(drawn, 0);
+    }
+    {
+        TestHost host(src);
+        qdtest::ModalAnswerer answerer;
+        answerer.Answer(dragIn(true, 0, false));
+        EXPECT_EQ(host.Run(entry), 0);
+        const int M = rc.right - 1, A = rc.right - 10;
+        EXPECT_EQ(Block(host, 0), ((M - A) / 2) * 1000 / rc.right) << "at most half the room left";
+    }
+    {
+        TestHost host(src);
+        qdtest::ModalAnswerer answerer;
+        answerer.Answer(dragIn(false, 30, true));
+        EXPECT_EQ(host.Run(entry), 0);
+        EXPECT_EQ(Block(host, 0), 0);
+        EXPECT_EQ(Block(host, 2), 500);
+        EXPECT_TRUE(host.output() == src) << "Reset: no distortion";
+    }
+}
+
+// Warp's dialog: the grid size comes from the settings, numbers outside 1..15 typed into an
+// edit change nothing, a control point dragged on the preview moves (at most three
+// quarters of a cell), and OK keeps the grid size in the block and the settings.
+TEST(FilterModule, WarpGridDialog)
+{
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "DIRUDA_H.8bf", HostIni(7, pub::FourCC("TEST")) + "[WARP]\r\nNUMX=3\r\nNUMY=2\r\n");
+    pub::EntryFn entry = mod.Entry("ENTRYPOINT2");
+    ASSERT_NE(entry, nullptr);
+    const Image src = Pattern(90, 60, 3, 4);
+    TestHost host(src);
+    qdtest::ModalAnswerer answerer;
+    int startX = 0, afterTyping[3] = {}, clientW = 0;
+    answerer.Answer([&](HWND box) {
+        startX = int(SendDlgItemMessageA(box, 1023, TBM_GETPOS, 0, 0));
+        SetDlgItemTextA(box, 1019, "16");
+        afterTyping[0] = int(SendDlgItemMessageA(box, 1023, TBM_GETPOS, 0, 0));
+        SetDlgItemTextA(box, 1019, "0");
+        afterTyping[1] = int(SendDlgItemMessageA(box, 1023, TBM_GETPOS, 0, 0));
+        SetDlgItemTextA(box, 1019, "4");
+        afterTyping[2] = int(SendDlgItemMessageA(box, 1023, TBM_GETPOS, 0, 0));
+        HWND grid = GetDlgItem(box, 1006);
+        RECT rc;
+        GetClientRect(grid, &rc);
+        clientW = rc.right;
+        // Point (1, 0) of the 4 x 2 grid; then a drag far beyond its reach, which stops at
+        // the last place within reach.
+        const POINT p{2 * rc.right / 5, rc.bottom / 3};
+        qdtest::Drag(grid, p, {{p.x + 5, p.y}, {p.x + 10, p.y}, {p.x + 300, p.y}});
+        qdtest::PumpUntilIdle();
+        return IDOK;
+    });
+    EXPECT_EQ(host.Run(entry), 0);
+    EXPECT_EQ(startX, 3);
+    EXPECT_EQ(afterTyping[0], 3);
+    EXPECT_EQ(afterTyping[1], 3);
+    EXPECT_EQ(afterTyping[2], 4);
+    EXPECT_EQ(Block(host, 514), 4);
+    EXPECT_EQ(Block(host, 515), 2);
+    EXPECT_EQ(Block(host, 2 * 1), 10 * 1000 / 420) << "point (1, 0), per mille of the preview";
+    EXPECT_EQ(Block(host, 0), 0);
+    EXPECT_EQ(mod.IniInt("WARP", "NUMX", 0), 4);
+    EXPECT_FALSE(host.output() == src);
+    EXPECT_GT(clientW, 0);
+}

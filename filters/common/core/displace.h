@@ -30,6 +30,21 @@ public:
     void Run() override;
     void RunPreview(PreviewProxy& proxy) override;
 
+    // Every position of the row mapped to itself.
+    static void IdentityRow(int r, int n, int32_t* sx, int32_t* sy)
+    {
+        for (int c = 0; c < n; ++c) {
+            sx[c] = c * 16;
+            sy[c] = r * 16;
+        }
+    }
+    // Gives the memory of tables back.
+    template <class... Tables>
+    static void FreeTables(Tables&... tables)
+    {
+        (void(std::vector<typename Tables::value_type>().swap(tables)), ...);
+    }
+
     // Working size: the filter rectangle's in a run, the preview's in a preview.
     int32_t width = 0, height = 0;
     int32_t wholeImage = 0;

@@ -139,12 +139,7 @@ void RadialMap::MapRow(int r, int n, int32_t* sx, int32_t* sy) const
 {
     const RadialConstants& k = k_;
     const int32_t Y = r * 16;
-    auto identity = [&] {
-        for (int c = 0; c < n; ++c) {
-            sx[c] = c * 16;
-            sy[c] = Y;
-        }
-    };
+    auto identity = [&] { qdf::DisplacementEngine::IdentityRow(r, n, sx, sy); };
     const bool xOnly = !column_.empty();
     const bool yOnly = k.filter != kWhirl && ((k.type == 1 && k.filter != kWave) || (k.type == 0 && k.filter == kWave));
     if (k.filter < kPinch || k.filter > kWhirl || k.type < 0 || k.type > (k.filter == kWhirl ? 1 : 2)) {
@@ -246,14 +241,10 @@ void RadialEngine::Release()
 
 void RadialEngine::MapRow(int r, int n, int32_t* sx, int32_t* sy)
 {
-    if (map_) {
+    if (map_)
         map_->MapRow(r, n, sx, sy);
-        return;
-    }
-    for (int c = 0; c < n; ++c) {
-        sx[c] = c * 16;
-        sy[c] = r * 16;
-    }
+    else
+        IdentityRow(r, n, sx, sy);
 }
 
 }  // namespace rubber
