@@ -46,6 +46,13 @@ INT_PTR RunBlockDialog(qdf::FilterModule& m, const qdf::FilterDef& filter, Args&
 // The filters, one definition each.
 qdf::FilterDef& DirudaFilter();
 qdf::FilterDef& WarpFilter();
+qdf::FilterDef& PageCurlFilter();
+qdf::FilterDef& RandomDeformationsFilter();
+qdf::FilterDef& GravityFilter();
+qdf::FilterDef& WindFilter();
+qdf::FilterDef& StormFilter();
+qdf::FilterDef& ExplosionsFilter();
+qdf::FilterDef& CollapsesFilter();
 qdf::FilterDef& PinchFilter();
 qdf::FilterDef& PunchFilter();
 qdf::FilterDef& WhirlFilter();

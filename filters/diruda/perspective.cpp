@@ -29,19 +29,15 @@ public:
         block_[0] = Setting(module_.ProfileInt(kSection, "Vertical", 100));
         block_[1] = Setting(module_.ProfileInt(kSection, "Horizontal", 100));
         for (int i = 0; i < 2; ++i) {
-            Link l;
-            l.slider = i == 0 ? IDC_PERSP_VSLIDER : IDC_PERSP_HSLIDER;
-            l.edit = i == 0 ? IDC_PERSP_VEDIT : IDC_PERSP_HEDIT;
-            l.low = 1;
-            l.high = 199;
+            int32_t* slot = &block_[i];
+            Link l = Range(i == 0 ? IDC_PERSP_VSLIDER : IDC_PERSP_HSLIDER, i == 0 ? IDC_PERSP_VEDIT : IDC_PERSP_HEDIT, 1,
+                           199, [slot](int v) { *slot = Setting(v); }, kSettleLineToPageAndEnds);
+            // The edits show the setting less 100.
+            l.shown = -100;
             l.editLow = -99;
             l.editHigh = 99;
             l.checkLow = -100;
             l.checkHigh = 100;
-            l.shown = -100;
-            l.settle = kSettleLineToPageAndEnds;
-            int32_t* slot = &block_[i];
-            l.take = [slot](int v) { *slot = Setting(v); };
             AddLink(l, block_[i], 10, 0);
         }
         UpdatePreview();

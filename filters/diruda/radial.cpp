@@ -37,24 +37,15 @@ public:
         block_[0] = BlockStrength(filter_, strength);
         block_[1] = std::max(1, module_.ProfileInt(section_, "Size", 10));
         block_[3] = module_.ProfileInt(section_, "Direction", filter_ == kWave ? 2 : 0);
-        Link s;
-        s.slider = filter_ == kWave ? IDC_WAVE_STRENGTH : filter_ == kWhirl ? IDC_WHIRL_STRENGTH : IDC_PINCH_STRENGTH;
-        s.edit = IDC_STRENGTH_EDIT;
-        s.low = s.editLow = s.checkLow = 1;
-        s.high = s.editHigh = s.checkHigh = 100;
         int32_t* block = block_;
         const int filter = filter_;
-        s.take = [block, filter](int v) { block[0] = BlockStrength(filter, v); };
-        AddLink(s, Clamped(strength, 1, 100), 0, 10);
+        const int slider = filter_ == kWave ? IDC_WAVE_STRENGTH : filter_ == kWhirl ? IDC_WHIRL_STRENGTH : IDC_PINCH_STRENGTH;
+        AddLink(Range(slider, IDC_STRENGTH_EDIT, 1, 100, [block, filter](int v) { block[0] = BlockStrength(filter, v); }),
+                Clamped(strength, 1, 100), 0, 10);
         if (filter_ == kWave) {
             block_[1] = Clamped(block_[1], 1, 50);
-            Link n;
-            n.slider = IDC_WAVE_COUNT;
-            n.edit = IDC_SECOND_EDIT;
-            n.low = n.editLow = n.checkLow = 1;
-            n.high = n.checkHigh = 50;
+            Link n = Range(IDC_WAVE_COUNT, IDC_SECOND_EDIT, 1, 50, [block](int v) { block[1] = std::max(1, v); });
             n.editHigh = 100;  // typed up to 100, held to 50 by the slider
-            n.take = [block](int v) { block[1] = std::max(1, v); };
             AddLink(n, block_[1], 0, 10);
         }
         if (filter_ == kWave)

@@ -30,6 +30,20 @@ protected:
         std::function<void(int value)> take;     // the value goes to the parameters
         std::function<void(int value)> tracking; // optional: while the thumb moves
     };
+    // A slider and its edit over low..high (typed and checked in the same range) whose value
+    // goes to `take`.
+    static Link Range(int slider, int edit, int low, int high, std::function<void(int)> take,
+                      Settle settle = kSettleAllButTracking)
+    {
+        Link l;
+        l.slider = slider;
+        l.edit = edit;
+        l.low = l.editLow = l.checkLow = low;
+        l.high = l.editHigh = l.checkHigh = high;
+        l.take = std::move(take);
+        l.settle = settle;
+        return l;
+    }
     // Sets the slider up (range, tick frequency, page) at `value` and shows it in the edit.
     void AddLink(const Link& link, int value, int ticks, int page);
     // Sets a linked slider and its edit without taking the value.

@@ -327,3 +327,76 @@ TEST(FilterModule, WarpGridDialog)
     EXPECT_FALSE(host.output() == src);
     EXPECT_GT(clientW, 0);
 }
+
+// Every filter opens its dialog and runs on OK; every filter survives a kept block with
+// values no dialog allows (each is limited to its range before the run).
+TEST(FilterModule, EveryFilterRunsItsDialogAndSurvivesBadBlocks)
+{
+    const struct {
+        const char* entry;
+        const char* caption;
+        int blockBytes, flag;
+    } filters[] = {
+        {"ENTRYPOINT1", "Diruda", 24, 5},          {"ENTRYPOINT2", "Warp", 2064, 513},
+        {"ENTRYPOINT3", "Pinch", 28, 6},           {"ENTRYPOINT4", "Pinch", 28, 6},
+        {"ENTRYPOINT5", "Page curl", 28, 6},       {"ENTRYPOINT6", "Random deformations", 28, 6},
+        {"ENTRYPOINT7", "Gravity", 28, 6},         {"ENTRYPOINT8", "Wind", 28, 6},
+        {"ENTRYPOINT9", "Pixel storm", 28, 6},     {"ENTRYPOINT10", "Whirl", 28, 6},
+        {"ENTRYPOINT11", "Wave", 28, 6},           {"ENTRYPOINT12", "Explosions", 28, 6},
+        {"ENTRYPOINT13", "Collapses", 28, 6},      {"ENTRYPOINT14", "Perspective", 28, 6},
+    };
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "DIRUDA_I.8bf", HostIni(7, pub::FourCC("TEST")));
+    const Image src = Pattern(64, 48, 3, 9);
+    for (const auto& f : filters) {
+        pub::EntryFn entry = mod.Entry(f.entry);
+        ASSERT_NE(entry, nullptr) << f.entry;
+        TestHost host(src);
+        {
+            qdtest::ModalAnswerer answerer;
+            answerer.Answer(IDOK);
+            EXPECT_EQ(host.Run(entry), 0) << f.entry;
+            ASSERT_EQ(answerer.shown().size(), 1u) << f.entry;
+            EXPECT_EQ(answerer.shown()[0].caption, f.caption) << f.entry;
+        }
+        // The kept block with wild values and the flag clear: the run goes without a dialog.
+        for (int32_t wild : {0x7FFFFFF0, -0x7FFFFFF0, 0}) {
+            int32_t* b = static_cast<int32_t*>(host.parameters()->data);
+            for (int i = 0; i < f.blockBytes / 4; ++i)
+                b[i] = wild;
+            b[f.flag] = 0;
+            qdtest::ModalAnswerer answerer;
+            EXPECT_EQ(host.Run(entry, false), 0) << f.entry << " " << wild;
+            EXPECT_TRUE(answerer.shown().empty()) << f.entry;
+        }
+    }
+}
+
+// Random deformations: Erosion has sixteen sizes; choosing it holds the size to 16 and
+// relabels the field.
+TEST(FilterModule, RandomDeformationsErosionSizes)
+{
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "DIRUDA_J.8bf", HostIni(7, pub::FourCC("TEST")) + "[Rnddeformations]\r\nSize=50\r\n");
+    TestHost host(Pattern(40, 40, 3));
+    qdtest::ModalAnswerer answerer;
+    std::string label;
+    int size = 0, high = 0;
+    answerer.Answer([&](HWND box) {
+        SendDlgItemMessageA(box, 1007, CB_SETCURSEL, 1, 0);
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(1007, CBN_SELCHANGE), LPARAM(GetDlgItem(box, 1007)));
+        char text[64] = {};
+        GetDlgItemTextA(box, 1075, text, sizeof text);
+        label = text;
+        size = int(SendDlgItemMessageA(box, 1078, TBM_GETPOS, 0, 0));
+        high = int(SendDlgItemMessageA(box, 1078, TBM_GETRANGEMAX, 0, 0));
+        return IDOK;
+    });
+    EXPECT_EQ(host.Run(mod.Entry("ENTRYPOINT6")), 0);
+    EXPECT_EQ(label, "&Size (1...16):");
+    EXPECT_EQ(size, 16);
+    EXPECT_EQ(high, 16);
+    EXPECT_EQ(Block(host, 1), 16);
+    EXPECT_EQ(Block(host, 2), 1);
+    EXPECT_EQ(mod.IniInt("Rnddeformations", "Type", -1), 1);
+}
