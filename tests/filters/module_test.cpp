@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "qdtest.h"
@@ -399,4 +401,51 @@ TEST(FilterModule, RandomDeformationsErosionSizes)
     EXPECT_EQ(Block(host, 1), 16);
     EXPECT_EQ(Block(host, 2), 1);
     EXPECT_EQ(mod.IniInt("Rnddeformations", "Type", -1), 1);
+}
+
+// In the host of row 2 the preview comes as the whole filter rectangle in one request and
+// is sampled down; in a host without a display procedure the preview shows the placeholder.
+TEST(FilterModule, PreviewBuildersAndThePlaceholder)
+{
+    qdtest::TempDir dir;
+    ModuleCopy whole(dir.path(), "DIRUDA_K.8bf",
+                     HostIni(2, 0x018E6FDBu) + "[Perspective]\r\nVertical=100\r\nHorizontal=100\r\n");
+    const Image src = Pattern(70, 30, 3, 5);
+    {
+        HostOptions opt;
+        opt.hostSig = 0x018E6FDBu;
+        TestHost host(src, opt);
+        qdtest::ModalAnswerer answerer;
+        answerer.Answer(IDOK);
+        EXPECT_EQ(host.Run(whole.Entry("ENTRYPOINT14")), 0);
+        ASSERT_EQ(host.lastMap.bounds.right, 160);
+        const int height = 30 * 160 / 70;
+        ASSERT_EQ(host.lastMap.bounds.bottom, height);
+        // Preview pixel (j, i) is filter pixel (j W / width, i (H - 1) / height).
+        for (int i : {0, 7, height - 1})
+            for (int j : {0, 33, 159}) {
+                const uint8_t* shown = &host.lastShown[(size_t(i) * 160 + j) * 3];
+                const uint8_t* expected = src.Px(j * 70 / 160, i * 29 / height);
+                EXPECT_EQ(memcmp(shown, expected, 3), 0) << i << "," << j;
+            }
+        EXPECT_TRUE(host.output() == src);
+    }
+    ModuleCopy plain(dir.path(), "DIRUDA_L.8bf", HostIni(7, pub::FourCC("TEST")));
+    HostOptions noDisplay;
+    noDisplay.display = false;
+    TestHost host(src, noDisplay);
+    qdtest::ModalAnswerer answerer;
+    int colours = 0;
+    answerer.Answer([&](HWND box) {
+        qdtest::PumpUntilIdle();
+        const qdtest::Pixels px = qdtest::CaptureClient(GetDlgItem(box, 1006));
+        std::vector<uint32_t> seen;
+        for (uint32_t c : px.rgb)
+            if (std::find(seen.begin(), seen.end(), c) == seen.end())
+                seen.push_back(c);
+        colours = int(seen.size());
+        return IDCANCEL;
+    });
+    EXPECT_EQ(host.Run(plain.Entry("ENTRYPOINT14")), 1);
+    EXPECT_GE(colours, 2) << "the placeholder text over the preview area";
 }
