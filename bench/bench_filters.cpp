@@ -164,6 +164,7 @@ void BenchFilters()
         {"pinch 50 radial", "ENTRYPOINT3", {25, 10, 0, 2, 0, 0, 0}, "implode"},
         {"wave 50, 10 waves, vertical", "ENTRYPOINT11", {25, 10, 2, 0, 0, 0, 0}, "wave"},
         {"perspective 100/100 (the host's share)", "ENTRYPOINT14", {100, 100, 0, 0, 0, 0, 0}, ""},
+        {"pinch 2 horizontal (nearly still)", "ENTRYPOINT3", {1, 10, 0, 1, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {
         tagPIPLUGINREC rec{};
