@@ -60,6 +60,9 @@ namespace {
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 inline int32_t Times(int64_t a, int64_t b) { return int32_t(a * b / 4096); }  // towards zero
+// The same for a sine or cosine (|v| < 4096) and an offset of at most 16 x 32767: the
+// product fits in 32 bits.
+inline int32_t Times32(int32_t offset, int32_t v) { return offset * v / 4096; }
 
 // One axis of the types that move along x or y alone: position P (sixteenths) with the
 // axis's centre C, half extent A, limit D (16 x extent), extent in pixels and wave amplitude.
@@ -203,7 +206,7 @@ void RadialMap::MapRow(int r, int n, int32_t* sx, int32_t* sy) const
         }
         default: {  // Whirl
             const int32_t sn = byG[2 * g], cs = byG[2 * g + 1];
-            const int32_t fs = Times(f, sn), fc = Times(f, cs), xs = Times(sn, dx), xc = Times(cs, dx);
+            const int32_t fs = Times32(f, sn), fc = Times32(f, cs), xs = Times32(dx, sn), xc = Times32(dx, cs);
             if (type == 0)
                 accept(c, fs + xc, fc - xs);
             else
