@@ -130,6 +130,26 @@ TEST(FilterInPluginHost, RegistersAndRunsWithItsDialogs)
     EXPECT_FALSE(result.SamePixels(source));
     EXPECT_EQ(int(GetPrivateProfileIntA("Perspective", "Vertical", 0, (folder + "\\DIRUDA.INI").c_str())), 160);
 
+    // Diruda: a drag on the preview pulls the picture; a cancelled dialog leaves it.
+    const int diruda = IdOf(filters, "Diruda...");
+    ASSERT_GT(diruda, 0);
+    for (bool confirm : {false, true}) {
+        MemImage out = source;
+        qdtest::ModalAnswerer answerer;
+        answerer.Answer([confirm](HWND box) {
+            HWND preview = GetDlgItem(box, 1006);
+            RECT rc;
+            GetClientRect(preview, &rc);
+            const POINT from{rc.right / 2, rc.bottom / 2};
+            qdtest::Drag(preview, from, {{from.x + 10, from.y + 5}, {from.x + 25, from.y + 10}});
+            return confirm ? IDOK : IDCANCEL;
+        });
+        EXPECT_EQ(PIExecutePlugin(GetDesktopWindow(), diruda, 2, 0, 0, &out, source.supplier(), 0, 0, mask.supplier(),
+                                  nullptr, Display, &kept),
+                  confirm ? 0 : 1);
+        EXPECT_EQ(out.SamePixels(source), !confirm) << confirm;
+    }
+
     // Selector 7 through the module's entry point as the host binds it.
     HMODULE module = GetModuleHandleA((folder + "\\DIRUDA.8bf").c_str());
     ASSERT_NE(module, nullptr) << "the host keeps the module loaded after a run";
