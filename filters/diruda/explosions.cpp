@@ -89,7 +89,7 @@ BEGIN_MESSAGE_MAP(ExplosionDialog, RubberDialog)
     ON_BN_CLICKED(IDC_FREEZE, OnFreeze)
 END_MESSAGE_MAP()
 
-class Explosions : public SharedBlockFilter {
+class Explosions : public PreviewFilter<ExplosionDialog> {
 public:
     explicit Explosions(int variant) : variant_(variant) {}
     void Clamp(int32_t* block) const override
@@ -105,11 +105,6 @@ public:
         if (block[ShowFlagIndex()])
             block[2] = variant_;
         return std::make_unique<ExplosionEngine>(m.state, uint32_t(GetTickCount()));
-    }
-    PIRect PreviewRequest(qdf::FilterModule&, const int32_t*) const override { return SquarePreview(160); }
-    INT_PTR RunDialog(qdf::FilterModule& m, qdf::PreviewProxy& proxy, qdf::FilterEngine& engine) override
-    {
-        return RunBlockDialog<ExplosionDialog>(m, *this, m, &proxy, &engine);
     }
 
 private:

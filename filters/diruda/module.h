@@ -43,6 +43,18 @@ INT_PTR RunBlockDialog(qdf::FilterModule& m, const qdf::FilterDef& filter, Args&
     return dlg.DoModal();
 }
 
+// A filter on the shared block whose dialog is built as Dialog(module, proxy, engine,
+// block) beside a preview of 160 x 160 pixels at most.
+template <class Dialog>
+class PreviewFilter : public SharedBlockFilter {
+public:
+    PIRect PreviewRequest(qdf::FilterModule&, const int32_t*) const override { return SquarePreview(160); }
+    INT_PTR RunDialog(qdf::FilterModule& m, qdf::PreviewProxy& proxy, qdf::FilterEngine& engine) override
+    {
+        return RunBlockDialog<Dialog>(m, *this, m, &proxy, &engine);
+    }
+};
+
 // The filters, one definition each.
 qdf::FilterDef& DirudaFilter();
 qdf::FilterDef& WarpFilter();

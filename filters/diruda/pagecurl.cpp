@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(PageCurlDialog, RubberDialog)
     ON_COMMAND_RANGE(IDC_CURL_FIRST_BUTTON, IDC_CURL_FIRST_BUTTON + 7, OnCorner)
 END_MESSAGE_MAP()
 
-class PageCurl : public SharedBlockFilter {
+class PageCurl : public PreviewFilter<PageCurlDialog> {
 public:
     // Strength 100 and above make the tangent meaningless; eight types index the tables.
     void Clamp(int32_t* block) const override
@@ -76,11 +76,6 @@ public:
     std::unique_ptr<qdf::FilterEngine> CreateEngine(qdf::FilterModule& m, int32_t*) override
     {
         return std::make_unique<PageCurlEngine>(m.state);
-    }
-    PIRect PreviewRequest(qdf::FilterModule&, const int32_t*) const override { return SquarePreview(160); }
-    INT_PTR RunDialog(qdf::FilterModule& m, qdf::PreviewProxy& proxy, qdf::FilterEngine& engine) override
-    {
-        return RunBlockDialog<PageCurlDialog>(m, *this, m, &proxy, &engine);
     }
 };
 

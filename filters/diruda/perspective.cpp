@@ -57,7 +57,7 @@ private:
     int32_t* block_;
 };
 
-class Perspective : public SharedBlockFilter {
+class Perspective : public PreviewFilter<PerspectiveDialog> {
 public:
     void Clamp(int32_t* block) const override
     {
@@ -67,11 +67,6 @@ public:
     std::unique_ptr<qdf::FilterEngine> CreateEngine(qdf::FilterModule& m, int32_t*) override
     {
         return std::make_unique<PerspectiveEngine>(m.state);
-    }
-    PIRect PreviewRequest(qdf::FilterModule&, const int32_t*) const override { return SquarePreview(160); }
-    INT_PTR RunDialog(qdf::FilterModule& m, qdf::PreviewProxy& proxy, qdf::FilterEngine& engine) override
-    {
-        return RunBlockDialog<PerspectiveDialog>(m, *this, m, &proxy, &engine);
     }
 };
 

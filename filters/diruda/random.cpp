@@ -90,7 +90,7 @@ BEGIN_MESSAGE_MAP(RandomDialog, RubberDialog)
     ON_BN_CLICKED(IDC_FREEZE, OnFreeze)
 END_MESSAGE_MAP()
 
-class RandomDeformations : public SharedBlockFilter {
+class RandomDeformations : public PreviewFilter<RandomDialog> {
 public:
     void Clamp(int32_t* block) const override
     {
@@ -103,11 +103,6 @@ public:
     std::unique_ptr<qdf::FilterEngine> CreateEngine(qdf::FilterModule& m, int32_t*) override
     {
         return std::make_unique<RandomDeformEngine>(m.state, uint32_t(GetTickCount()));
-    }
-    PIRect PreviewRequest(qdf::FilterModule&, const int32_t*) const override { return SquarePreview(160); }
-    INT_PTR RunDialog(qdf::FilterModule& m, qdf::PreviewProxy& proxy, qdf::FilterEngine& engine) override
-    {
-        return RunBlockDialog<RandomDialog>(m, *this, m, &proxy, &engine);
     }
 };
 
