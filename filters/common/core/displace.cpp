@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qdf {
 
 DisplacementEngine::DisplacementEngine(ModuleState& m) : FilterEngine(m) {}
@@ -207,6 +211,53 @@ struct RowJob {
     int planes;
 };
 
+#if defined(__SSE2__)
+// The four corner weights (16 - fx)(16 - fy), fx (16 - fy), (16 - fx) fy, fx fy twice over,
+// for every fraction pair (index fy x 16 + fx).
+struct CornerWeights {
+    __m128i w[256];
+    CornerWeights()
+    {
+        for (int fy = 0; fy < 16; ++fy)
+            for (int fx = 0; fx < 16; ++fx) {
+                const short a = short((16 - fx) * (16 - fy)), b = short(fx * (16 - fy)), c = short((16 - fx) * fy),
+                            d = short(fx * fy);
+                w[fy * 16 + fx] = _mm_setr_epi16(a, b, c, d, a, b, c, d);
+            }
+    }
+};
+const CornerWeights& Weights()
+{
+    static const CornerWeights table;
+    return table;
+}
+inline __m128i Load4(const uint8_t* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtsi32_si128(v);
+}
+// The blend of four pixels' first P channels (four bytes read at each corner).
+template <int P>
+inline void Blend4(const uint8_t* p00, const uint8_t* p10, const uint8_t* p01, const uint8_t* p11, __m128i w,
+                   uint8_t* o)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi8(Load4(p00), Load4(p10));   // a0 b0 a1 b1 ...
+    const __m128i bottom = _mm_unpacklo_epi8(Load4(p01), Load4(p11));
+    const __m128i all = _mm_unpacklo_epi16(top, bottom);             // a0 b0 c0 d0 a1 b1 c1 d1 ...
+    const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi8(all, zero), w);  // channels 0, 1 in pairs
+    const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi8(all, zero), w);  // channels 2, 3
+    const __m128i slo = _mm_srli_epi32(_mm_add_epi32(lo, _mm_srli_epi64(lo, 32)), 8);
+    const __m128i shi = _mm_srli_epi32(_mm_add_epi32(hi, _mm_srli_epi64(hi, 32)), 8);
+    o[0] = uint8_t(_mm_cvtsi128_si32(slo));
+    o[1] = uint8_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(slo, 2)));
+    o[2] = uint8_t(_mm_cvtsi128_si32(shi));
+    if (P == 4)
+        o[3] = uint8_t(_mm_cvtsi128_si32(_mm_shuffle_epi32(shi, 2)));
+}
+#endif
+
 // The P (3 or 4) channels of a pixel spread into 16-bit lanes.
 template <int P>
 inline uint64_t Lanes(const uint8_t* p)
@@ -240,6 +291,11 @@ int SampleColumns(const RowJob& job, int c0, int* need)
     const intptr_t maskRowBytes = job.maskRowBytes;
     const int maskTop = job.maskTop, maskLeft = job.maskLeft;
     const unsigned maskRows = unsigned(job.maskRows), maskCols = unsigned(job.maskCols);
+#if defined(__SSE2__)
+    // Four bytes are read at each corner: only where they all lie inside the band.
+    const uint8_t* const inEnd = in + intptr_t(bandBottom - bandTop) * inRowBytes;
+    const CornerWeights& weights = Weights();
+#endif
     for (int c = c0; c < width; ++c) {
         int32_t sx = sxs[c], sy = sys[c];
         int x = sx >> 4, y = sy >> 4;
@@ -279,6 +335,12 @@ int SampleColumns(const RowJob& job, int c0, int* need)
             continue;
         }
         // Weights (16 - fx)(16 - fy) and so on: they sum to 256, so whole positions copy.
+#if defined(__SSE2__)
+        if ((P == 3 || P == 4) && row1 + b1 + 4 <= inEnd && row0 + b1 + 4 <= inEnd) {
+            Blend4<P>(row0 + b0, row0 + b1, row1 + b0, row1 + b1, weights.w[fy * 16 + fx], o);
+            continue;
+        }
+#endif
         if (P == 3 || P == 4) {
             // The channels of a pixel in 16-bit lanes of one 64-bit word: every product
             // stays below 65536, so the four corners blend with four multiplications.
