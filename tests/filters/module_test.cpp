@@ -449,3 +449,19 @@ TEST(FilterModule, PreviewBuildersAndThePlaceholder)
     EXPECT_EQ(host.Run(plain.Entry("ENTRYPOINT14")), 1);
     EXPECT_GE(colours, 2) << "the placeholder text over the preview area";
 }
+
+// Every dialog of the module is there in English and in Russian.
+TEST(FilterModule, DialogsInEnglishAndRussian)
+{
+    HMODULE module = LoadLibraryExA((qdtest::BinDir() + "\\DIRUDA.8bf").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    const WORD english = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), russian = MAKELANGID(LANG_RUSSIAN, SUBLANG_NEUTRAL);
+    for (int id : {140, 142, 163, 165, 166, 167, 170, 171, 172, 173, 174, 175, 176, 177}) {
+        EXPECT_NE(FindResourceExA(module, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id), english), nullptr) << id;
+        EXPECT_NE(FindResourceExA(module, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id), russian), nullptr) << id;
+    }
+    // String blocks (16 strings each) of the module's texts.
+    for (int block : {1, 2, 3, 65, 66, 3585})
+        EXPECT_NE(FindResourceExA(module, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block), russian), nullptr) << block;
+    FreeLibrary(module);
+}
