@@ -66,7 +66,9 @@ int32_t* FilterModule::Block(int32_t bytes) const
         data = r->parameters->data;
     if (!data)
         return nullptr;
-    if (r->handleProcs && r->handleProcs->getSizeProc && r->parameters->tag == PI_HANDLE_TAG) {
+    // The suite's host sizes its own handles and the module's alike: a block too small for
+    // the filter's layout is no block. Other hosts' handles are taken as they come.
+    if (r->hostSig == PI_HOST_SIG && r->handleProcs && r->handleProcs->getSizeProc) {
         const int32_t size = r->handleProcs->getSizeProc(r->parameters);
         if (size > 0 && size < bytes)
             return nullptr;
