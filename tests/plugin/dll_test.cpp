@@ -173,7 +173,12 @@ TEST(PluginDllLanguage, RussianWhenQdlangspChoosesIt)
     if (qdtest::FileExists(bin + "\\QDLANGSP.INI"))
         GTEST_SKIP() << "this is the probe's own folder";
     qdtest::TempDir dir;
-    for (const char* f : {"plugin.dll", "libgcc_s_seh-1.dll", "libstdc++-6.dll", "libwinpthread-1.dll"})
+#ifdef _WIN64
+    const char* const gccRuntime = "libgcc_s_seh-1.dll";
+#else
+    const char* const gccRuntime = "libgcc_s_dw2-1.dll";
+#endif
+    for (const char* f : {"plugin.dll", gccRuntime, "libstdc++-6.dll", "libwinpthread-1.dll"})
         ASSERT_TRUE(CopyFileA((bin + "\\" + f).c_str(), dir.file(f).c_str(), FALSE)) << f;
     // The libraries plugin.dll links beyond these are found in the output folder on PATH.
     ASSERT_FALSE(qdtest::CopyProgramTo("plugin_dll_tests.exe", dir).empty());
