@@ -11,7 +11,8 @@ mkdir -p "$cache"
 
 packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
           cmake ninja-build nasm googletest dpkg-dev
-          wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-liberation pngquant locales)
+          wine64 fonts-wine xvfb xauth x11-utils imagemagick fonts-liberation pngquant locales
+          libvips-tools)
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
 
