@@ -1,0 +1,379 @@
+#include "core/displace.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace qdf {
+
+DisplacementEngine::DisplacementEngine(ModuleState& m) : FilterEngine(m) {}
+
+bool DisplacementEngine::Prepare()
+{
+    prepared = 1;
+    return true;
+}
+
+void DisplacementEngine::Release()
+{
+    prepared = 0;
+}
+
+bool DisplacementEngine::IsWholeImage() const
+{
+    const FilterRecord& r = rec();
+    return r.filterRect.top == 0 && r.filterRect.left == 0 && r.filterRect.bottom == r.imageSize.v &&
+           r.filterRect.right == r.imageSize.h;
+}
+
+void DisplacementEngine::SetUp()
+{
+    FilterRecord& r = rec();
+    wholeImage = IsWholeImage() ? 1 : 0;
+    imageWidth_ = r.imageSize.h;
+    imageHeight_ = r.imageSize.v;
+    const int fw = Width(r.filterRect), fh = Height(r.filterRect);
+    if (m_.hostIndex == 2) {
+        bandHeight = fh;
+    } else {
+        const int64_t perRow = int64_t(fw) * r.planes * 3;
+        const int64_t rows = perRow > 0 && r.maxSpace > 0 ? r.maxSpace / perRow : 1;
+        bandHeight = int32_t(std::min<int64_t>(std::max<int64_t>(rows, 1), fh));
+    }
+    // A sample reads its row and the row below: the source band holds at least two rows.
+    sourceBandHeight_ = std::min(std::max(bandHeight, 2), imageHeight_);
+    outFilter_ = inFilter_ = r.filterRect;
+    outBand_ = PIRect{};
+    sourceBand_ = MakeRect(0, r.filterRect.left, 0, std::min(imageWidth_, r.filterRect.right + 1));
+    r.inLoPlane = r.outLoPlane = 0;
+    r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
+    setUp = 1;
+}
+
+void DisplacementEngine::MoveOutputBand(int row)
+{
+    FilterRecord& r = rec();
+    const int top = std::min(std::max(row, int(r.filterRect.top)), r.filterRect.bottom - 1);
+    const int bottom = std::min(int(r.filterRect.bottom), top + bandHeight);
+    outBand_ = MakeRect(top, r.filterRect.left, bottom, r.filterRect.right);
+    r.outRect = outBand_;
+}
+
+void DisplacementEngine::MoveSourceBand(int row)
+{
+    FilterRecord& r = rec();
+    const int h = sourceBandHeight_;
+    int top;
+    if (h >= Height(r.filterRect) + 1 || h >= imageHeight_) {
+        // The whole filter rectangle (and the row below it) fits: one band serves all rows.
+        top = std::min(int(r.filterRect.top), imageHeight_ - h);
+    } else {
+        top = row - (h - 2) / 2;
+        top = std::min(top, imageHeight_ - h);
+    }
+    top = std::max(top, 0);
+    const int bottom = std::min(imageHeight_, top + h);
+    sourceBand_.top = int16_t(top);
+    sourceBand_.bottom = int16_t(bottom);
+    r.inRect = sourceBand_;
+    if (r.haveMask && r.isFloating) {
+        PIRect m = sourceBand_;
+        m.top = std::max(m.top, r.filterRect.top);
+        m.bottom = std::min(m.bottom, r.filterRect.bottom);
+        m.left = std::max(m.left, r.filterRect.left);
+        m.right = std::min(m.right, r.filterRect.right);
+        r.maskRect = m;
+    }
+}
+
+bool DisplacementEngine::SourceRowsPresent(int row) const
+{
+    const int below = std::min(row + 1, imageHeight_ - 1);
+    return row >= sourceBand_.top && below < sourceBand_.bottom;
+}
+
+void DisplacementEngine::RestoreRects()
+{
+    FilterRecord& r = rec();
+    r.outRect = outFilter_;
+    r.inRect = inFilter_;
+    if (r.haveMask && r.isFloating)
+        r.maskRect = inFilter_;
+    setUp = 0;
+}
+
+void DisplacementEngine::Run()
+{
+    FilterRecord& r = rec();
+    width = Width(r.filterRect);
+    height = Height(r.filterRect);
+    if (!setUp) {
+        SetUp();
+        r.inputRate = 0x00010000;
+        mappedRow_ = -1;
+        resumeRow = resumeColumn = 0;
+        MoveOutputBand(r.filterRect.top);
+        MoveSourceBand(r.filterRect.top);
+        if (m_.AdvanceState()) {
+            if (m_.ResumeLater()) {
+                resumeRow = resumeColumn = 0;
+            } else {
+                RestoreRects();
+                Release();
+            }
+            return;
+        }
+    }
+    if (!prepared && !Prepare()) {
+        RestoreRects();
+        m_.result = PI_ERR_MEMORY;
+        return;
+    }
+    {
+        WaitScope wait(m_);
+        for (int row = resumeRow; row < height; ++row) {
+            if (r.abortProc && r.abortProc()) {
+                RestoreRects();
+                Release();
+                m_.result = 1;
+                return;
+            }
+            if (r.progressProc)
+                r.progressProc(row, height);
+            if (!ProcessRow(row))
+                return;
+            r.inLoPlane = r.outLoPlane = 0;
+            r.inHiPlane = r.outHiPlane = int16_t(r.planes - 1);
+        }
+    }
+    RestoreRects();
+    Release();
+    r.outRect = r.inRect = r.maskRect = PIRect{};
+    // Hands the last band to the host (two hosts take it without this call).
+    if (m_.hostIndex != 3 && m_.hostIndex != 4)
+        m_.AdvanceState();
+}
+
+namespace {
+
+// What the column loop of one output row needs.
+struct RowJob {
+    const int32_t* sx;
+    const int32_t* sy;
+    int width;          // output columns
+    int r;              // output row, relative to the filter's top
+    int filterW, filterH;
+    int filterTop, filterLeft;
+    int imageW, imageH;
+    bool whole;
+    const uint8_t* back;
+    uint8_t* out;       // output row
+    const uint8_t* in;  // source band
+    int32_t inRowBytes;
+    int bandTop, bandBottom, bandLeft;
+    const uint8_t* mask;  // floating selection mask, or null
+    int32_t maskRowBytes;
+    int maskTop, maskLeft, maskRows, maskCols;
+    int planes;
+};
+
+// Samples columns from c0 on; returns the first column whose source rows are not in the
+// band (with the absolute row it needs in *need), or the width when the row is done.
+template <int P>
+int SampleColumns(const RowJob& j, int c0, int* need)
+{
+    const int planes = P ? P : j.planes;
+    for (int c = c0; c < j.width; ++c) {
+        int32_t sx = j.sx[c], sy = j.sy[c];
+        int x = sx >> 4, y = sy >> 4;
+        bool usable = unsigned(x) < unsigned(j.filterW) && unsigned(y) < unsigned(j.filterH);
+        if (usable && j.mask) {
+            const int mr = y + j.filterTop - j.maskTop, mc = x + j.filterLeft - j.maskLeft;
+            usable = unsigned(mr) < unsigned(j.maskRows) && unsigned(mc) < unsigned(j.maskCols) &&
+                     j.mask[intptr_t(mr) * j.maskRowBytes + mc] != 0;
+        }
+        uint8_t* o = j.out + intptr_t(c) * planes;
+        if (!usable) {
+            if (j.whole) {
+                for (int p = 0; p < planes; ++p)
+                    o[p] = j.back[p];
+                continue;
+            }
+            // Resampled in place.
+            sx = c << 4;
+            sy = j.r << 4;
+            x = c;
+            y = j.r;
+        }
+        const int ay = j.filterTop + y;
+        const int ay1 = ay + 1 < j.imageH ? ay + 1 : ay;
+        if (ay < j.bandTop || ay1 >= j.bandBottom) {
+            *need = ay;
+            return c;
+        }
+        const int ax = j.filterLeft + x;
+        const intptr_t b0 = intptr_t(ax - j.bandLeft) * planes;
+        const intptr_t b1 = ax + 1 < j.imageW ? b0 + planes : b0;
+        const uint8_t* row0 = j.in + intptr_t(ay - j.bandTop) * j.inRowBytes;
+        const uint8_t* row1 = j.in + intptr_t(ay1 - j.bandTop) * j.inRowBytes;
+        const int fx = sx & 15, fy = sy & 15;
+        if ((fx | fy) == 0) {
+            for (int p = 0; p < planes; ++p)
+                o[p] = row0[b0 + p];
+            continue;
+        }
+        // Weights (16 - fx)(16 - fy) and so on: they sum to 256, so whole positions copy.
+        const int w00 = (16 - fx) * (16 - fy), w10 = fx * (16 - fy), w01 = (16 - fx) * fy, w11 = fx * fy;
+        for (int p = 0; p < planes; ++p)
+            o[p] = uint8_t((row0[b0 + p] * w00 + row0[b1 + p] * w10 + row1[b0 + p] * w01 + row1[b1 + p] * w11) >> 8);
+    }
+    return j.width;
+}
+
+int SampleRow(const RowJob& j, int c0, int* need)
+{
+    switch (j.planes) {
+    case 1:
+        return SampleColumns<1>(j, c0, need);
+    case 3:
+        return SampleColumns<3>(j, c0, need);
+    case 4:
+        return SampleColumns<4>(j, c0, need);
+    default:
+        return SampleColumns<0>(j, c0, need);
+    }
+}
+
+}  // namespace
+
+bool DisplacementEngine::ProcessRow(int r)
+{
+    FilterRecord& R = rec();
+    const int absRow = R.filterRect.top + r;
+    if (absRow < outBand_.top || absRow >= outBand_.bottom) {
+        MoveOutputBand(absRow);
+        if (m_.AdvanceState()) {
+            if (m_.ResumeLater()) {
+                resumeRow = r;
+                resumeColumn = 0;
+            } else {
+                RestoreRects();
+                Release();
+            }
+            return false;
+        }
+    }
+    if (mappedRow_ != r) {
+        if (int(sx_.size()) < width) {
+            sx_.resize(size_t(width));
+            sy_.resize(size_t(width));
+        }
+        MapRow(r, width, sx_.data(), sy_.data());
+        mappedRow_ = r;
+    }
+    int c = resumeColumn;
+    for (;;) {
+        if (R.outData && R.inData) {
+            RowJob j;
+            j.sx = sx_.data();
+            j.sy = sy_.data();
+            j.width = width;
+            j.r = r;
+            j.filterW = Width(R.filterRect);
+            j.filterH = Height(R.filterRect);
+            j.filterTop = R.filterRect.top;
+            j.filterLeft = R.filterRect.left;
+            j.imageW = imageWidth_;
+            j.imageH = imageHeight_;
+            j.whole = wholeImage != 0;
+            j.back = R.backColor;
+            j.planes = R.planes;
+            j.out = static_cast<uint8_t*>(R.outData) + intptr_t(absRow - outBand_.top) * R.outRowBytes +
+                    intptr_t(R.filterRect.left - outBand_.left) * R.planes;
+            j.in = static_cast<const uint8_t*>(R.inData);
+            j.inRowBytes = R.inRowBytes;
+            j.bandTop = sourceBand_.top;
+            j.bandBottom = sourceBand_.bottom;
+            j.bandLeft = sourceBand_.left;
+            j.mask = R.haveMask && R.isFloating ? static_cast<const uint8_t*>(R.maskData) : nullptr;
+            j.maskRowBytes = R.maskRowBytes;
+            j.maskTop = R.maskRect.top;
+            j.maskLeft = R.maskRect.left;
+            j.maskRows = Height(R.maskRect);
+            j.maskCols = Width(R.maskRect);
+            int need = 0;
+            c = SampleRow(j, c, &need);
+            if (c >= width)
+                break;
+            MoveSourceBand(need);
+        } else {
+            // The host gave no buffers for the bands: nothing can be written; ask again.
+            MoveOutputBand(absRow);
+            MoveSourceBand(R.filterRect.top + r);
+        }
+        if (m_.AdvanceState()) {
+            if (m_.ResumeLater()) {
+                resumeColumn = c;
+                resumeRow = r;
+            } else {
+                RestoreRects();
+                Release();
+            }
+            return false;
+        }
+        if (!R.outData || !R.inData) {
+            // A host that answers at once but still delivers nothing cannot be served.
+            RestoreRects();
+            Release();
+            m_.result = PI_ERR_MEMORY;
+            return false;
+        }
+    }
+    resumeColumn = 0;
+    return true;
+}
+
+void DisplacementEngine::ProcessPreviewRow(int r, PreviewProxy& p)
+{
+    if (int(sx_.size()) < p.width) {
+        sx_.resize(size_t(p.width));
+        sy_.resize(size_t(p.width));
+    }
+    MapRow(r, p.width, sx_.data(), sy_.data());
+    mappedRow_ = -1;
+    const FilterRecord& R = rec();
+    const int planes = p.planes;
+    const bool useMask = R.haveMask && R.isFloating && p.mask;
+    uint8_t* out = p.ResultRow(r);
+    for (int c = 0; c < p.width; ++c) {
+        const int x = sx_[size_t(c)] >> 4, y = sy_[size_t(c)] >> 4;
+        bool usable = unsigned(x) < unsigned(p.width) && unsigned(y) < unsigned(p.height);
+        if (usable && useMask)
+            usable = p.mask[intptr_t(y) * p.maskRowBytes + x] != 0;
+        uint8_t* o = out + intptr_t(c) * planes;
+        if (usable) {
+            std::memcpy(o, p.SourceRow(y) + intptr_t(x) * planes, size_t(planes));
+        } else if (wholeImage) {
+            for (int k = 0; k < planes; ++k)
+                o[k] = R.backColor[k < 4 ? k : 3];
+        } else {
+            std::memcpy(o, p.SourceRow(r) + intptr_t(c) * planes, size_t(planes));
+        }
+    }
+}
+
+void DisplacementEngine::RunPreview(PreviewProxy& p)
+{
+    if (!p.source || !p.result)
+        return;
+    width = p.width;
+    height = p.height;
+    wholeImage = IsWholeImage() ? 1 : 0;
+    WaitScope wait(m_);
+    if (!Prepare())
+        return;
+    for (int row = 0; row < height; ++row)
+        ProcessPreviewRow(row, p);
+    Release();
+}
+
+}  // namespace qdf
