@@ -119,10 +119,10 @@ TEST(BrushDabs, AreaSmallerThanHalfTheBrushPaintsNothing)
 {
     for (auto size : {std::pair<int, int>{20, 4}, std::pair<int, int>{4, 20}}) {
         FakeHost h(size.first, size.second, 3);
-        zenbor::Rnd rnd(3);
+        zenbor::Rnd rnd{3};
         EXPECT_EQ(RunFilter(h, Filter::AutoBrush, {10}, rnd), 0);
         EXPECT_EQ(h.result, h.source);
-        EXPECT_EQ(rnd.state(), 3u) << "no dab was placed";
+        EXPECT_EQ(rnd.state, 3u) << "no dab was placed";
     }
 }
 
@@ -178,7 +178,7 @@ TEST(BrushDabs, WholeRectangleAndDabByDabGiveTheSameImage)
         dabs.SetFilterRect(3, 2, 35, 28);
         dabs.rec.maxSpace = 1000;
         dabs.guarded = true;
-        zenbor::Rnd r1(11), r2(11);
+        zenbor::Rnd r1{11}, r2{11};
         ASSERT_EQ(RunFilter(whole, c.filter, c.params, r1), 0);
         ASSERT_EQ(RunFilter(dabs, c.filter, c.params, r2), 0);
         EXPECT_EQ(whole.result, dabs.result) << "brush " << c.params[4];
@@ -195,7 +195,7 @@ TEST(BrushDabs, GuardedWholeRectangleWithAutoAngle)
 {
     FakeHost h(31, 23, 3);
     h.guarded = true;
-    zenbor::Rnd rnd(4);
+    zenbor::Rnd rnd{4};
     EXPECT_EQ(RunFilter(h, Filter::OilPaint, {5, 50, 4, 0, 25000, 1}, rnd), 0);
 }
 
@@ -204,7 +204,7 @@ TEST(OilPaint, IsTheBrushFollowedByTheReliefPass)
     FakeHost brush(26, 19, 3), oil(26, 19, 3);
     brush.SetFilterRect(1, 2, 25, 18);
     oil.SetFilterRect(1, 2, 25, 18);
-    zenbor::Rnd r1(5), r2(5);
+    zenbor::Rnd r1{5}, r2{5};
     const std::vector<int32_t> p = {6, 60, 3, 20, 25000, 0};
     RunFilter(brush, Filter::AutoBrush, p, r1);
     RunFilter(oil, Filter::OilPaint, p, r2);
@@ -235,7 +235,7 @@ TEST(BrushAbort, EndsWithCancelAndKeepsWhatWasPainted)
 {
     FakeHost h(40, 30, 3);
     h.abortAt = 50;
-    zenbor::Rnd rnd(2);
+    zenbor::Rnd rnd{2};
     EXPECT_EQ(RunFilter(h, Filter::AutoBrush, {6}, rnd), PI_ERR_USERCANCEL);
     EXPECT_NE(h.result, h.source) << "the first dabs were painted";
     EXPECT_EQ(h.rec.inRect.right, 0);
@@ -251,14 +251,14 @@ TEST(BrushPreview, StartsFromTheUnfilteredCropEachTime)
     int32_t params[zenbor::kParamCount] = {};
     zenbor::DefaultParams(Filter::OilPaint, params);
     params[0] = 6;
-    zenbor::Rnd r1(9), r2(9);
-    auto a = zenbor::MakeEngine(Filter::OilPaint, params, h, r1);
+    zenbor::Rnd r1{9}, r2{9};
+    auto a = zenbor::MakeEngine(Filter::OilPaint, params, h.state, r1);
     a->proxy = &p.pixels;
     a->RunPreview();
     const std::vector<uint8_t> first = p.result;
     EXPECT_NE(first, p.source);
     std::fill(p.result.begin(), p.result.end(), 0x55);  // whatever was there before
-    auto b = zenbor::MakeEngine(Filter::OilPaint, params, h, r2);
+    auto b = zenbor::MakeEngine(Filter::OilPaint, params, h.state, r2);
     b->proxy = &p.pixels;
     b->RunPreview();
     EXPECT_EQ(p.result, first);

@@ -17,7 +17,7 @@ namespace {
 // Records the ring as every output row sees it and copies the input row through.
 class Probe : public zenbor::ArtFilterEngine {
 public:
-    Probe(zenbor::HostLink& h, zenbor::Rnd& r, int m, int n) : ArtFilterEngine(h, r)
+    Probe(qdf::ModuleState& h, zenbor::Rnd& r, int m, int n) : ArtFilterEngine(h, r)
     {
         margin = m;
         rowCount = n;
@@ -56,7 +56,7 @@ TEST(EngineRing, FirstRowSeesCopiesOfItselfAndMarginsRepeatTheEdges)
     FakeHost host(7, 5, 3);
     host.SetFilterRect(1, 1, 6, 5);  // columns 1..5, rows 1..4
     zenbor::Rnd rnd;
-    Probe e(host, rnd, 2, 3);
+    Probe e(host.state, rnd, 2, 3);
     host.RunEngine(e);
     ASSERT_EQ(e.seen.size(), 4u);
     EXPECT_EQ(e.seen[0].y, 1);
@@ -78,7 +78,7 @@ TEST(EngineRing, MarginZeroKeepsTheSourceRowExactly)
 {
     FakeHost host(6, 3, 1);
     zenbor::Rnd rnd;
-    Probe e(host, rnd, 0, 2);
+    Probe e(host.state, rnd, 0, 2);
     host.RunEngine(e);
     ASSERT_EQ(e.seen.size(), 3u);
     for (int y = 0; y < 3; ++y)
@@ -89,7 +89,7 @@ TEST(EngineRing, PreviewRowsAboveTheFirstAreZero)
 {
     FakeHost host(4, 4, 3);
     zenbor::Rnd rnd;
-    Probe e(host, rnd, 1, 3);
+    Probe e(host.state, rnd, 1, 3);
     Preview p(4, 3, 3);
     for (size_t i = 0; i < p.source.size(); ++i)
         p.source[i] = uint8_t(i + 1);
@@ -135,16 +135,16 @@ TEST_P(EngineResume, LateHostGivesTheSameImage)
     late.SetFilterRect(2, 3, 21, 16);
     late.late = true;
     late.rec.maxSpace = 0;  // the brush asks dab by dab
-    zenbor::Rnd r1(7), r2(7);
-    auto a = zenbor::MakeEngine(c.filter, p, now, r1, res);
-    auto b = zenbor::MakeEngine(c.filter, p, late, r2, res);
+    zenbor::Rnd r1{7}, r2{7};
+    auto a = zenbor::MakeEngine(c.filter, p, now.state, r1, res);
+    auto b = zenbor::MakeEngine(c.filter, p, late.state, r2, res);
     now.RunEngine(*a);
     late.RunEngine(*b);
     EXPECT_EQ(now.Result(), 0);
     EXPECT_EQ(late.Result(), 0);
     EXPECT_EQ(now.result, late.result);
     EXPECT_NE(now.result, now.source) << "the filter changed something";
-    EXPECT_EQ(r1.state(), r2.state());
+    EXPECT_EQ(r1.state, r2.state);
     EXPECT_GT(late.continues, 3);
 }
 
@@ -167,7 +167,7 @@ TEST(EngineResume, LateHostGivesOneOutputRowPerContinue)
     host.late = true;
     zenbor::Rnd rnd;
     int32_t p[zenbor::kParamCount] = {0};
-    auto e = zenbor::MakeEngine(zenbor::Filter::Emboss, p, host, rnd);
+    auto e = zenbor::MakeEngine(zenbor::Filter::Emboss, p, host.state, rnd);
     host.RunEngine(*e);
     // One call per row to receive it, and the first call that asks for row 0.
     EXPECT_EQ(host.continues, 6 + 1);
@@ -179,7 +179,7 @@ TEST(EngineAbort, AnAbortEndsTheRunWithCancel)
     host.abortAt = 3;  // rows 0..2 run
     zenbor::Rnd rnd;
     int32_t p[zenbor::kParamCount] = {0};
-    auto e = zenbor::MakeEngine(zenbor::Filter::Emboss, p, host, rnd);
+    auto e = zenbor::MakeEngine(zenbor::Filter::Emboss, p, host.state, rnd);
     host.RunEngine(*e);
     EXPECT_EQ(host.Result(), PI_ERR_USERCANCEL);
     EXPECT_EQ(e->allocated, 0);

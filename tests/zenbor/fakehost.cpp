@@ -35,7 +35,9 @@ FakeHost::FakeHost(int w, int h, int p) : width(w), height(h), planes(p)
     rec.abortProc = &FakeHost::Abort;
     rec.progressProc = &FakeHost::Progress;
     rec.hostSig = PI_HOST_SIG;
+    rec.advanceState = &FakeHost::AdvanceState;
     SetFilterRect(0, 0, w, h);
+    state.record = &rec;
     g_current = this;
 }
 
@@ -129,25 +131,21 @@ void FakeHost::Exchange()
     }
 }
 
-int FakeHost::Advance()
+int16_t FakeHost::AdvanceState()
 {
-    if (late) {
-        pending_ = true;
-        result_ = 0;
-        return 1;
-    }
-    pending_ = false;
-    Exchange();
+    if (g_current)
+        g_current->Exchange();
     return 0;
 }
 
 void FakeHost::RunEngine(zenbor::ArtFilterEngine& e)
 {
     g_current = this;
+    state.advance = late ? qdf::Advance::Pending : qdf::Advance::Host;
     ++continues;
     e.Run();
-    while (pending_ && result_ == 0) {
-        pending_ = false;
+    while (state.ResumeLater()) {
+        state.dataPending = false;
         Exchange();
         ++continues;
         e.Run();

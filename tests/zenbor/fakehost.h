@@ -1,20 +1,20 @@
 // A host of the filter interface in a few lines, for driving the engines without a module
 // around them: source and result images (top row first, planes interleaved), tiles
 // fetched and written back as the project's host does, a host that delivers at once or
-// only on the next Continue call, and tiles that end at an unreadable page.
+// only on the next Continue call (the module's pending-data routine), and tiles that end at an unreadable page.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "engine.h"
+#include "artengine.h"
 
 namespace zenbortest {
 
-class FakeHost : public zenbor::HostLink {
+class FakeHost {
 public:
     FakeHost(int width, int height, int planes);
-    ~FakeHost() override;
+    ~FakeHost();
     FakeHost(const FakeHost&) = delete;
     FakeHost& operator=(const FakeHost&) = delete;
 
@@ -29,10 +29,10 @@ public:
     int advances = 0;
     std::vector<std::vector<int>> progress;  // (done, total) of every report
 
-    FilterRecord& Record() override { return rec; }
-    int Advance() override;
-    bool DataPending() const override { return pending_; }
-    int32_t& Result() override { return result_; }
+    // The module state the engines run in: its record is rec; its advance routine calls
+    // the host's advanceState, or (late) waits for the next Continue.
+    qdf::ModuleState state;
+    int32_t Result() const { return state.result; }
 
     void SetFilterRect(int left, int top, int right, int bottom);
     // Runs the engine as the host's Continue loop does, then writes the last output tile back.
@@ -54,9 +54,8 @@ private:
     void Free(Tile& t);
     static uint8_t Abort();
     static void Progress(int32_t done, int32_t total);
+    static int16_t AdvanceState();
 
-    bool pending_ = false;
-    int32_t result_ = 0;
     PIRect lastIn_{}, lastOut_{};
     Tile in_, out_;
     int abortCalls_ = 0;

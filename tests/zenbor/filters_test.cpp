@@ -291,13 +291,13 @@ TEST(GraphicPen, AtZeroDegreesOneNoiseRowAveragedAlongTheRow)
     EXPECT_EQ(w.rowCount, 1);
     EXPECT_EQ(w.margin, 17);
     FakeHost h(13, 4, 3);
-    zenbor::Rnd rnd(99), replica(99);
+    zenbor::Rnd rnd{99}, replica{99};
     RunFilter(h, Filter::GraphicPen, {0}, rnd);
     const int bytes = (13 + 2 * 17) * 3;
     std::vector<uint8_t> noise(static_cast<size_t>(bytes));
     for (int y = 0; y < 4; ++y) {
         for (uint8_t& b : noise)
-            b = uint8_t(replica() & 255);
+            b = uint8_t(replica.Next() & 255);
         for (int x = 0; x < 13; ++x)
             for (int k = 0; k < 3; ++k) {
                 int a = 0;
@@ -307,7 +307,7 @@ TEST(GraphicPen, AtZeroDegreesOneNoiseRowAveragedAlongTheRow)
                 ASSERT_EQ(h.Res(x, y)[k], want) << x << "," << y << "," << k;
             }
     }
-    EXPECT_EQ(rnd.state(), replica.state());
+    EXPECT_EQ(rnd.state, replica.state);
 }
 
 TEST(GraphicPen, StrokesStayInsideTheRingAtEveryAngle)

@@ -17,9 +17,9 @@ inline int RunFilter(FakeHost& h, zenbor::Filter f, const std::vector<int32_t>& 
     zenbor::DefaultParams(f, p);
     for (size_t i = 0; i < params.size() && i < zenbor::kParamCount; ++i)
         p[i] = params[i];
-    auto e = zenbor::MakeEngine(f, p, h, rnd, res);
+    auto e = zenbor::MakeEngine(f, p, h.state, rnd, res);
     h.RunEngine(*e);
-    return h.Result();
+    return h.state.result;
 }
 
 // A packed bitmap's header (40 bytes) for w x h pixels of `bits`, with `colours` palette

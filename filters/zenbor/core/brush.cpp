@@ -167,11 +167,11 @@ void Brush::SetArea(const Area& area)
 void Brush::Place(Rnd& rnd, int* x, int* y) const
 {
     const int h = area_.height(), w = area_.width();
-    const int cy = rnd() % rows_;
-    const int dy = rnd() % size_;
+    const int cy = rnd.Next() % rows_;
+    const int dy = rnd.Next() % size_;
     *y = cy * h / rows_ + dy + area_.top - size_;
-    const int cx = rnd() % cols_;
-    const int dx = rnd() % size_;
+    const int cx = rnd.Next() % cols_;
+    const int dx = rnd.Next() % size_;
     *x = cx * w / cols_ + dx + area_.left - size_;
 }
 

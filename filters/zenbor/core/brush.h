@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine.h"
+#include "artengine.h"
 #include "rnd.h"
 
 namespace zenbor {

@@ -16,7 +16,7 @@ namespace {
 
 class EmbossEngine : public ArtFilterEngine {
 public:
-    EmbossEngine(HostLink& h, Rnd& r, int degrees) : ArtFilterEngine(h, r)
+    EmbossEngine(qdf::ModuleState& h, Rnd& r, int degrees) : ArtFilterEngine(h, r)
     {
         const double a = degrees * 0.01745327777777778;
         c_ = int(std::cos(a) * 4096);
@@ -30,7 +30,7 @@ private:
 
 class EngraveEngine : public ArtFilterEngine {
 public:
-    EngraveEngine(HostLink& h, Rnd& r, int threshold) : ArtFilterEngine(h, r), threshold_(threshold) {}
+    EngraveEngine(qdf::ModuleState& h, Rnd& r, int threshold) : ArtFilterEngine(h, r), threshold_(threshold) {}
     int AllocRows() override
     {
         if (int e = ArtFilterEngine::AllocRows())
@@ -39,7 +39,7 @@ public:
             columns_.assign(size_t(std::max(width_, 1)), 0);
         } catch (const std::bad_alloc&) {
             FreeRows();
-            return host_.Result() = PI_ERR_MEMORY;
+            return m_.result = PI_ERR_MEMORY;
         }
         first_ = true;
         return 0;
@@ -69,7 +69,7 @@ public:
 
 class ReliefEngine : public ArtFilterEngine {
 public:
-    ReliefEngine(HostLink& h, Rnd& r, int brightness, int smoothness) : ArtFilterEngine(h, r), shade_(brightness, smoothness)
+    ReliefEngine(qdf::ModuleState& h, Rnd& r, int brightness, int smoothness) : ArtFilterEngine(h, r), shade_(brightness, smoothness)
     {
         lag_ = shade_.c;
         previewFillsRing_ = true;
@@ -82,7 +82,7 @@ private:
 
 class GraphicPenEngine : public ArtFilterEngine {
 public:
-    GraphicPenEngine(HostLink& h, Rnd& r, int degrees) : ArtFilterEngine(h, r)
+    GraphicPenEngine(qdf::ModuleState& h, Rnd& r, int degrees) : ArtFilterEngine(h, r)
     {
         PenDirection(degrees, &c_, &s_);
         previewFillsRing_ = true;
@@ -98,7 +98,7 @@ private:
 
 class FacettedGlassEngine : public ArtFilterEngine {
 public:
-    FacettedGlassEngine(HostLink& h, Rnd& r, int size) : ArtFilterEngine(h, r), size_(size) {}
+    FacettedGlassEngine(qdf::ModuleState& h, Rnd& r, int size) : ArtFilterEngine(h, r), size_(size) {}
     void FilterRow(uint8_t* out, const uint8_t*, int y) override
     {
         FacettedGlassRow(ring(), out, y, area_.left, size_);
@@ -110,7 +110,7 @@ private:
 
 class ScatterEngine : public ArtFilterEngine {
 public:
-    ScatterEngine(HostLink& h, Rnd& r, int strength) : ArtFilterEngine(h, r), strength_(strength) {}
+    ScatterEngine(qdf::ModuleState& h, Rnd& r, int strength) : ArtFilterEngine(h, r), strength_(strength) {}
     void FilterRow(uint8_t* out, const uint8_t*, int) override { ScatterRow(ring(), out, strength_, rnd_); }
 
 private:
@@ -119,7 +119,7 @@ private:
 
 class NotePaperEngine : public ArtFilterEngine {
 public:
-    NotePaperEngine(HostLink& h, Rnd& r, int contrast, int relief, int grain)
+    NotePaperEngine(qdf::ModuleState& h, Rnd& r, int contrast, int relief, int grain)
         : ArtFilterEngine(h, r), levels_(contrast, relief, grain)
     {
     }
@@ -131,7 +131,7 @@ private:
 
 class StrokesEngine : public ArtFilterEngine {
 public:
-    StrokesEngine(HostLink& h, Rnd& r, int strength) : ArtFilterEngine(h, r), strength_(strength) {}
+    StrokesEngine(qdf::ModuleState& h, Rnd& r, int strength) : ArtFilterEngine(h, r), strength_(strength) {}
     void FilterRow(uint8_t* out, const uint8_t*, int y) override
     {
         Ring r = ring();
@@ -148,7 +148,7 @@ private:
 
 class ButtonizeEngine : public ArtFilterEngine {
 public:
-    ButtonizeEngine(HostLink& h, Rnd& r, int border, bool pressed) : ArtFilterEngine(h, r), border_(border), pressed_(pressed) {}
+    ButtonizeEngine(qdf::ModuleState& h, Rnd& r, int border, bool pressed) : ArtFilterEngine(h, r), border_(border), pressed_(pressed) {}
     void FilterRow(uint8_t* out, const uint8_t* in, int y) override
     {
         ButtonizeRow(in, out, width_, planes_, y, area_, border_, pressed_);
@@ -161,21 +161,21 @@ private:
 
 class TextureEngine : public ArtFilterEngine {
 public:
-    TextureEngine(HostLink& h, Rnd& r, int variant, const TextureTile* tile)
+    TextureEngine(qdf::ModuleState& h, Rnd& r, int variant, const TextureTile* tile)
         : ArtFilterEngine(h, r), grid_(GridOf(variant)), tile_(tile)
     {
     }
     int AllocRows() override
     {
         if (!tile_ || tile_->empty())
-            return host_.Result() = PI_ERR_MEMORY;
+            return m_.result = PI_ERR_MEMORY;
         if (int e = ArtFilterEngine::AllocRows())
             return e;
         try {
             field_.reset(new TextureField(width_, grid_, rnd_));
         } catch (const std::bad_alloc&) {
             FreeRows();
-            return host_.Result() = PI_ERR_MEMORY;
+            return m_.result = PI_ERR_MEMORY;
         }
         return 0;
     }
@@ -199,12 +199,12 @@ private:
 // 3D Mosaic keeps no ring: the first row of every band asks for the whole band.
 class MosaicEngine : public ArtFilterEngine {
 public:
-    MosaicEngine(HostLink& h, Rnd& r, const MosaicParams& p) : ArtFilterEngine(h, r), p_(p) {}
+    MosaicEngine(qdf::ModuleState& h, Rnd& r, const MosaicParams& p) : ArtFilterEngine(h, r), p_(p) {}
     int AllocRows() override
     {
         BeginPass(previewMode != 0);
         allocated = 1;
-        return host_.Result() = 0;
+        return m_.result = 0;
     }
     void FreeRows() override
     {
@@ -252,7 +252,7 @@ private:
 // the host for its rectangle (or the whole filter rectangle once, see BrushUsesWholeRect).
 class BrushEngine : public ArtFilterEngine {
 public:
-    BrushEngine(HostLink& h, Rnd& r, const int32_t* p, bool oil, const uint8_t* bitmapShape)
+    BrushEngine(qdf::ModuleState& h, Rnd& r, const int32_t* p, bool oil, const uint8_t* bitmapShape)
         : ArtFilterEngine(h, r), brush_(p[0], p[1], p[2], p[3], p[4], p[5] != 0), oil_(oil)
     {
         if (bitmapShape) {
@@ -265,16 +265,16 @@ public:
         BeginPass(previewMode != 0);
         if (brush_.type() >= kBrushFirstBitmap) {
             if (!haveShape_)
-                return host_.Result() = PI_ERR_MEMORY;
+                return m_.result = PI_ERR_MEMORY;
         } else {
             GenerateShape(brush_.type(), brush_.edge(), brush_.aspect(), shape_);
         }
         if (!brush_.Prepare(shape_)) {
             FreeRows();
-            return host_.Result() = PI_ERR_MEMORY;
+            return m_.result = PI_ERR_MEMORY;
         }
         allocated = 1;
-        return host_.Result() = 0;
+        return m_.result = 0;
     }
     void FreeRows() override
     {
@@ -292,7 +292,7 @@ private:
     {
         FilterRecord& r = rec();
         if (r.abortProc && r.abortProc()) {
-            host_.Result() = PI_ERR_USERCANCEL;
+            m_.result = PI_ERR_USERCANCEL;
             return true;
         }
         return false;
@@ -334,7 +334,7 @@ bool BrushEngine::Need(const Area& a, bool input, bool output)
         else
             SetRect(r.outRect, 0, 0, 0, 0);
         requested_ = true;
-        if (host_.Advance() != 0)
+        if (m_.AdvanceState() != 0)
             return false;
     }
     requested_ = false;
@@ -383,7 +383,7 @@ void BrushEngine::Run()
             if (Abort())
                 return finish();
             if (!Need(Area{area_.left, row_, area_.right, row_ + 1}, true, true))
-                return host_.Resumable() ? void() : finish();
+                return m_.ResumeLater() ? void() : finish();
             memcpy(canvas_.Out(area_.left, row_), canvas_.In(area_.left, row_), size_t(width) * size_t(planes_));
         }
         phase_ = Phase::Dabs;
@@ -405,7 +405,7 @@ void BrushEngine::Run()
                     haveDab_ = true;
                 }
                 if (!Need(clip_, true, true))
-                    return host_.Resumable() ? void() : finish();
+                    return m_.ResumeLater() ? void() : finish();
                 brush_.Paint(canvas_, dabX_, dabY_, clip_, false);
                 haveDab_ = false;
                 ++dabCol_;
@@ -422,7 +422,7 @@ void BrushEngine::Run()
             if (Abort())
                 return finish();
             if (!Need(Area{area_.left, row_, area_.right, row_ + 1}, false, true))
-                return host_.Resumable() ? void() : finish();
+                return m_.ResumeLater() ? void() : finish();
             OilReliefRow(canvas_.Out(area_.left, row_), width, planes_);
         }
     }
@@ -479,7 +479,7 @@ bool BrushUsesWholeRect(const FilterRecord& r)
     return bytes > 0 && bytes * 4 <= (long long)r.maxSpace;
 }
 
-std::unique_ptr<ArtFilterEngine> MakeEngine(Filter f, const int32_t params[kParamCount], HostLink& host, Rnd& rnd,
+std::unique_ptr<ArtFilterEngine> MakeEngine(Filter f, const int32_t params[kParamCount], qdf::ModuleState& host, Rnd& rnd,
                                             const EngineResources& res)
 {
     int32_t p[kParamCount];

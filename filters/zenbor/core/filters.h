@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "catalogue.h"
-#include "engine.h"
+#include "artengine.h"
 #include "rnd.h"
 #include "texture.h"
 
@@ -18,7 +18,7 @@ struct EngineResources {
 };
 
 // The engine of a filter over a copy of its parameters, each limited to its range.
-std::unique_ptr<ArtFilterEngine> MakeEngine(Filter f, const int32_t params[kParamCount], HostLink& host, Rnd& rnd,
+std::unique_ptr<ArtFilterEngine> MakeEngine(Filter f, const int32_t params[kParamCount], qdf::ModuleState& host, Rnd& rnd,
                                             const EngineResources& res = EngineResources());
 
 // The brush engine's choice of host requests: the whole filter rectangle at once when its

@@ -29,8 +29,8 @@ void MosaicBand(const pixel::ImageView& in, const pixel::ImageView& out, int pla
             total += avg[k];
         }
         const int k = p.border * p.defect / 100;
-        const int u = (rnd() % (k + 1)) * 2 - k;
-        const int v = (rnd() % (k + 1)) * 2 - k;
+        const int u = (rnd.Next() % (k + 1)) * 2 - k;
+        const int v = (rnd.Next() % (k + 1)) * 2 - k;
         const int L = p.border + u, R = w + u - p.border, T = p.border + v, B = h + v - p.border;
         const int F = (total / planes - 64) * p.relief / 16;
         const int G = (4 * F) / 5;

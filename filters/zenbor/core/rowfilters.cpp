@@ -136,7 +136,7 @@ void ReliefRow(const Ring& ring, uint8_t* out, const ReliefShade& shade)
 void FillNoise(uint8_t* row, int bytes, Rnd& rnd)
 {
     for (int i = 0; i < bytes; ++i)
-        row[i] = uint8_t(rnd() & 255);
+        row[i] = uint8_t(rnd.Next() & 255);
 }
 
 void GraphicPenRow(const Ring& noise, const uint8_t* in, uint8_t* out, int c, int s)
@@ -177,8 +177,8 @@ void ScatterRow(const Ring& ring, uint8_t* out, int a, Rnd& rnd)
 {
     const int p = ring.planes;
     for (int x = 0; x < ring.width; ++x) {
-        const int b = std::min(x + rnd() % a, ring.width - 1);
-        const int j = rnd() % a;
+        const int b = std::min(x + rnd.Next() % a, ring.width - 1);
+        const int j = rnd.Next() % a;
         memcpy(out + x * p, ring.At(j, b), size_t(p));
     }
 }
@@ -214,7 +214,7 @@ void NotePaperRow(const Ring& ring, uint8_t* out, const NotePaperLevels& k, Rnd&
     for (int x = 0; x < w; ++x) {
         int d = k.Level(v(0, x + 1), 250);
         if (k.g != 0)
-            d -= rnd() / 8000;
+            d -= rnd.Next() / 8000;
         const int c = k.Level(v(0, x + 2), 255);
         const bool outline = d - prev > 8 && (o - u > 8 || t - o > 8 || c - t > 8);
         out[x * p] = uint8_t(outline ? 0 : prev);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine.h"
+#include "artengine.h"
 #include "rnd.h"
 
 namespace zenbor {

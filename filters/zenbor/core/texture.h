@@ -47,7 +47,7 @@ public:
     int controlLength() const { return int(upperH_.size()); }
 
 private:
-    int16_t Draw(Rnd& rnd) const { return int16_t(rnd() % (2 * grid_.amplitude + 1) - grid_.amplitude); }
+    int16_t Draw(Rnd& rnd) const { return int16_t(rnd.Next() % (2 * grid_.amplitude + 1) - grid_.amplitude); }
     TextureGrid grid_;
     int width_;
     std::vector<int16_t> dx_, dy_;

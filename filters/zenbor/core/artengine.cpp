@@ -1,17 +1,11 @@
 // The art filter engine's ring, margins and resumable run.
-#include "engine.h"
+#include "artengine.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace zenbor {
-
-Rnd& ModuleRnd()
-{
-    static Rnd rnd(1);
-    return rnd;
-}
 
 pixel::ImageView TileView(const void* data, ptrdiff_t rowBytes, int width, int height, int planes)
 {
@@ -27,7 +21,7 @@ pixel::ImageView TileView(const void* data, ptrdiff_t rowBytes, int width, int h
     return v;
 }
 
-ArtFilterEngine::ArtFilterEngine(HostLink& host, Rnd& rnd) : host_(host), rnd_(rnd) {}
+ArtFilterEngine::ArtFilterEngine(qdf::ModuleState& module, Rnd& rnd) : m_(module), rnd_(rnd) {}
 
 void ArtFilterEngine::BeginPass(bool preview)
 {
@@ -55,11 +49,11 @@ int ArtFilterEngine::AllocRows()
             ring_[j] = store_[j].data();
     } catch (const std::bad_alloc&) {
         FreeRows();
-        host_.Result() = PI_ERR_MEMORY;
+        m_.result = PI_ERR_MEMORY;
         return PI_ERR_MEMORY;
     }
     allocated = 1;
-    host_.Result() = 0;
+    m_.result = 0;
     return 0;
 }
 
@@ -107,9 +101,9 @@ void ArtFilterEngine::Step(const uint8_t* src, uint8_t* out, int outY, bool firs
 
 int ArtFilterEngine::Fetch()
 {
-    if (host_.Advance() == 0)
+    if (m_.AdvanceState() == 0)
         return 0;
-    if (!host_.Resumable())
+    if (!m_.ResumeLater())
         FreeRows();
     return 1;
 }
@@ -120,7 +114,7 @@ bool ArtFilterEngine::Aborted(int done, int total)
     if (r.progressProc)
         r.progressProc(done, total);
     if (r.abortProc && r.abortProc()) {
-        host_.Result() = PI_ERR_USERCANCEL;
+        m_.result = PI_ERR_USERCANCEL;
         return true;
     }
     return false;
@@ -179,7 +173,7 @@ void ArtFilterEngine::Run()
         if (Aborted(y - area_.top, end - area_.top))
             break;
         if (ProcessImageRow(y) != 0) {
-            if (host_.Resumable())
+            if (m_.ResumeLater())
                 return;
             break;
         }
@@ -206,7 +200,7 @@ void ArtFilterEngine::FilterRow(uint8_t* out, const uint8_t*, int)
     const uint8_t* last = ring_.back() + size_t(margin) * size_t(planes_);
     const int n = width_ * planes_;
     for (int i = 0; i < n; ++i)
-        out[i] = uint8_t(last[i] + (rnd_() & 63));
+        out[i] = uint8_t(last[i] + (rnd_.Next() & 63));
 }
 
 }  // namespace zenbor

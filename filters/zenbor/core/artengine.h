@@ -1,33 +1,19 @@
 // The art filter engine: fetches the source from the host one row at a time into a ring of
 // row buffers with replicated margins and hands each output row to the filter. The same
-// engine runs over the dialog's preview crop. No window headers: the frame supplies the
-// host through HostLink.
+// engine runs over the dialog's preview crop. No window headers: the frame's module state
+// gives the record, the advance routine, the result and the pending-data flag.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/state.h"
 #include "pifilter.h"
 #include "pixel/view.h"
 #include "rnd.h"
 
 namespace zenbor {
-
-// What an engine needs of the module frame around it.
-class HostLink {
-public:
-    virtual ~HostLink() = default;
-    // The filter record of the call in progress.
-    virtual FilterRecord& Record() = 0;
-    // The advance routine chosen at Prepare: asks the host for the rectangles now in the
-    // record. 0: the data are there. Non-zero: stop; when Resumable() the data come with
-    // the next Continue call, otherwise it failed (the module result says how).
-    virtual int Advance() = 0;
-    virtual bool DataPending() const = 0;
-    virtual int32_t& Result() = 0;
-    bool Resumable() { return DataPending() && Result() == 0; }
-};
 
 // The preview's pixels: the unfiltered crop and where the filtered one goes, top row
 // first, `planes` bytes a pixel.
@@ -69,7 +55,7 @@ struct Area {
 
 class ArtFilterEngine {
 public:
-    ArtFilterEngine(HostLink& host, Rnd& rnd);
+    ArtFilterEngine(qdf::ModuleState& module, Rnd& rnd);
     virtual ~ArtFilterEngine() = default;
     ArtFilterEngine(const ArtFilterEngine&) = delete;
     ArtFilterEngine& operator=(const ArtFilterEngine&) = delete;
@@ -99,7 +85,7 @@ public:
     virtual void RunPreview();
 
 protected:
-    FilterRecord& rec() { return host_.Record(); }
+    FilterRecord& rec() { return *m_.record; }
     Ring ring() { return Ring{ring_.data(), int(ring_.size()), margin, planes_, width_}; }
     // Fills ring row `row` from an input row of width_ pixels (base: copy behind the
     // left margin, edge pixels replicated into both margins).
@@ -115,7 +101,7 @@ protected:
     // Sets up a pass: width_, planes_ and area_ from the record or the proxy.
     void BeginPass(bool preview);
 
-    HostLink& host_;
+    qdf::ModuleState& m_;
     Rnd& rnd_;
     int width_ = 0;
     int planes_ = 0;
