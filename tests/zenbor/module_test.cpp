@@ -263,6 +263,82 @@ TEST(ArtModule, LateHostGivesTheSameImage)
     }
 }
 
+RECT PlaceOf(HWND box, int id)
+{
+    RECT r{};
+    GetWindowRect(GetDlgItem(box, id), &r);
+    MapWindowPoints(nullptr, box, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+bool Shown(HWND box, int id)
+{
+    return IsWindowVisible(GetDlgItem(box, id)) != FALSE;
+}
+
+TEST(ArtModule, BrushDialogFollowsTheKindOfBrush)
+{
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "ZENBOR_J.8bf", Ini(), "ZENBOR.8bf");
+    HostOptions opt;
+    opt.hostSig = kSig;
+    TestHost host(Pattern(90, 70, 3), opt);
+    qdtest::ModalAnswerer answerer;
+    answerer.Answer([](HWND box) {
+        const RECT aspect = PlaceOf(box, 1002), angle = PlaceOf(box, 1006);
+        EXPECT_TRUE(Shown(box, 1002));
+        EXPECT_TRUE(Shown(box, 1004));
+        RECT picker = PlaceOf(box, 1007);
+        EXPECT_EQ(picker.right - picker.left, 33);
+        EXPECT_EQ(picker.bottom - picker.top, 33);
+        // A bitmap brush from the menu: aspect and edge go, the angle group takes the
+        // aspect group's place.
+        SendMessageA(box, WM_COMMAND, 25009, 0);
+        EXPECT_FALSE(Shown(box, 1002));
+        EXPECT_FALSE(Shown(box, 1008));
+        EXPECT_FALSE(Shown(box, 1004));
+        EXPECT_TRUE(Shown(box, 1006));
+        EXPECT_EQ(PlaceOf(box, 1006).top, aspect.top);
+        // Automatic angle hides the angle group.
+        SendDlgItemMessageA(box, 1032, BM_CLICK, 0, 0);
+        EXPECT_FALSE(Shown(box, 1006));
+        EXPECT_FALSE(Shown(box, 1011));
+        // Back to a generated brush: aspect and edge again, the angle group in its place.
+        SendMessageA(box, WM_COMMAND, 25001, 0);
+        EXPECT_TRUE(Shown(box, 1002));
+        EXPECT_EQ(PlaceOf(box, 1006).top, angle.top);
+        SendMessageA(box, WM_COMMAND, 25008, 0);
+        return IDOK;
+    });
+    EXPECT_EQ(host.Run(mod.Entry("ENTRYPOINT8"), true), 0);
+    EXPECT_EQ(mod.IniInt("OilPaint", "Param5", 0), 25008);
+    EXPECT_EQ(mod.IniInt("OilPaint", "Param6", 0), 1);
+    EXPECT_EQ(mod.IniInt("AutoBrush", "Param5", 0), 0) << "each filter keeps its own section";
+    EXPECT_FALSE(host.output() == host.source());
+}
+
+TEST(ArtModule, PenPickerFollowsTheSlider)
+{
+    qdtest::TempDir dir;
+    ModuleCopy mod(dir.path(), "ZENBOR_K.8bf", Ini(), "ZENBOR.8bf");
+    HostOptions opt;
+    opt.hostSig = kSig;
+    TestHost host(Pattern(40, 30, 3), opt);
+    qdtest::ModalAnswerer answerer;
+    answerer.Answer([](HWND box) {
+        HWND picker = GetDlgItem(box, 1022);
+        EXPECT_EQ(GetWindowLongA(picker, 4), 45);
+        SendDlgItemMessageA(box, 1001, TBM_SETPOS, TRUE, 120);
+        SendMessageA(box, WM_HSCROLL, MAKEWPARAM(TB_THUMBPOSITION, 120), LPARAM(GetDlgItem(box, 1001)));
+        EXPECT_EQ(GetWindowLongA(picker, 4), 120);
+        char label[16] = {};
+        GetDlgItemTextA(box, 1010, label, sizeof label);
+        EXPECT_STREQ(label, "120");
+        return IDOK;
+    });
+    EXPECT_EQ(host.Run(mod.Entry("ENTRYPOINT6"), true), 0);
+    EXPECT_EQ(mod.IniInt("GrPen", "Param1", 0), 120);
+}
+
 TEST(ArtModule, AboutOfTheFirstEntryShowsTheAboutBox)
 {
     qdtest::TempDir dir;
