@@ -133,8 +133,8 @@ TEST(BrushDabs, AutoAngleOnAFlatAreaUsesTheNinetyDegreeMask)
     zenbor::Brush auto90(8, 30, 2, 0, zenbor::kBrushEllipse, true), fixed90(8, 30, 2, 90, zenbor::kBrushEllipse, false);
     uint8_t shape[zenbor::kShapeBytes];
     zenbor::GenerateShape(zenbor::kBrushEllipse, 2, 30, shape);
-    ASSERT_TRUE(auto90.Prepare(shape));
-    ASSERT_TRUE(fixed90.Prepare(shape));
+    ASSERT_TRUE(auto90.Prepare(shape, 3));
+    ASSERT_TRUE(fixed90.Prepare(shape, 3));
     const int w = 12, h = 12, p = 3;
     std::vector<uint8_t> in(size_t(w) * h * p, 77), a(size_t(w) * h * p), b;
     for (size_t i = 0; i < in.size(); i += 3)
@@ -231,15 +231,21 @@ TEST(OilPaint, ReliefRow)
     EXPECT_EQ(0, memcmp(rgb, wantRgb, sizeof rgb));
 }
 
-TEST(BrushAbort, EndsWithCancelAndKeepsWhatWasPainted)
+TEST(BrushAbort, EndsWithCancel)
 {
-    FakeHost h(40, 30, 3);
-    h.abortAt = 50;
-    zenbor::Rnd rnd{2};
-    EXPECT_EQ(RunFilter(h, Filter::AutoBrush, {6}, rnd), PI_ERR_USERCANCEL);
-    EXPECT_NE(h.result, h.source) << "the first dabs were painted";
-    EXPECT_EQ(h.rec.inRect.right, 0);
-    EXPECT_EQ(h.rec.outRect.right, 0);
+    // The whole rectangle at once, and dab by dab (which hands each dab back as it goes).
+    for (int maxSpace : {1 << 30, 1000}) {
+        FakeHost h(40, 30, 3);
+        h.rec.maxSpace = maxSpace;
+        h.abortAt = 50;
+        zenbor::Rnd rnd{2};
+        EXPECT_EQ(RunFilter(h, Filter::AutoBrush, {6}, rnd), PI_ERR_USERCANCEL);
+        EXPECT_EQ(h.rec.inRect.right, 0);
+        EXPECT_EQ(h.rec.outRect.right, 0);
+        if (maxSpace == 1000) {
+            EXPECT_NE(h.result, h.source) << "the first dabs were painted";
+        }
+    }
 }
 
 TEST(BrushPreview, StartsFromTheUnfilteredCropEachTime)

@@ -14,27 +14,13 @@
 
 #include "../plugin/memimage.h"
 #include "plugin.h"
+#include "plugin_menu.h"
 #include "qdtest.h"
 
 namespace {
 
 const char kCategory[] = "Corvane Collection: Zenbor";
 
-std::vector<std::pair<std::string, int>> Category(const std::string& wanted)
-{
-    std::vector<std::pair<std::string, int>> out;
-    for (PIPOSITION c = PIGetFirstPluginCatgPosition(); c;) {
-        int index = -1;
-        const char* name = PIGetNextPluginCatg(&c, &index);
-        if (!name || wanted != name)
-            continue;
-        PIPOSITION p = PIGetFirstPluginPosition();
-        int id = -1;
-        while (const char* n = PIGetNextPluginName(&p, index, &id))
-            out.emplace_back(n, id);
-    }
-    return out;
-}
 
 // Draws the module's preview into the dialog, as the paint program does.
 int g_displays = 0;
@@ -176,7 +162,7 @@ protected:
     }
     int Id(const std::string& name)
     {
-        for (const auto& e : Category(kCategory))
+        for (const auto& e : filtertest::PluginsOfCategory(kCategory))
             if (e.first == name)
                 return e.second;
         return -1;
@@ -196,7 +182,7 @@ std::string ZenborInPlugin::db_;
 
 TEST_F(ZenborInPlugin, RegistersSeventeenFiltersInItsCategory)
 {
-    const auto filters = Category(kCategory);
+    const auto filters = filtertest::PluginsOfCategory(kCategory);
     std::set<std::string> names;
     for (const auto& f : filters)
         names.insert(f.first);
@@ -216,7 +202,7 @@ TEST_F(ZenborInPlugin, EveryFilterRunsWithItsDialog)
     const int w = shots ? 400 : 96, h = shots ? 300 : 72;
     if (shots)
         ShotOfImage(Photo(w, h), "original");
-    for (const auto& f : Category(kCategory)) {
+    for (const auto& f : filtertest::PluginsOfCategory(kCategory)) {
         SCOPED_TRACE(f.first);
         MemImage source = Photo(w, h), result = source, mask = Mask(w, h);
         qdtest::ModalAnswerer answerer;

@@ -57,6 +57,17 @@ int ArtFilterEngine::AllocRows()
     return 0;
 }
 
+int ArtFilterEngine::AllocExtra(std::vector<uint8_t>& buffer, size_t bytes)
+{
+    try {
+        buffer.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        FreeRows();
+        return m_.result = PI_ERR_MEMORY;
+    }
+    return 0;
+}
+
 void ArtFilterEngine::FreeRows()
 {
     store_.clear();

@@ -100,6 +100,9 @@ protected:
     bool Aborted(int done, int total);
     // Sets up a pass: width_, planes_ and area_ from the record or the proxy.
     void BeginPass(bool preview);
+    // A work buffer of `bytes` beside the ring (AllocRows of derived engines): 0, or -108
+    // (the module result) with the ring freed.
+    int AllocExtra(std::vector<uint8_t>& buffer, size_t bytes);
 
     qdf::ModuleState& m_;
     Rnd& rnd_;

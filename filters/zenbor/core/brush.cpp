@@ -138,21 +138,43 @@ void OilReliefRow(uint8_t* row, int width, int planes)
 }
 
 Brush::Brush(int size, int aspect, int edge, int angle, int type, bool autoAngle)
-    : size_(std::max(size, 1)), aspect_(aspect), edge_(edge), angle_(angle), type_(type), auto_(autoAngle)
+    : size_(std::min(std::max(size, 1), kMaxBrush)), aspect_(aspect), edge_(edge), angle_(angle), type_(type), auto_(autoAngle)
 {
 }
 
-bool Brush::Prepare(const uint8_t* shape)
+bool Brush::Prepare(const uint8_t* shape, int planes)
 {
     const int count = auto_ ? kAutoAngles : 1;
+    planes_ = std::max(planes, 1);
+    const size_t side = size_t(size_);
+    std::vector<uint8_t> mask(side * side);
     try {
-        masks_.assign(size_t(count) * size_t(size_) * size_t(size_), 255);
+        masks_.assign(size_t(count) * side * side * size_t(planes_), 255);
+        spans_.assign(size_t(count) * side * 2, 0);
+        pattern_.assign(side * size_t(planes_), 0);
     } catch (const std::bad_alloc&) {
         masks_.clear();
+        spans_.clear();
         return false;
     }
-    for (int i = 0; i < count; ++i)
-        ScaleMask(shape, size_, auto_ ? i * 6 : angle_, masks_.data() + size_t(i) * size_t(size_) * size_t(size_));
+    for (int i = 0; i < count; ++i) {
+        ScaleMask(shape, size_, auto_ ? i * 6 : angle_, mask.data());
+        uint8_t* to = masks_.data() + size_t(i) * side * side * size_t(planes_);
+        for (size_t b = 0; b < side * side; ++b)
+            for (int k = 0; k < planes_; ++k)
+                *to++ = mask[b];
+        for (int r = 0; r < size_; ++r) {
+            const uint8_t* m = mask.data() + size_t(r) * side;
+            int first = 0, end = size_;
+            while (first < end && m[first] == 255)
+                ++first;
+            while (end > first && m[end - 1] == 255)
+                --end;
+            const size_t at = (size_t(i) * side + size_t(r)) * 2;
+            spans_[at] = int16_t(first);
+            spans_[at + 1] = int16_t(end);
+        }
+    }
     return true;
 }
 
@@ -184,37 +206,56 @@ bool Brush::Clip(int x, int y, Area* clip) const
     return clip->left < clip->right && clip->top < clip->bottom;
 }
 
-void Brush::Paint(const Canvas& c, int x, int y, const Area& clip, bool preview) const
+DabPlan Brush::Plan(const Canvas& c, int x, int y, const Area& clip, bool preview) const
 {
-    const int p = c.planes;
+    DabPlan d;
+    d.x = x;
+    d.y = y;
     const int s = size_;
-    const int index =
-        auto_ ? GradientIndex(c.in, p, clip.left - c.ox, clip.top - c.oy, clip.width(), clip.height()) : 0;
-    const uint8_t* mask = masks_.data() + size_t(auto_ ? index : 0) * size_t(s) * size_t(s);
+    d.mask = uint8_t(auto_ ? GradientIndex(c.in, c.planes, clip.left - c.ox, clip.top - c.oy, clip.width(),
+                                           clip.height())
+                           : 0);
     int cx, cy;
-    Area paint;
     if (preview) {
         cx = std::min(std::max(x + s / 2, area_.left), area_.right - 1);
         cy = std::min(std::max(y + s / 2, area_.top), area_.bottom - 1);
-        paint = Area{area_.left, area_.top, area_.right - 1, area_.bottom - 1};
+        d.paint = Area{std::max(x, area_.left), std::max(y, area_.top), std::min(x + s, area_.right - 1),
+                       std::min(y + s, area_.bottom - 1)};
     } else {
         cx = clip.left + std::max(0, std::min(clip.width() - 1, s / 2));
         cy = clip.top + std::max(0, std::min(clip.height() - 1, s / 2));
-        paint = Area{clip.left, clip.top, clip.right - 1, clip.bottom - 1};
+        d.paint = Area{clip.left, clip.top, clip.right - 1, clip.bottom - 1};
     }
-    uint8_t colour[4] = {};
-    memcpy(colour, c.In(cx, cy), size_t(std::min(p, 4)));
-    const int i0 = std::max(0, paint.top - y), i1 = std::min(s, paint.bottom - y);
-    const int j0 = std::max(0, paint.left - x), j1 = std::min(s, paint.right - x);
+    memcpy(d.colour, c.In(cx, cy), size_t(std::min(c.planes, 4)));
+    return d;
+}
+
+void Brush::PaintRows(const Canvas& c, const DabPlan& d, int top, int bottom) const
+{
+    const int p = planes_;
+    const int s = size_;
+    const uint8_t* mask = masks_.data() + size_t(d.mask) * size_t(s) * size_t(s) * size_t(p);
+    const int16_t* spans = spans_.data() + size_t(d.mask) * size_t(s) * 2;
+    const int i0 = std::max(0, std::max(d.paint.top, top) - d.y), i1 = std::min(s, std::min(d.paint.bottom, bottom) - d.y);
+    const int j0 = std::max(0, d.paint.left - d.x), j1 = std::min(s, d.paint.right - d.x);
     if (i0 >= i1 || j0 >= j1)
         return;
+    // The colour repeated across a row, so that a row is one run of bytes:
+    // out = (colour (255 - m) + out m) / 255.
+    uint16_t* colour = pattern_.data();
+    for (int j = 0; j < s; ++j)
+        for (int k = 0; k < p; ++k)
+            colour[j * p + k] = d.colour[k & 3];
     for (int i = i0; i < i1; ++i) {
-        const uint8_t* m = mask + i * s;
-        uint8_t* out = c.Out(x + j0, y + i);
-        for (int j = j0; j < j1; ++j, out += p) {
-            const unsigned keep = m[j], paintBy = 255u - keep;
-            for (int k = 0; k < p; ++k)
-                out[k] = uint8_t((colour[k & 3] * paintBy + out[k] * keep) / 255u);
+        const int from = std::max<int>(j0, spans[i * 2]), to = std::min<int>(j1, spans[i * 2 + 1]);
+        if (from >= to)
+            continue;
+        const uint8_t* m = mask + (size_t(i) * size_t(s) + size_t(from)) * size_t(p);
+        uint8_t* out = c.Out(d.x + from, d.y + i);
+        const int n = (to - from) * p;
+        for (int b = 0; b < n; ++b) {
+            const uint16_t keep = m[b];
+            out[b] = uint8_t(uint16_t(colour[b] * uint16_t(255 - keep) + out[b] * keep) / 255u);
         }
     }
 }

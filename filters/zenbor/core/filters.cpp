@@ -22,10 +22,22 @@ public:
         c_ = int(std::cos(a) * 4096);
         s_ = int(std::sin(a) * 4096);
     }
-    void FilterRow(uint8_t* out, const uint8_t*, int) override { EmbossRow(ring(), out, c_, s_, rec().foreColor); }
+    int AllocRows() override
+    {
+        if (int e = ArtFilterEngine::AllocRows())
+            return e;
+        if (int e = AllocExtra(fore_, size_t(std::max(width_, 1)) * size_t(planes_)))
+            return e;
+        const uint8_t* f = rec().foreColor;
+        for (size_t i = 0; i < fore_.size(); ++i)
+            fore_[i] = f[std::min<size_t>(i % size_t(planes_), 3)];
+        return 0;
+    }
+    void FilterRow(uint8_t* out, const uint8_t*, int) override { EmbossRow(ring(), out, c_, s_, fore_.data()); }
 
 private:
     int c_, s_;
+    std::vector<uint8_t> fore_;  // the foreground's planes across a row
 };
 
 class EngraveEngine : public ArtFilterEngine {
@@ -35,12 +47,8 @@ public:
     {
         if (int e = ArtFilterEngine::AllocRows())
             return e;
-        try {
-            columns_.assign(size_t(std::max(width_, 1)), 0);
-        } catch (const std::bad_alloc&) {
-            FreeRows();
-            return m_.result = PI_ERR_MEMORY;
-        }
+        if (int e = AllocExtra(columns_, size_t(std::max(width_, 1))))
+            return e;
         first_ = true;
         return 0;
     }
@@ -269,7 +277,7 @@ public:
         } else {
             GenerateShape(brush_.type(), brush_.edge(), brush_.aspect(), shape_);
         }
-        if (!brush_.Prepare(shape_)) {
+        if (!brush_.Prepare(shape_, planes_)) {
             FreeRows();
             return m_.result = PI_ERR_MEMORY;
         }
@@ -286,6 +294,8 @@ public:
 
 private:
     enum class Phase { Start, Copy, Dabs, Relief, Done };
+    // All dabs over the whole filter rectangle at once (see PaintBanded); false on abort.
+    bool PaintBanded();
     // Makes area `a` reachable through canvas_ (input and/or output); false: stop.
     bool Need(const Area& a, bool input, bool output);
     bool Abort()
@@ -388,6 +398,16 @@ void BrushEngine::Run()
         }
         phase_ = Phase::Dabs;
     }
+    if (phase_ == Phase::Dabs && whole_) {
+        if (brush_.rows() > 0 && brush_.cols() > 0) {
+            if (!Need(area_, true, true))
+                return m_.ResumeLater() ? void() : finish();
+            if (!PaintBanded())
+                return finish();
+        }
+        phase_ = oil_ ? Phase::Relief : Phase::Done;
+        row_ = area_.top;
+    }
     if (phase_ == Phase::Dabs) {
         const int rows = 2 * brush_.rows(), cols = 2 * brush_.cols();
         while (dabRow_ < rows) {
@@ -427,6 +447,70 @@ void BrushEngine::Run()
         }
     }
     finish();
+}
+
+// Dabs land anywhere in the rectangle one after the other, so painting them in that order
+// walks the whole image for every dab. Instead the dabs are planned in their order (the same
+// draws, mask and colour from the unchanged input) a chunk at a time and painted band of
+// rows by band of rows, each band's dabs in their order: every pixel still sees the dabs
+// over it in the order they were drawn, and a band stays in the cache.
+bool BrushEngine::PaintBanded()
+{
+    constexpr size_t kChunk = size_t(1) << 17;
+    constexpr int kBandRows = 32;
+    const int cols = 2 * brush_.cols();
+    const long long total = 2LL * brush_.rows() * cols;
+    const int bands = (area_.height() + kBandRows - 1) / kBandRows;
+    std::vector<DabPlan> plans;
+    std::vector<uint32_t> first(size_t(bands) + 1), order;
+    plans.reserve(size_t(std::min<long long>(total, kChunk)));
+    long long drawn = 0;
+    int reported = 0;
+    Progress(0, oil_ ? 4 * 2 * brush_.rows() : 2 * brush_.rows());
+    while (drawn < total) {
+        const long long chunkFirst = drawn;
+        plans.clear();
+        while (drawn < total && plans.size() < kChunk) {
+            if (Abort())
+                return false;
+            int x, y;
+            Area clip;
+            brush_.Place(rnd_, &x, &y);
+            ++drawn;
+            if (brush_.Clip(x, y, &clip))
+                plans.push_back(brush_.Plan(canvas_, x, y, clip, false));
+        }
+        // Each plan into the bands its rows touch, in order.
+        auto bandOf = [&](int row) { return (row - area_.top) / kBandRows; };
+        std::fill(first.begin(), first.end(), 0u);
+        for (const DabPlan& d : plans)
+            if (d.paint.top < d.paint.bottom)
+                for (int b = bandOf(d.paint.top); b <= bandOf(d.paint.bottom - 1); ++b)
+                    ++first[size_t(b) + 1];
+        for (int b = 0; b < bands; ++b)
+            first[size_t(b) + 1] += first[size_t(b)];
+        order.resize(first[size_t(bands)]);
+        std::vector<uint32_t> at(first.begin(), first.end() - 1);
+        for (size_t i = 0; i < plans.size(); ++i) {
+            const DabPlan& d = plans[i];
+            if (d.paint.top < d.paint.bottom)
+                for (int b = bandOf(d.paint.top); b <= bandOf(d.paint.bottom - 1); ++b)
+                    order[at[size_t(b)]++] = uint32_t(i);
+        }
+        for (int b = 0; b < bands; ++b) {
+            const int row = int((chunkFirst + (drawn - chunkFirst) * (b + 1) / bands) / cols);
+            if (row != reported) {
+                reported = row;
+                Progress(oil_ ? 3 * row : row, oil_ ? 4 * 2 * brush_.rows() : 2 * brush_.rows());
+            }
+            if (Abort())
+                return false;
+            const int top = area_.top + b * kBandRows, bottom = std::min(top + kBandRows, area_.bottom);
+            for (uint32_t k = first[size_t(b)]; k < first[size_t(b) + 1]; ++k)
+                brush_.PaintRows(canvas_, plans[order[k]], top, bottom);
+        }
+    }
+    return true;
 }
 
 void BrushEngine::RunPreview()

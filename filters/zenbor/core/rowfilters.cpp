@@ -9,18 +9,16 @@
 
 namespace zenbor {
 
-void EmbossRow(const Ring& ring, uint8_t* out, int c, int s, const uint8_t fore[4])
+void EmbossRow(const Ring& ring, uint8_t* out, int c, int s, const uint8_t* foreRow)
 {
     const int p = ring.planes;
     const uint8_t* r0 = ring.rows[0] + p;
     const uint8_t* r1 = ring.rows[1];
+    const uint8_t* r1x2 = ring.rows[1] + 2 * p;
     const uint8_t* r2 = ring.rows[2] + p;
     const int n = ring.width * p;
-    for (int k = 0; k < p; ++k) {
-        const int f = fore[k < 4 ? k : 3];
-        for (int i = k; i < n; i += p)
-            out[i] = Clamp255(f + (c * (r1[i + 2 * p] - r1[i]) + s * (r2[i] - r0[i])) / 4096);
-    }
+    for (int i = 0; i < n; ++i)
+        out[i] = Clamp255(foreRow[i] + (c * (r1x2[i] - r1[i]) + s * (r2[i] - r0[i])) / 4096);
 }
 
 void EngraveRow(const Ring& ring, uint8_t* out, uint8_t* columns, bool first, int threshold)

@@ -11,8 +11,9 @@
 namespace zenbor {
 
 // Directional derivative over three rows (margin 3): foreground + (C * (R1(x+2) - R1(x)) +
-// S * (R2(x+1) - R0(x+1))) / 4096, C and S the sun direction times 4096.
-void EmbossRow(const Ring& ring, uint8_t* out, int c, int s, const uint8_t fore[4]);
+// S * (R2(x+1) - R0(x+1))) / 4096, C and S the sun direction times 4096. `foreRow` holds
+// the foreground's planes repeated for every pixel of the row (one pass over plain bytes).
+void EmbossRow(const Ring& ring, uint8_t* out, int c, int s, const uint8_t* foreRow);
 // Black-and-white engraving (margin 1, one row), columns right to left. `columns` keeps a
 // value per column between rows; `first` marks the run's first row.
 void EngraveRow(const Ring& ring, uint8_t* out, uint8_t* columns, bool first, int threshold);
