@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "../plugin/memimage.h"
+#include "photo.h"
 #include "plugin.h"
 #include "plugin_menu.h"
 #include "qdtest.h"
@@ -94,42 +93,13 @@ int Progress(int kind, long, long)
     return 0;
 }
 
-// A picture like a photograph, 4:3 at any size: sky, sun, hills, trees and a little grain.
 MemImage Photo(int w, int h)
 {
     MemImage m(16, w, h);
     static int W, H;
     W = w;
     H = h;
-    m.Fill([](int x, int y) {
-        const double u = double(x) / W, v = double(y) / H;
-        double r = 90 + 120 * v, g = 140 + 90 * v, b = 235 - 40 * v;  // sky
-        const double sun = (u - 0.72) * (u - 0.72) + (v - 0.22) * (v - 0.22) * 1.8;
-        if (sun < 0.006) {
-            r = 255;
-            g = 230;
-            b = 120;
-        }
-        const double hill = 0.55 + 0.08 * std::sin(u * 9.0) + 0.05 * std::sin(u * 23.0 + 1.0);
-        if (v > hill) {
-            const double d = (v - hill) / (1 - hill);
-            r = 60 + 70 * d;
-            g = 120 + 40 * std::sin(u * 40) * (1 - d) + 30 * d;
-            b = 40 + 20 * d;
-        }
-        for (int t = 0; t < 5; ++t) {
-            const double tx = 0.1 + 0.17 * t, ty = hill - 0.02;
-            if ((u - tx) * (u - tx) * 30 + (v - ty + 0.08) * (v - ty + 0.08) * 12 < 0.02) {
-                r = 30 + 10 * t;
-                g = 80 + 8 * t;
-                b = 35;
-            }
-        }
-        const uint32_t seed = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u;
-        const int grain = int(seed % 9) - 4;
-        auto c = [grain](double a) { return uint32_t(std::max(0, std::min(255, int(a) + grain))); };
-        return c(r) << 16 | c(g) << 8 | c(b);
-    });
+    m.Fill([](int x, int y) { return zenbortest::PhotoAt(x, y, W, H); });
     return m;
 }
 
