@@ -339,6 +339,22 @@ TEST(ArtModule, PenPickerFollowsTheSlider)
     EXPECT_EQ(mod.IniInt("GrPen", "Param1", 0), 120);
 }
 
+TEST(ArtModule, DialogsAndStringsInEnglishAndRussian)
+{
+    HMODULE res = LoadLibraryExA((qdtest::BinDir() + "\\ZENBOR.8bf").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(res, nullptr);
+    for (WORD lang : {MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), MAKELANGID(LANG_RUSSIAN, SUBLANG_NEUTRAL)}) {
+        for (int id : {140, 142, 144, 145, 146, 147, 148, 149, 150, 151, 152, 153, 154})
+            EXPECT_NE(FindResourceExA(res, MAKEINTRESOURCEA(5), MAKEINTRESOURCEA(id), lang), nullptr)
+                << "dialog " << id << " language " << lang;
+        // String blocks 1 (string 1, Oil paint's title) and 2 (strings 16 to 18, the frame's).
+        for (int block : {1, 2})
+            EXPECT_NE(FindResourceExA(res, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block), lang), nullptr)
+                << "strings " << block << " language " << lang;
+    }
+    FreeLibrary(res);
+}
+
 TEST(ArtModule, AboutOfTheFirstEntryShowsTheAboutBox)
 {
     qdtest::TempDir dir;
