@@ -39,6 +39,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_DOCUMENT
     {"document", BenchDocument},
 #endif
+#ifdef QD_BENCH_FILTERS
+    {"filters", BenchFilters},
+#endif
 #ifdef QD_BENCH_ZENBOR
     {"zenbor", BenchZenbor},
 #endif

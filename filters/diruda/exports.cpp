@@ -10,6 +10,19 @@
         rubber::Module().Entry(filter, selector, record, result);                             \
     }
 
+RUBBER_ENTRY(ENTRYPOINT1, rubber::DirudaFilter())
+RUBBER_ENTRY(ENTRYPOINT2, rubber::WarpFilter())
+RUBBER_ENTRY(ENTRYPOINT3, rubber::PinchFilter())
+RUBBER_ENTRY(ENTRYPOINT4, rubber::PunchFilter())
+RUBBER_ENTRY(ENTRYPOINT5, rubber::PageCurlFilter())
+RUBBER_ENTRY(ENTRYPOINT6, rubber::RandomDeformationsFilter())
+RUBBER_ENTRY(ENTRYPOINT7, rubber::GravityFilter())
+RUBBER_ENTRY(ENTRYPOINT8, rubber::WindFilter())
+RUBBER_ENTRY(ENTRYPOINT9, rubber::StormFilter())
+RUBBER_ENTRY(ENTRYPOINT10, rubber::WhirlFilter())
+RUBBER_ENTRY(ENTRYPOINT11, rubber::WaveFilter())
+RUBBER_ENTRY(ENTRYPOINT12, rubber::ExplosionsFilter())
+RUBBER_ENTRY(ENTRYPOINT13, rubber::CollapsesFilter())
 RUBBER_ENTRY(ENTRYPOINT14, rubber::PerspectiveFilter())
 
 using qdf::RandomGeneratorState;

@@ -31,7 +31,32 @@ inline PIRect SquarePreview(int size)
 
 int Clamped(int value, int low, int high);
 
-// The filters, one definition each, in the order of the entry points that run them.
+// Runs a dialog built as Dialog(args..., block) on the filter's
+// block; IDCANCEL when there is no block.
+template <class Dialog, class... Args>
+INT_PTR RunBlockDialog(qdf::FilterModule& m, const qdf::FilterDef& filter, Args&&... args)
+{
+    int32_t* block = m.Block(filter.BlockSize());
+    if (!block)
+        return IDCANCEL;
+    Dialog dlg(static_cast<Args&&>(args)..., block);
+    return dlg.DoModal();
+}
+
+// The filters, one definition each.
+qdf::FilterDef& DirudaFilter();
+qdf::FilterDef& WarpFilter();
+qdf::FilterDef& PageCurlFilter();
+qdf::FilterDef& RandomDeformationsFilter();
+qdf::FilterDef& GravityFilter();
+qdf::FilterDef& WindFilter();
+qdf::FilterDef& StormFilter();
+qdf::FilterDef& ExplosionsFilter();
+qdf::FilterDef& CollapsesFilter();
+qdf::FilterDef& PinchFilter();
+qdf::FilterDef& PunchFilter();
+qdf::FilterDef& WhirlFilter();
+qdf::FilterDef& WaveFilter();
 qdf::FilterDef& PerspectiveFilter();
 
 }  // namespace rubber

@@ -18,6 +18,7 @@
 #include "startwnd.h"
 #include "toolrun.h"
 #include "wndclasses.h"
+#include "dirudapv.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
 
@@ -104,6 +105,7 @@ BOOL CZenborApp::InitInstance()
     RegisterStrAngleClass();
     RegisterColorSwatchClass();
     RegisterPaletteThumbClass();
+    RegisterDirudaPreviewClass();
 
     m_nInterfaceLevel = int(GetProfileInt("INTERFACE", "INTERFACE", -1));
     RegisterAppServices(this);
@@ -237,6 +239,7 @@ int CZenborApp::ExitInstance()
     UnregisterStrAngleClass();
     UnregisterColorSwatchClass();
     UnregisterPaletteThumbClass();
+    UnregisterDirudaPreviewClass();
     if (m_szIniPath[0])
         WriteExitSettings();
     TerminateTWAIN();

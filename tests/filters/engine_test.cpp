@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "core/displace.h"
+#include "core/diruda_engine.h"
 #include "core/perspective_engine.h"
+#include "core/warp_engine.h"
 #include "testhost.h"
 
 using filtertest::HostOptions;
@@ -127,6 +129,33 @@ TEST(DisplacementEngine, BandsResumedAcrossCallsGiveTheSameImage)
         EXPECT_TRUE(b == flipped) << space;
         if (space < 1000) {
             EXPECT_GT(host->continues, 10) << "bands arrive one call at a time";
+        }
+    }
+}
+
+// A transposition reads a different row for every pixel of a row: with bands of four rows
+// the source band moves from pixel to pixel, in both kinds of host.
+TEST(DisplacementEngine, RowsWiderThanTheBudgetMoveTheBandPerPixel)
+{
+    const Image src = Pattern(19, 19, 3, 7);
+    Image transposed = src;
+    for (int y = 0; y < 19; ++y)
+        for (int x = 0; x < 19; ++x)
+            for (int p = 0; p < 3; ++p)
+                transposed.Px(x, y)[p] = src.Px(y, x)[p];
+    auto transpose = [](int x, int y, int, int, int32_t* sx, int32_t* sy) {
+        *sx = y;
+        *sy = x;
+    };
+    for (bool advance : {true, false}) {
+        HostOptions o;
+        o.advanceState = advance;
+        o.maxSpace = 19 * 3 * 3 * 4;
+        TestHost* host = nullptr;
+        const Image out = RunMap(src, o, transpose, nullptr, &host);
+        EXPECT_TRUE(out == transposed) << advance;
+        if (advance) {
+            EXPECT_GT(host->advances, 19 * 4) << "a band per few pixels";
         }
     }
 }
@@ -269,4 +298,98 @@ TEST(PerspectiveEngine, MapsByItsSettings)
     rubber::PerspectiveEngine::Map(161, 160 - 16, 20, 10, 199, 100, &sx, &sy);
     // 160 + 1 x 100 x 160 / (16000 - 144 x 99) = 169.17.
     EXPECT_EQ(sx, 169) << "one sixteenth becomes nine";
+}
+
+// Diruda: no drag maps every position to itself; with a drag the point under the target
+// samples the anchor; the anchor stays one pixel inside the edges; positions outside the
+// working area map to themselves.
+TEST(DirudaEngine, PullsTheAnchorToTheTarget)
+{
+    qdf::ModuleState state;
+    rubber::DirudaEngine e(state);
+    int32_t sx, sy;
+    ASSERT_TRUE(e.Build(100, 80, rubber::DirudaParams{}));
+    for (int y = 0; y < 80 * 16; y += 40)
+        for (int x = 0; x < 100 * 16; x += 40) {
+            e.Map(x, y, &sx, &sy);
+            ASSERT_EQ(sx, x);
+            ASSERT_EQ(sy, y);
+        }
+    // Drag 10% right and 5% down from the middle: X0 = -10, Y0 = -4, target (60, 44).
+    ASSERT_TRUE(e.Build(100, 80, rubber::DirudaParams{100, 50, 500, 500}));
+    e.Map(60 * 16, 44 * 16, &sx, &sy);
+    EXPECT_EQ(sx, 50 * 16);
+    EXPECT_EQ(sy, 40 * 16);
+    // The edges stay, and so does everything outside.
+    e.Map(0, 30 * 16, &sx, &sy);
+    EXPECT_EQ(sx, 0);
+    e.Map(-5, -5, &sx, &sy);
+    EXPECT_EQ(sx, -5);
+    e.Map(100 * 16, 10, &sx, &sy);
+    EXPECT_EQ(sx, 100 * 16);
+    // An anchor at the edge counts as one pixel inside: a pull there moves the picture.
+    ASSERT_TRUE(e.Build(100, 80, rubber::DirudaParams{100, 0, 0, 500}));
+    e.Map(11 * 16, 40 * 16, &sx, &sy);
+    EXPECT_EQ(sx, 1 * 16) << "target 1 + 10 samples the anchor at 1";
+}
+
+// Whole runs through the engine base: no drag copies exactly, a drag changes pixels.
+TEST(DirudaEngine, RunsThroughTheBase)
+{
+    const Image src = Pattern(40, 30, 3, 3);
+    CoreModule m;
+    m.state.advance = qdf::Advance::Host;
+    int32_t block[6] = {0, 0, 500, 500, 0, 0};
+    PIHandleBlock params{block, PI_HANDLE_TAG};
+    m.engine = std::make_unique<rubber::DirudaEngine>(m.state);
+    g_module = &m;
+    {
+        TestHost host(src);
+        host.parameters() = reinterpret_cast<pub::Handle*>(&params);
+        EXPECT_EQ(host.Run(CoreEntry, false), 0);
+        EXPECT_TRUE(host.output() == src);
+        host.parameters() = nullptr;
+    }
+    block[0] = 200;
+    m.engine = std::make_unique<rubber::DirudaEngine>(m.state);
+    {
+        TestHost host(src);
+        host.parameters() = reinterpret_cast<pub::Handle*>(&params);
+        EXPECT_EQ(host.Run(CoreEntry, false), 0);
+        EXPECT_FALSE(host.output() == src);
+        host.parameters() = nullptr;
+    }
+    g_module = nullptr;
+}
+
+// Warp: a grid without offsets copies every position exactly, whatever its size; a moved
+// control point moves the picture around it and leaves the borders.
+TEST(WarpEngine, ZeroOffsetsCopyExactlyAndAMovedPointPulls)
+{
+    qdf::ModuleState state;
+    const rubber::WarpGridSize size;
+    rubber::WarpEngine e(state, size);
+    std::vector<int32_t> offsets(512, 0), sx(64), sy(64);
+    for (int n : {1, 2, 5, 10, 15})
+        for (int w : {17, 50, 64}) {
+            ASSERT_TRUE(e.Build(w, 37, n, 16 - n, offsets.data()));
+            e.width = w;
+            e.height = 37;
+            for (int r = 0; r < 37; ++r) {
+                e.MapRow(r, w, sx.data(), sy.data());
+                for (int c = 0; c < w; ++c) {
+                    ASSERT_EQ(sx[size_t(c)], c * 16) << n << " " << w << " " << r << "," << c;
+                    ASSERT_EQ(sy[size_t(c)], r * 16) << n << " " << w << " " << r << "," << c;
+                }
+            }
+        }
+    // One control point (the centre of a 1 x 1 grid) moved 10% right: a pixel right of the
+    // centre samples from farther left, the borders stay.
+    offsets[0] = 100;
+    ASSERT_TRUE(e.Build(64, 40, 1, 1, offsets.data()));
+    e.MapRow(20, 64, sx.data(), sy.data());
+    EXPECT_LT(sx[38], 38 * 16);
+    EXPECT_EQ(sx[0], 0);
+    e.MapRow(0, 64, sx.data(), sy.data());
+    EXPECT_EQ(sy[30], 0) << "the top border";
 }

@@ -43,7 +43,12 @@ TEST(FilterInPluginHost, RegistersAndRunsWithItsDialogs)
     tagPIINITDATA init = {db.c_str(), folder.c_str()};
     ASSERT_TRUE(PIInitPluginSupport(&init));
     const auto filters = filtertest::PluginsOfCategory("Corvane Collection: Diruda");
-    ASSERT_FALSE(filters.empty());
+    const char* names[] = {"Diruda...", "Warp...", "Pinch...", "Punch...", "Page curl...", "Random deformations...",
+                           "Gravity...", "Wind...", "Pixel storm...", "Whirl...", "Wave...", "Explosions...",
+                           "Collapses...", "Perspective..."};
+    ASSERT_EQ(filters.size(), 14u);
+    for (size_t i = 0; i < 14; ++i)
+        EXPECT_EQ(filters[i].first, names[i]) << "in the order of the entry points";
     const int perspective = IdOf(filters, "Perspective...");
     ASSERT_GT(perspective, 0);
 

@@ -131,7 +131,8 @@ int16_t PUB_CDECL TestHost::AdvanceState()
     return g_host->Exchange();
 }
 
-int16_t PUB_CDECL TestHost::Display(const pub::PixelMap* map, const pub::Rect32* rect, int32_t, int32_t, void*)
+int16_t PUB_CDECL TestHost::Display(const pub::PixelMap* map, const pub::Rect32* rect, int32_t row, int32_t col,
+                                     void* context)
 {
     if (!g_host || !map || !rect)
         return -50;
@@ -144,6 +145,29 @@ int16_t PUB_CDECL TestHost::Display(const pub::PixelMap* map, const pub::Rect32*
         for (int x = rect->left; x < rect->right; ++x)
             for (int p = 0; p < map->colBytes; ++p)
                 h.lastShown.push_back(base[intptr_t(y) * map->rowBytes + intptr_t(x) * map->colBytes + p]);
+    // Shown as a host shows it: the pixels into the device context.
+    const int w = rect->right - rect->left, rows = rect->bottom - rect->top;
+    if (context && w > 0 && rows > 0) {
+        std::vector<uint8_t> bgr(size_t(w) * rows * 4);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* s = base + intptr_t(rect->top + y) * map->rowBytes + intptr_t(rect->left + x) * map->colBytes;
+                uint8_t* d = &bgr[(size_t(y) * w + x) * 4];
+                const bool grey = map->colBytes < 3;
+                d[0] = grey ? s[0] : s[2];
+                d[1] = grey ? s[0] : s[1];
+                d[2] = s[0];
+                d[3] = 0;
+            }
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -rows;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        SetDIBitsToDevice(static_cast<HDC>(context), col, row, DWORD(w), DWORD(rows), 0, 0, 0, UINT(rows), bgr.data(),
+                          &bi, DIB_RGB_COLORS);
+    }
     return 0;
 }
 

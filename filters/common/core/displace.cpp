@@ -41,6 +41,17 @@ void DisplacementEngine::SetUp()
     }
     // A sample reads its row and the row below: the source band holds at least two rows.
     sourceBandHeight_ = std::min(std::max(bandHeight, 2), imageHeight_);
+    // Output bands stay small enough to be written while still in the cache; source bands
+    // start at a few megabytes and grow to what a row's mapping reaches (a host allocates
+    // each band's tile, and fresh memory is dear).
+    outBandHeight_ = bandHeight;
+    preferredSourceRows_ = sourceBandHeight_;
+    if (m_.hostIndex != 2 && fw > 0) {
+        const int64_t rowBytes = int64_t(fw) * std::max<int>(r.planes, 1);
+        outBandHeight_ = int32_t(std::min<int64_t>(bandHeight, std::max<int64_t>((int64_t(1) << 20) / rowBytes, 1)));
+        preferredSourceRows_ =
+            int32_t(std::min<int64_t>(sourceBandHeight_, std::max<int64_t>((int64_t(4) << 20) / rowBytes, 2)));
+    }
     outFilter_ = inFilter_ = r.filterRect;
     outBand_ = PIRect{};
     sourceBand_ = MakeRect(0, r.filterRect.left, 0, std::min(imageWidth_, r.filterRect.right + 1));
@@ -53,7 +64,7 @@ void DisplacementEngine::MoveOutputBand(int row)
 {
     FilterRecord& r = rec();
     const int top = std::min(std::max(row, int(r.filterRect.top)), r.filterRect.bottom - 1);
-    const int bottom = std::min(int(r.filterRect.bottom), top + bandHeight);
+    const int bottom = std::min(int(r.filterRect.bottom), top + outBandHeight_);
     outBand_ = MakeRect(top, r.filterRect.left, bottom, r.filterRect.right);
     r.outRect = outBand_;
 }
@@ -71,7 +82,12 @@ void DisplacementEngine::MoveSourceBand(int row)
         top = std::min(top, imageHeight_ - h);
     }
     top = std::max(top, 0);
-    const int bottom = std::min(imageHeight_, top + h);
+    SetSourceRows(top, std::min(imageHeight_, top + h));
+}
+
+void DisplacementEngine::SetSourceRows(int top, int bottom)
+{
+    FilterRecord& r = rec();
     sourceBand_.top = int16_t(top);
     sourceBand_.bottom = int16_t(bottom);
     r.inRect = sourceBand_;
@@ -83,6 +99,15 @@ void DisplacementEngine::MoveSourceBand(int row)
         m.right = std::min(m.right, r.filterRect.right);
         r.maskRect = m;
     }
+}
+
+void DisplacementEngine::MoveSourceBandOver(int lo, int hi)
+{
+    // A row that reaches farther than the first bands gets all the budget at once: growing
+    // band by band would fetch the rows again and again.
+    const int h = hi - lo <= preferredSourceRows_ ? preferredSourceRows_ : sourceBandHeight_;
+    const int top = std::max(std::min(lo, imageHeight_ - h), 0);
+    SetSourceRows(top, std::min(imageHeight_, top + h));
 }
 
 bool DisplacementEngine::SourceRowsPresent(int row) const
@@ -112,7 +137,7 @@ void DisplacementEngine::Run()
         mappedRow_ = -1;
         resumeRow = resumeColumn = 0;
         MoveOutputBand(r.filterRect.top);
-        MoveSourceBand(r.filterRect.top);
+        MoveSourceBandOver(r.filterRect.top, std::min(r.filterRect.top + 2, imageHeight_));
         if (m_.AdvanceState()) {
             if (m_.ResumeLater()) {
                 resumeRow = resumeColumn = 0;
@@ -176,6 +201,16 @@ struct RowJob {
     int planes;
 };
 
+// The P (3 or 4) channels of a pixel spread into 16-bit lanes.
+template <int P>
+inline uint64_t Lanes(const uint8_t* p)
+{
+    uint64_t v = uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32;
+    if (P == 4)
+        v |= uint64_t(p[3]) << 48;
+    return v;
+}
+
 // Samples columns from c0 on; returns the first column whose source rows are not in the
 // band (with the absolute row it needs in *need), or the width when the row is done.
 template <int P>
@@ -222,6 +257,21 @@ int SampleColumns(const RowJob& j, int c0, int* need)
             continue;
         }
         // Weights (16 - fx)(16 - fy) and so on: they sum to 256, so whole positions copy.
+        if (P == 3 || P == 4) {
+            // The channels of a pixel in 16-bit lanes of one 64-bit word: every product
+            // stays below 65536, so the four corners blend with four multiplications.
+            const uint64_t p00 = Lanes<P>(row0 + b0), p10 = Lanes<P>(row0 + b1);
+            const uint64_t p01 = Lanes<P>(row1 + b0), p11 = Lanes<P>(row1 + b1);
+            const uint64_t top = p00 * uint64_t(16 - fx) + p10 * uint64_t(fx);
+            const uint64_t bottom = p01 * uint64_t(16 - fx) + p11 * uint64_t(fx);
+            const uint64_t v = top * uint64_t(16 - fy) + bottom * uint64_t(fy);
+            o[0] = uint8_t(v >> 8);
+            o[1] = uint8_t(v >> 24);
+            o[2] = uint8_t(v >> 40);
+            if (P == 4)
+                o[3] = uint8_t(v >> 56);
+            continue;
+        }
         const int w00 = (16 - fx) * (16 - fy), w10 = fx * (16 - fy), w01 = (16 - fx) * fy, w11 = fx * fy;
         for (int p = 0; p < planes; ++p)
             o[p] = uint8_t((row0[b0 + p] * w00 + row0[b1 + p] * w10 + row1[b0 + p] * w01 + row1[b1 + p] * w11) >> 8);
@@ -269,6 +319,21 @@ bool DisplacementEngine::ProcessRow(int r)
         }
         MapRow(r, width, sx_.data(), sy_.data());
         mappedRow_ = r;
+        NeededRows(r);
+    }
+    // One band that holds every source row of the row, when the budget allows.
+    if (needLo_ <= needHi_ && needHi_ - needLo_ <= sourceBandHeight_ &&
+        (needLo_ < sourceBand_.top || needHi_ > sourceBand_.bottom)) {
+        MoveSourceBandOver(needLo_, needHi_);
+        if (m_.AdvanceState()) {
+            if (m_.ResumeLater()) {
+                resumeRow = r;
+            } else {
+                RestoreRects();
+                Release();
+            }
+            return false;
+        }
     }
     int c = resumeColumn;
     for (;;) {
@@ -330,6 +395,36 @@ bool DisplacementEngine::ProcessRow(int r)
     }
     resumeColumn = 0;
     return true;
+}
+
+// The absolute source rows the mapped row reads: [needLo_, needHi_) (empty when none).
+void DisplacementEngine::NeededRows(int r)
+{
+    const FilterRecord& R = rec();
+    const int fw = Width(R.filterRect), fh = Height(R.filterRect);
+    int lo = fh, hi = -1;
+    bool inPlace = false;
+    for (int c = 0; c < width; ++c) {
+        const int x = sx_[size_t(c)] >> 4, y = sy_[size_t(c)] >> 4;
+        if (unsigned(x) < unsigned(fw) && unsigned(y) < unsigned(fh)) {
+            lo = y < lo ? y : lo;
+            hi = y > hi ? y : hi;
+        } else {
+            inPlace = true;
+        }
+    }
+    // A floating mask may turn any source into the pixel itself.
+    if ((inPlace && !wholeImage) || (R.haveMask && R.isFloating)) {
+        lo = r < lo ? r : lo;
+        hi = r > hi ? r : hi;
+    }
+    if (hi < lo) {
+        needLo_ = 1;
+        needHi_ = 0;
+        return;
+    }
+    needLo_ = R.filterRect.top + lo;
+    needHi_ = std::min(R.filterRect.top + hi + 2, imageHeight_);
 }
 
 void DisplacementEngine::ProcessPreviewRow(int r, PreviewProxy& p)

@@ -30,6 +30,21 @@ public:
     void Run() override;
     void RunPreview(PreviewProxy& proxy) override;
 
+    // Every position of the row mapped to itself.
+    static void IdentityRow(int r, int n, int32_t* sx, int32_t* sy)
+    {
+        for (int c = 0; c < n; ++c) {
+            sx[c] = c * 16;
+            sy[c] = r * 16;
+        }
+    }
+    // Gives the memory of tables back.
+    template <class... Tables>
+    static void FreeTables(Tables&... tables)
+    {
+        (void(std::vector<typename Tables::value_type>().swap(tables)), ...);
+    }
+
     // Working size: the filter rectangle's in a run, the preview's in a preview.
     int32_t width = 0, height = 0;
     int32_t wholeImage = 0;
@@ -51,10 +66,16 @@ private:
     void SetUp();
     void MoveOutputBand(int row);
     void MoveSourceBand(int row);
+    void MoveSourceBandOver(int lo, int hi);
+    void SetSourceRows(int top, int bottom);
+    void NeededRows(int r);
     bool SourceRowsPresent(int row) const;
 
     int imageWidth_ = 0, imageHeight_ = 0;
     int sourceBandHeight_ = 0;
+    int outBandHeight_ = 0;
+    int preferredSourceRows_ = 0;
+    int needLo_ = 1, needHi_ = 0;
     // The mapped positions of the row in progress (kept across returns to the host, so
     // that a row resumed later is not mapped twice).
     std::vector<int32_t> sx_, sy_;

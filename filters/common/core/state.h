@@ -75,12 +75,23 @@ struct Rng {
 Rng& ModuleRng();
 
 // a * b / c with a 64-bit product, rounded to the nearest with halves away from zero, as
-// the platform's MulDiv: -1 when c is 0 or the result does not fit in 32 bits.
+// the platform's MulDiv: -1 when c is 0 or the result does not fit in 32 bits. Products
+// below 2^52 go through one double division, which rounds exactly there (a true quotient
+// that is not a tie lies at least 1 / (2c) from one, more than the double's error).
 inline int32_t MulDiv(int64_t a, int64_t b, int64_t c)
 {
     if (c == 0)
         return -1;
     const int64_t p = a * b;
+    constexpr int64_t kExact = int64_t(1) << 52;
+    if (p > -kExact && p < kExact && c > -kExact && c < kExact) {
+        const double q = double(p) / double(c);
+        if (q >= 2147483647.5 || q <= -2147483647.5)
+            return -1;
+        const int32_t t = int32_t(q);  // towards zero
+        const double frac = q - double(t);
+        return frac >= 0.5 ? t + 1 : frac <= -0.5 ? t - 1 : t;
+    }
     const bool negative = (p < 0) != (c < 0);
     const uint64_t n = uint64_t(p < 0 ? -p : p), d = uint64_t(c < 0 ? -c : c);
     const uint64_t q = (n + d / 2) / d;

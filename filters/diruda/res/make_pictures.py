@@ -66,3 +66,32 @@ def dial_cursor():
 write_ico('module.ico', [module_icon(32), module_icon(16)])
 write_ico('module_small.ico', [module_icon(16)])
 write_ico('dial.cur', [dial_cursor()], kind=2, hotspots=[(16, 16)])
+
+def curl_icon(corner, vertical):
+    # A page with one corner curled: the roll runs along the vertical or horizontal edge.
+    n = 32
+    px = [[(255, 255, 255)] * n for _ in range(n)]
+    mask = [[1] * n for _ in range(n)]
+    for y in range(2, 30):
+        for x in range(4, 28):
+            mask[y][x] = 0
+            edge = x in (4, 27) or y in (2, 29)
+            px[y][x] = (0, 0, 0) if edge else (255, 255, 255)
+    right = corner in ('tr', 'br')
+    bottom = corner in ('bl', 'br')
+    for y in range(2, 30):
+        for x in range(4, 28):
+            fx = (27 - x) if right else (x - 4)
+            fy = (29 - y) if bottom else (y - 2)
+            # the curled part: long along the chosen edge, short across it
+            a, b = (10, 20) if vertical else (20, 10)
+            if fx * b + fy * a < a * b:
+                shade = 160 + int(60 * (fx + fy) / (a + b))
+                px[y][x] = (shade, shade, shade) if fx * b + fy * a < a * b - 12 else (40, 40, 40)
+            elif fx * b + fy * a < a * b + 14:
+                pass
+    return (n, n, px, mask)
+
+corners = [('tr', True), ('tr', False), ('br', False), ('tl', True), ('br', True), ('tl', False), ('bl', False), ('bl', True)]
+for i, (c, v) in enumerate(corners):
+    write_ico('curl%d.ico' % i, [curl_icon(c, v)])
