@@ -18,17 +18,7 @@ if [ ! -f photo.mpc ]; then
   convert-im6.q16 photo.png photo.mpc
 fi
 
-median_ms() {
-  local t=()
-  for i in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    t+=($(( (e - s) / 1000000 )))
-  done
-  printf '%s\n' "${t[@]}" | sort -n | sed -n 2p
-}
+. "$here/bench/peer_lib.sh"
 im() { convert-im6.q16 -limit thread 1 photo.mpc "$@" null:; }
 base=$(median_ms im)
 {
