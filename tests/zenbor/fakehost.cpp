@@ -51,7 +51,7 @@ FakeHost::~FakeHost()
 
 void FakeHost::SetFilterRect(int left, int top, int right, int bottom)
 {
-    zenbor::SetRect(rec.filterRect, top, left, bottom, right);
+    rec.filterRect = qdf::MakeRect(top, left, bottom, right);
 }
 
 uint8_t FakeHost::Abort()

@@ -138,11 +138,11 @@ int ArtFilterEngine::ProcessImageRow(int y)
     const int outY = y - lag_;
     if (fetchNeeded) {
         fetchNeeded = 0;
-        SetRect(r.inRect, inY, area_.left, inY + 1, area_.right);
+        r.inRect = qdf::MakeRect(inY, area_.left, inY + 1, area_.right);
         if (outY >= area_.top)
-            SetRect(r.outRect, outY, area_.left, outY + 1, area_.right);
+            r.outRect = qdf::MakeRect(outY, area_.left, outY + 1, area_.right);
         else
-            SetRect(r.outRect, 0, 0, 0, 0);
+            r.outRect = PIRect{};
         if (Fetch())
             return 1;
     }
@@ -177,7 +177,7 @@ void ArtFilterEngine::Run()
     r.inRect.right = r.outRect.right = int16_t(area_.right);
     r.inLoPlane = r.outLoPlane = 0;
     r.inHiPlane = r.outHiPlane = int16_t(planes_ - 1);
-    SetRect(r.maskRect, 0, 0, 0, 0);
+    r.maskRect = PIRect{};
     r.inputRate = r.maskRate = 0x10000;
     const int end = area_.bottom + lag_;
     for (int y = currentRow; y < end; ++y) {
@@ -189,8 +189,8 @@ void ArtFilterEngine::Run()
             break;
         }
     }
-    SetRect(r.outRect, 0, 0, 0, 0);
-    SetRect(r.inRect, 0, 0, 0, 0);
+    r.outRect = PIRect{};
+    r.inRect = PIRect{};
     FreeRows();
 }
 

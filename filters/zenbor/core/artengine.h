@@ -121,14 +121,6 @@ private:
     std::vector<uint8_t*> ring_;
 };
 
-// Sets a rectangle of the record.
-inline void SetRect(PIRect& r, int top, int left, int bottom, int right)
-{
-    r.top = int16_t(top);
-    r.left = int16_t(left);
-    r.bottom = int16_t(bottom);
-    r.right = int16_t(right);
-}
 inline Area AreaOf(const PIRect& r) { return Area{r.left, r.top, r.right, r.bottom}; }
 
 }  // namespace zenbor

@@ -229,7 +229,7 @@ public:
         const int bottom = std::min(y + p_.tileHeight, area_.bottom);
         if (fetchNeeded) {
             fetchNeeded = 0;
-            SetRect(r.inRect, y, area_.left, bottom, area_.right);
+            r.inRect = qdf::MakeRect(y, area_.left, bottom, area_.right);
             r.outRect = r.inRect;
             if (Fetch())
                 return 1;
@@ -336,13 +336,13 @@ bool BrushEngine::Need(const Area& a, bool input, bool output)
         requestedArea_ = whole_ ? area_ : a;
         const Area& q = requestedArea_;
         if (whole_ || input)
-            SetRect(r.inRect, q.top, q.left, q.bottom, q.right);
+            r.inRect = qdf::MakeRect(q.top, q.left, q.bottom, q.right);
         else
-            SetRect(r.inRect, 0, 0, 0, 0);
+            r.inRect = PIRect{};
         if (whole_ || output)
-            SetRect(r.outRect, q.top, q.left, q.bottom, q.right);
+            r.outRect = qdf::MakeRect(q.top, q.left, q.bottom, q.right);
         else
-            SetRect(r.outRect, 0, 0, 0, 0);
+            r.outRect = PIRect{};
         requested_ = true;
         if (m_.AdvanceState() != 0)
             return false;
@@ -371,7 +371,7 @@ void BrushEngine::Run()
     }
     r.inLoPlane = r.outLoPlane = 0;
     r.inHiPlane = r.outHiPlane = int16_t(planes_ - 1);
-    SetRect(r.maskRect, 0, 0, 0, 0);
+    r.maskRect = PIRect{};
     r.inputRate = r.maskRate = 0x10000;
     if (phase_ == Phase::Start) {
         whole_ = BrushUsesWholeRect(r);
@@ -383,8 +383,8 @@ void BrushEngine::Run()
     }
     const int width = area_.width(), height = area_.height();
     auto finish = [&] {
-        SetRect(r.outRect, 0, 0, 0, 0);
-        SetRect(r.inRect, 0, 0, 0, 0);
+        r.outRect = PIRect{};
+        r.inRect = PIRect{};
         phase_ = Phase::Done;
         FreeRows();
     };
