@@ -23,21 +23,32 @@
 
 namespace {
 
-// peer.txt lines: "<case> <milliseconds>" (ImageMagick's time for the operation alone).
-bool PeerMs(const std::string& which, double* ms)
+// peer.txt lines: "<case> <wall ms> <processor ms>" (ImageMagick's time for the operation
+// alone).
+bool PeerMs(const std::string& which, double* ms, double* cpuMs)
 {
     std::ifstream f("filter-bench\\peer.txt");
     std::string line;
     while (std::getline(f, line)) {
         std::istringstream in(line);
         std::string name;
-        double v = 0;
+        double v = 0, c = 0;
         if (in >> name >> v && name == which) {
             *ms = v;
+            *cpuMs = in >> c ? c : 0;
             return true;
         }
     }
     return false;
+}
+
+// Processor time of this thread (user and kernel) in milliseconds.
+double ThreadMs()
+{
+    FILETIME created, ended, kernel, user;
+    GetThreadTimes(GetCurrentThread(), &created, &ended, &kernel, &user);
+    auto ms = [](const FILETIME& t) { return double((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
 }
 
 // Loads the picture the peer script wrote (24-bit BMP, bottom-up) into `image`.
@@ -164,6 +175,7 @@ void BenchFilters()
         {"pinch 50 radial", "ENTRYPOINT3", {25, 10, 0, 2, 0, 0, 0}, "implode"},
         {"wave 50, 10 waves, vertical", "ENTRYPOINT11", {25, 10, 2, 0, 0, 0, 0}, "wave"},
         {"perspective 100/100 (the host's share)", "ENTRYPOINT14", {100, 100, 0, 0, 0, 0, 0}, ""},
+        {"pinch 2 horizontal (nearly still)", "ENTRYPOINT3", {1, 10, 0, 1, 0, 0, 0}, ""},
     };
     for (const Case& c : cases) {
         tagPIPLUGINREC rec{};
@@ -185,12 +197,30 @@ void BenchFilters()
         });
         if (rc != 0)
             qdbench::Report("filters", std::string(c.name) + ": run result " + std::to_string(rc));
-        double peerMs = 0;
-        if (PeerMs(c.peer, &peerMs) && peerMs > 0) {
-            const double peerMps = double(w) * h / 1e6 / (peerMs / 1000.0);
-            char line[256];
+        // Processor time of the same run: the least of three.
+        double cpu = 1e30;
+        for (int i = 0; i < 3; ++i) {
+            result = source;
+            const double t0 = ThreadMs();
+            host->Execute(GetDesktopWindow(), id, 0, 0, 0, &result, source.supplier(), 0, 0, mask.supplier(), nullptr,
+                          nullptr, &kept);
+            cpu = std::min(cpu, ThreadMs() - t0);
+        }
+        const double mp = double(w) * h / 1e6;
+        double peerMs = 0, peerCpu = 0;
+        char line[320];
+        if (PeerMs(c.peer, &peerMs, &peerCpu) && peerMs > 0) {
+            const double peerMps = mp / (peerMs / 1000.0);
             snprintf(line, sizeof line, "ImageMagick -%s %.0f ms, %.1f MP/s; ours/peer %.1f", c.peer, peerMs, peerMps,
                      ours.megapixelsPerSecond / peerMps);
+            qdbench::Report("filters", line);
+        }
+        if (cpu > 0 && cpu < 1e29) {
+            if (peerCpu > 0)
+                snprintf(line, sizeof line, "processor time: ours %.0f ms, %.1f MP/s; ImageMagick %.0f ms, %.1f MP/s; ours/peer %.1f",
+                         cpu, mp / (cpu / 1000), peerCpu, mp / (peerCpu / 1000), peerCpu / cpu);
+            else
+                snprintf(line, sizeof line, "processor time: ours %.0f ms, %.1f MP/s", cpu, mp / (cpu / 1000));
             qdbench::Report("filters", line);
         }
         if (c.entry[10] == '1' && c.entry[11] == '4') {
@@ -218,7 +248,6 @@ void BenchFilters()
         double best = 1e30;
         for (int i = 0; i < 3; ++i)
             best = std::min(best, EngineOnly(c.block, source, alone));
-        char line[160];
         snprintf(line, sizeof line, "the engine alone %.0f ms, %.1f MP/s; same pixels as through the host: %s", best,
                  double(w) * h / 1e6 / (best / 1000.0), alone.SamePixels(result) ? "yes" : "NO");
         qdbench::Report("filters", line);

@@ -103,9 +103,10 @@ void DisplacementEngine::SetSourceRows(int top, int bottom)
 
 void DisplacementEngine::MoveSourceBandOver(int lo, int hi)
 {
-    // A row that reaches farther than the first bands gets all the budget at once: growing
-    // band by band would fetch the rows again and again.
-    const int h = hi - lo <= preferredSourceRows_ ? preferredSourceRows_ : sourceBandHeight_;
+    // A row that reaches farther than the first bands gets twice its reach at once:
+    // growing a little at every row would fetch the rows again and again.
+    const int span = hi - lo;
+    const int h = span <= preferredSourceRows_ ? preferredSourceRows_ : std::min(2 * span, sourceBandHeight_);
     const int top = std::max(std::min(lo, imageHeight_ - h), 0);
     SetSourceRows(top, std::min(imageHeight_, top + h));
 }
@@ -137,6 +138,11 @@ void DisplacementEngine::Run()
         mappedRow_ = -1;
         resumeRow = resumeColumn = 0;
         MoveOutputBand(r.filterRect.top);
+        // A mapping that gives the same positions every time is looked at on a few rows
+        // first: the first source band then holds what any row reaches, and the host makes
+        // one tile for the run.
+        if (MapIsRepeatable() && Prepare())
+            EstimateReach();
         MoveSourceBandOver(r.filterRect.top, std::min(r.filterRect.top + 2, imageHeight_));
         if (m_.AdvanceState()) {
             if (m_.ResumeLater()) {
@@ -214,42 +220,58 @@ inline uint64_t Lanes(const uint8_t* p)
 // Samples columns from c0 on; returns the first column whose source rows are not in the
 // band (with the absolute row it needs in *need), or the width when the row is done.
 template <int P>
-int SampleColumns(const RowJob& j, int c0, int* need)
+int SampleColumns(const RowJob& job, int c0, int* need)
 {
-    const int planes = P ? P : j.planes;
-    for (int c = c0; c < j.width; ++c) {
-        int32_t sx = j.sx[c], sy = j.sy[c];
+    // Everything the loop reads, in locals: the output bytes it writes could alias the
+    // job's fields, which would otherwise be read again after every store.
+    const int planes = P ? P : job.planes;
+    const int32_t* const sxs = job.sx;
+    const int32_t* const sys = job.sy;
+    const int width = job.width, r = job.r;
+    const unsigned filterW = unsigned(job.filterW), filterH = unsigned(job.filterH);
+    const int filterTop = job.filterTop, filterLeft = job.filterLeft, imageW = job.imageW, imageH = job.imageH;
+    const bool whole = job.whole;
+    uint8_t back[4] = {job.back[0], job.back[1], job.back[2], job.back[3]};
+    uint8_t* const out = job.out;
+    const uint8_t* const in = job.in;
+    const intptr_t inRowBytes = job.inRowBytes;
+    const int bandTop = job.bandTop, bandBottom = job.bandBottom, bandLeft = job.bandLeft;
+    const uint8_t* const mask = job.mask;
+    const intptr_t maskRowBytes = job.maskRowBytes;
+    const int maskTop = job.maskTop, maskLeft = job.maskLeft;
+    const unsigned maskRows = unsigned(job.maskRows), maskCols = unsigned(job.maskCols);
+    for (int c = c0; c < width; ++c) {
+        int32_t sx = sxs[c], sy = sys[c];
         int x = sx >> 4, y = sy >> 4;
-        bool usable = unsigned(x) < unsigned(j.filterW) && unsigned(y) < unsigned(j.filterH);
-        if (usable && j.mask) {
-            const int mr = y + j.filterTop - j.maskTop, mc = x + j.filterLeft - j.maskLeft;
-            usable = unsigned(mr) < unsigned(j.maskRows) && unsigned(mc) < unsigned(j.maskCols) &&
-                     j.mask[intptr_t(mr) * j.maskRowBytes + mc] != 0;
+        bool usable = unsigned(x) < filterW && unsigned(y) < filterH;
+        if (usable && mask) {
+            const int mr = y + filterTop - maskTop, mc = x + filterLeft - maskLeft;
+            usable = unsigned(mr) < maskRows && unsigned(mc) < maskCols && mask[intptr_t(mr) * maskRowBytes + mc] != 0;
         }
-        uint8_t* o = j.out + intptr_t(c) * planes;
+        uint8_t* o = out + intptr_t(c) * planes;
         if (!usable) {
-            if (j.whole) {
+            if (whole) {
                 for (int p = 0; p < planes; ++p)
-                    o[p] = j.back[p];
+                    o[p] = p < 4 ? back[p] : job.back[p];
                 continue;
             }
             // Resampled in place.
             sx = c << 4;
-            sy = j.r << 4;
+            sy = r << 4;
             x = c;
-            y = j.r;
+            y = r;
         }
-        const int ay = j.filterTop + y;
-        const int ay1 = ay + 1 < j.imageH ? ay + 1 : ay;
-        if (ay < j.bandTop || ay1 >= j.bandBottom) {
+        const int ay = filterTop + y;
+        const int ay1 = ay + 1 < imageH ? ay + 1 : ay;
+        if (ay < bandTop || ay1 >= bandBottom) {
             *need = ay;
             return c;
         }
-        const int ax = j.filterLeft + x;
-        const intptr_t b0 = intptr_t(ax - j.bandLeft) * planes;
-        const intptr_t b1 = ax + 1 < j.imageW ? b0 + planes : b0;
-        const uint8_t* row0 = j.in + intptr_t(ay - j.bandTop) * j.inRowBytes;
-        const uint8_t* row1 = j.in + intptr_t(ay1 - j.bandTop) * j.inRowBytes;
+        const int ax = filterLeft + x;
+        const intptr_t b0 = intptr_t(ax - bandLeft) * planes;
+        const intptr_t b1 = ax + 1 < imageW ? b0 + planes : b0;
+        const uint8_t* row0 = in + intptr_t(ay - bandTop) * inRowBytes;
+        const uint8_t* row1 = in + intptr_t(ay1 - bandTop) * inRowBytes;
         const int fx = sx & 15, fy = sy & 15;
         if ((fx | fy) == 0) {
             for (int p = 0; p < planes; ++p)
@@ -276,7 +298,7 @@ int SampleColumns(const RowJob& j, int c0, int* need)
         for (int p = 0; p < planes; ++p)
             o[p] = uint8_t((row0[b0 + p] * w00 + row0[b1 + p] * w10 + row1[b0 + p] * w01 + row1[b1 + p] * w11) >> 8);
     }
-    return j.width;
+    return width;
 }
 
 int SampleRow(const RowJob& j, int c0, int* need)
@@ -395,6 +417,32 @@ bool DisplacementEngine::ProcessRow(int r)
     }
     resumeColumn = 0;
     return true;
+}
+
+void DisplacementEngine::EstimateReach()
+{
+    if (int(sx_.size()) < width) {
+        sx_.resize(size_t(width));
+        sy_.resize(size_t(width));
+    }
+    int widest = 0;
+    const int step = std::max(1, height / 64);
+    auto look = [&](int row) {
+        MapRow(row, width, sx_.data(), sy_.data());
+        NeededRows(row);
+        if (needLo_ <= needHi_)
+            widest = std::max(widest, needHi_ - needLo_);
+    };
+    for (int row = 0; row < height; row += step)
+        look(row);
+    if (height > 0)
+        look(height - 1);
+    mappedRow_ = -1;
+    needLo_ = 1;
+    needHi_ = 0;
+    // Rows between those looked at may reach a little farther.
+    const int64_t reach = int64_t(widest) * 5 / 4 + 2;
+    preferredSourceRows_ = int32_t(std::min<int64_t>(std::max<int64_t>(preferredSourceRows_, reach), sourceBandHeight_));
 }
 
 // The absolute source rows the mapped row reads: [needLo_, needHi_) (empty when none).

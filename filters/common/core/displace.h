@@ -22,6 +22,9 @@ public:
     virtual void MapRow(int r, int n, int32_t* sx, int32_t* sy) = 0;
     // Builds the derived engine's tables for the working size; false when it cannot.
     virtual bool Prepare();
+    // True when MapRow gives the same positions whenever it is called (no random draws,
+    // no state advanced by the rows): the base may then look at rows ahead.
+    virtual bool MapIsRepeatable() const { return false; }
     virtual void Release();
     // One output row of a run; false when the call must end (data pending or failure).
     virtual bool ProcessRow(int r);
@@ -69,6 +72,7 @@ private:
     void MoveSourceBandOver(int lo, int hi);
     void SetSourceRows(int top, int bottom);
     void NeededRows(int r);
+    void EstimateReach();
     bool SourceRowsPresent(int row) const;
 
     int imageWidth_ = 0, imageHeight_ = 0;

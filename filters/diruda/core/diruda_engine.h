@@ -18,6 +18,7 @@ class DirudaEngine : public qdf::DisplacementEngine {
 public:
     explicit DirudaEngine(qdf::ModuleState& m) : DisplacementEngine(m) {}
     bool Prepare() override;
+    bool MapIsRepeatable() const override { return true; }
     void Release() override;
     void MapRow(int r, int n, int32_t* sx, int32_t* sy) override;
 

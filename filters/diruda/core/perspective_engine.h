@@ -10,6 +10,7 @@ class PerspectiveEngine : public qdf::DisplacementEngine {
 public:
     explicit PerspectiveEngine(qdf::ModuleState& m) : DisplacementEngine(m) {}
     bool Prepare() override;
+    bool MapIsRepeatable() const override { return true; }
     void MapRow(int r, int n, int32_t* sx, int32_t* sy) override;
     // One position (sixteenths) for working size w x h and settings 1..199.
     static void Map(int x, int y, int w, int h, int vertical, int horizontal, int32_t* sx, int32_t* sy);

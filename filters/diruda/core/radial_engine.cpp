@@ -60,6 +60,9 @@ namespace {
 
 inline int32_t Abs(int32_t v) { return v < 0 ? -v : v; }
 inline int32_t Times(int64_t a, int64_t b) { return int32_t(a * b / 4096); }  // towards zero
+// The same for a sine or cosine (|v| < 4096) and an offset of at most 16 x 32767: the
+// product fits in 32 bits.
+inline int32_t Times32(int32_t offset, int32_t v) { return offset * v / 4096; }
 
 // One axis of the types that move along x or y alone: position P (sixteenths) with the
 // axis's centre C, half extent A, limit D (16 x extent), extent in pixels and wave amplitude.
@@ -162,14 +165,18 @@ void RadialMap::MapRow(int r, int n, int32_t* sx, int32_t* sy) const
         return;
     }
     // The radial types and Whirl: per pixel the distance g from the centre on the
-    // horizontal scale; the row fixes f (the vertical offset on that scale).
+    // horizontal scale; the row fixes f (the vertical offset on that scale). The constants
+    // are locals: the stores into sx and sy could alias them.
+    const int32_t CX = k.CX, AX = k.AX, DX = k.DX, Rs = k.Rs;
+    const int filter = k.filter, type = k.type;
     const int32_t dy = Y - k.CY;
     const int32_t f = k.AY ? MulDiv(dy, k.AX, k.AY) : dy;
-    const int64_t f2sq = int64_t(f) * f;
-    const int32_t* back = backY_.data();
+    const double f2sq = double(int64_t(f) * f);
+    const int32_t* const back = backY_.data();
+    const int32_t* const byG = byG_.data();
     auto accept = [&](int c, int32_t u, int32_t f2) {
-        const int32_t x = k.CX + u, yh = k.CX + f2;
-        if (x >= 0 && x < k.DX && yh >= 0 && yh < k.DX) {
+        const int32_t x = CX + u, yh = CX + f2;
+        if (x >= 0 && x < DX && yh >= 0 && yh < DX) {
             sx[c] = x;
             sy[c] = back[yh];
         } else {
@@ -178,41 +185,35 @@ void RadialMap::MapRow(int r, int n, int32_t* sx, int32_t* sy) const
         }
     };
     for (int c = 0; c < n; ++c) {
-        const int32_t X = c * 16, dx = X - k.CX;
-        const int32_t g = int32_t(std::sqrt(double(int64_t(dx) * dx + f2sq)));
-        const bool outside = g > k.AX;
-        switch (k.filter) {
-        case kPinch:
-            if (outside)
-                break;
-            accept(c, MulDiv(dx, k.Rs - g, k.Rs - k.AX), MulDiv(f, k.Rs - g, k.Rs - k.AX));
-            continue;
-        case kPunch:
-            if (outside)
-                break;
-            accept(c, MulDiv(dx, g + k.Rs / 2, k.Rs / 2 + k.AX), MulDiv(f, g + k.Rs / 2, k.Rs / 2 + k.AX));
-            continue;
-        case kWave: {
-            if (outside || g == 0 || k.W < 2)
-                break;
-            const int32_t h = byG_[size_t(g)];
-            accept(c, dx + MulDiv(h, dx, g), f + MulDiv(h, f, g));
+        const int32_t X = c * 16, dx = X - CX;
+        const int32_t g = int32_t(std::sqrt(double(dx) * dx + f2sq));
+        if (g > AX || ((filter == kWave || filter == kWhirl) && g == 0) || (filter == kWave && k.W < 2)) {
+            sx[c] = X;
+            sy[c] = Y;
             continue;
         }
+        switch (filter) {
+        case kPinch:
+            accept(c, MulDiv(dx, Rs - g, Rs - AX), MulDiv(f, Rs - g, Rs - AX));
+            break;
+        case kPunch:
+            accept(c, MulDiv(dx, g + Rs / 2, Rs / 2 + AX), MulDiv(f, g + Rs / 2, Rs / 2 + AX));
+            break;
+        case kWave: {
+            const int32_t h = byG[g];
+            accept(c, dx + MulDiv(h, dx, g), f + MulDiv(h, f, g));
+            break;
+        }
         default: {  // Whirl
-            if (outside || g == 0)
-                break;
-            const int32_t sn = byG_[2 * size_t(g)], cs = byG_[2 * size_t(g) + 1];
-            const int32_t fs = Times(f, sn), fc = Times(f, cs), xs = Times(sn, dx), xc = Times(cs, dx);
-            if (k.type == 0)
+            const int32_t sn = byG[2 * g], cs = byG[2 * g + 1];
+            const int32_t fs = Times32(f, sn), fc = Times32(f, cs), xs = Times32(dx, sn), xc = Times32(dx, cs);
+            if (type == 0)
                 accept(c, fs + xc, fc - xs);
             else
                 accept(c, xc - fs, fc + xs);
-            continue;
+            break;
         }
         }
-        sx[c] = X;
-        sy[c] = Y;
     }
 }
 

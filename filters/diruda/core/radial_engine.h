@@ -54,6 +54,7 @@ class RadialEngine : public qdf::DisplacementEngine {
 public:
     explicit RadialEngine(qdf::ModuleState& m) : DisplacementEngine(m) {}
     bool Prepare() override;
+    bool MapIsRepeatable() const override { return true; }
     void Release() override;
     void MapRow(int r, int n, int32_t* sx, int32_t* sy) override;
 

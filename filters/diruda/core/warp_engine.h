@@ -21,6 +21,7 @@ class WarpEngine : public qdf::DisplacementEngine {
 public:
     WarpEngine(qdf::ModuleState& m, const WarpGridSize& size) : DisplacementEngine(m), size_(size) {}
     bool Prepare() override;
+    bool MapIsRepeatable() const override { return true; }
     void Release() override;
     void MapRow(int r, int n, int32_t* sx, int32_t* sy) override;
 
