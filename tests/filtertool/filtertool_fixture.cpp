@@ -150,6 +150,11 @@ void ToolTest::SetUp()
     ASSERT_NE(TestModules().setRgbScript, nullptr) << "the RGB-only module in " << TestModules().folder;
     SetScript(TFScript());
     TestModules().setRgbScript(nullptr);
+    StartSite();
+}
+
+void ToolTest::StartSite()
+{
     controls_ = InitControlLibrary() != FALSE;
     ASSERT_TRUE(controls_);
     ini_ = temp_.file("host.ini");

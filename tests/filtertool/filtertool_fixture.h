@@ -79,8 +79,11 @@ uint32_t PixelOf(const WA* image, int x, int row);
 // included, and the control library the pane's wells need.
 class ToolTest : public ::testing::Test {
 protected:
+    // The test filter modules ready, then the site.
     void SetUp() override;
     void TearDown() override;
+    // The site alone.
+    void StartSite();
 
     SitePrivateData* site() { return host_->site(); }
     QNINST Create();
