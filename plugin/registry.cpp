@@ -273,7 +273,8 @@ UINT CPIRegistry::TakeCategory(const char* name)
         ++m_categories[0].references;
         return 0;
     }
-    for (size_t i = m_categories.size(); i-- > 1;)
+    // Down to entry 0: a filter whose category is literally "Other" joins it.
+    for (size_t i = m_categories.size(); i-- > 0;)
         if (m_categories[i].references && strncmp(m_categories[i].name, name, 127) == 0) {
             ++m_categories[i].references;
             return UINT(i);
