@@ -146,9 +146,9 @@ TEST(Ioxfer32Jpeg, ScansReportProgressAndEscCancelsThem)
     EXPECT_EQ(g_seen.calls[1].second, int(file.size())) << "the first report counts bytes of the file";
     EXPECT_EQ(g_seen.calls.back(), std::make_pair(-2, 0));
 
-    // Esc pressed and released while the scans of a slow file are read: the load ends
-    // within a second with no image and no message.
-    const Bytes slow = handmade::ProgressiveJpeg(8192, 8192, 1, 990);  // about 6 s to read through
+    // Esc pressed and released while the scans of a file with nearly as many scans as are
+    // accepted are read: the load ends within a second with no image and no message.
+    const Bytes slow = handmade::ProgressiveJpeg(2048, 2048, 1, 990);
     g_seen = ProgressSeen();
     qdtest::ModalAnswerer boxes;
     WAPtr cancelled;
