@@ -6,6 +6,7 @@
 #include "cases.h"
 
 #include "ioxfer32.h"
+#include "win/image_ref.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,9 +17,13 @@
 
 namespace {
 
-struct ReleaseWA {
-    void operator()(WA* p) const { p->Release(); }
-};
+// One timed load: the image is read and let go.
+void LoadOnce(const std::string& path)
+{
+    win::ImageRef wa(LoadImageFile(nullptr, path.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE));
+    if (!wa)
+        fprintf(stderr, "load failed\n");
+}
 
 std::string TempFolder()
 {
@@ -90,7 +95,7 @@ void BenchImages()
 {
     const int w = 4000, h = 3000;
     const int64_t pixels = int64_t(w) * h;
-    std::unique_ptr<WA, ReleaseWA> img(new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr)));
+    win::ImageRef img(new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr)));
     // A photograph-like picture: smooth gradients with a little deterministic noise.
     uint32_t seed = 1;
     for (int y = 0; y < h; ++y) {
@@ -134,7 +139,7 @@ void BenchImages()
     } formats[] = {{"bmp", "BMP3:"}, {"png", ""}, {"jpg", "-quality 75 "}, {"gif", ""}};
     for (const Fmt& f : formats) {
         std::string path = dir + "bench." + f.ext;
-        std::unique_ptr<WA, ReleaseWA> source;
+        win::ImageRef source;
         WA* toSave = img.get();
         if (std::string(f.ext) == "gif") {
             // GIF holds 256 colours: the same picture reduced to the default 8-bit palette.
@@ -153,13 +158,8 @@ void BenchImages()
             if (!SaveImageFile(nullptr, toSave, path.c_str(), b, nullptr, nullptr, FALSE))
                 fprintf(stderr, "save failed\n");
         }, 3);
-        qdbench::Result load = qdbench::Run(std::string("ioxfer32 load 4000x3000 ") + f.ext, pixels, [&] {
-            WA* wa = LoadImageFile(nullptr, path.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE);
-            if (wa)
-                wa->Release();
-            else
-                fprintf(stderr, "load failed\n");
-        }, 3);
+        qdbench::Result load =
+            qdbench::Run(std::string("ioxfer32 load 4000x3000 ") + f.ext, pixels, [&] { LoadOnce(path); }, 3);
         if (!havePeer)
             continue;
         std::string peerOut = UnixPath(dir + "peer." + f.ext), peerBack = UnixPath(dir + "peer_back.ppm");
@@ -189,13 +189,8 @@ void BenchImages()
         qdbench::Report("ImageMagick convert rgba png", "did not run");
         return;
     }
-    qdbench::Result rgbaLoad = qdbench::Run("ioxfer32 load 4000x3000 rgba png", pixels, [&] {
-        WA* wa = LoadImageFile(nullptr, rgba.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE);
-        if (wa)
-            wa->Release();
-        else
-            fprintf(stderr, "load failed\n");
-    }, 3);
+    qdbench::Result rgbaLoad =
+        qdbench::Run("ioxfer32 load 4000x3000 rgba png", pixels, [&] { LoadOnce(rgba); }, 3);
     double peerRgba = PeerMs(std::string(convert) + " " + UnixPath(rgba) + " -background white -alpha remove " +
                              rgbaBack, marker);
     char text[256];

@@ -45,16 +45,6 @@ struct Field {
     }
 };
 
-void SetIndex(uint8_t* row, int x, int bpp, int v)
-{
-    if (bpp == 8) {
-        row[x] = uint8_t(v);
-    } else {
-        uint8_t& b = row[x >> 1];
-        b = (x & 1) ? uint8_t((b & 0xF0) | (v & 15)) : uint8_t((b & 0x0F) | (v << 4));
-    }
-}
-
 // RLE4 / RLE8 into bottom-up rows. Runs that go past the end of a row (some writers
 // encode the padding, some more) are cut at the row's end, as other readers do; jumps
 // are checked against the image.
@@ -74,8 +64,8 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
         pos += 2;
         if (n > 0) {
             uint8_t* row = img.Row(y);
-            for (int i = 0; i < n && x + i < img.width; ++i)
-                SetIndex(row, x + i, bpp, bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4));
+            pixel::WriteSamples(row, bpp, x, std::max(0, std::min(n, img.width - x)),
+                                [&](int i) { return bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4); });
             x = std::min(x + n, limit);
             continue;
         }
@@ -96,11 +86,8 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
         } else {  // absolute run of c pixels, padded to a word
             size_t bytes = bpp == 8 ? size_t(c) : size_t(c + 1) / 2;
             need(bytes);
-            uint8_t* row = img.Row(y);
-            for (int i = 0; i < c && x + i < img.width; ++i) {
-                int v = bpp == 8 ? p[pos + i] : (i & 1) ? (p[pos + i / 2] & 15) : (p[pos + i / 2] >> 4);
-                SetIndex(row, x + i, bpp, v);
-            }
+            // The run is stored as packed pixels of the image's own size.
+            pixel::CopyRun(img.kind, img.Row(y), x, p + pos, 0, std::max(0, std::min(c, img.width - x)));
             x = std::min(x + c, limit);
             pos += bytes + (bytes & 1);
             if (pos > end)
@@ -257,7 +244,7 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         DecodeRle(in, pos, img, bpp, progress);
         return;
     }
-    size_t copyBytes = StrideOf(desc.kind, desc.width);
+    size_t copyBytes = pixel::RowBytes(desc.kind, desc.width);
     for (int y = 0; y < img.height; ++y) {
         const uint8_t* src = p + pos + size_t(y) * stride;
         uint8_t* dst = topDown ? img.TopRow(y) : img.Row(y);
@@ -288,9 +275,9 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
 
 void WriteBmp(const ImageDesc& desc, const RasterView& image, const FileOptions&, ByteStream& out, Progress& progress)
 {
-    int bpp = BitsOfKind(desc.kind);
+    int bpp = pixel::BitsOfKind(desc.kind);
     int entries = bpp <= 8 ? 1 << bpp : 0;
-    size_t stride = StrideOf(desc.kind, desc.width);
+    size_t stride = pixel::RowBytes(desc.kind, desc.width);
     uint64_t pixels = uint64_t(stride) * uint64_t(desc.height);
     uint32_t offBits = 14 + 40 + uint32_t(entries) * 4;
     if (pixels + offBits > 0xFFFFFFFFull)

@@ -216,10 +216,8 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
             png_read_row(png, work.data(), nullptr);
             uint8_t* d = img.TopRow(p.y0 + r * p.dy);
             if (packIndices) {
-                for (int i = 0, x = p.x0; i < p.cols; ++i, x += p.dx) {
-                    uint8_t& b = d[x >> 1];
-                    b = (x & 1) ? uint8_t((b & 0xF0) | work[size_t(i)]) : uint8_t((b & 0x0F) | work[size_t(i)] << 4);
-                }
+                for (int i = 0, x = p.x0; i < p.cols; ++i, x += p.dx)
+                    pixel::SetSampleAt<4>(d, x, work[size_t(i)]);
             } else if (alphaChannels == 4) {
                 BgraOverWhite(work.data(), p.cols, d + size_t(p.x0) * 3, p.dx);
             } else {

@@ -96,7 +96,7 @@ public:
     iox::RasterView Create(const iox::ImageDesc& d) override
     {
         Check(d);
-        const size_t stride = iox::StrideOf(d.kind, d.width);
+        const size_t stride = pixel::RowBytes(d.kind, d.width);
         if (stride * size_t(d.height) > reserved_)
             bits_.reset(new uint8_t[stride * size_t(d.height)]());
         desc_ = d;
@@ -277,7 +277,7 @@ TEST(Ioxfer32Allocations, PicturesOfTheHandMadeFiles)
         CountedSink sink;
         ASSERT_EQ(int(Decode(c.file, sink).outcome), int(Outcome::Loaded));
         EXPECT_EQ(sink.desc().kind, c.kind);
-        const size_t stride = iox::StrideOf(sink.desc().kind, sink.desc().width);
+        const size_t stride = pixel::RowBytes(sink.desc().kind, sink.desc().width);
         EXPECT_EQ(sink.bits()[stride * size_t(sink.desc().height - 1)], c.first);
     }
 }

@@ -131,6 +131,11 @@ TEST(Ioxfer32Bmp, VariantsOfOtherWritersLoadWithTheirColours)
         // RLE4: a run alternates its two colours; then an absolute run.
         {"rle4", Bmp(40, 4, 2, 4, 2, Pal(pal16, false), {}, {4, 0x12, 0, 0, 0, 4, 0x3F, 0x21, 0, 0, 0, 1}),
          WA_KIND_PAL4, {B, W, G, R, R, G, R, G}},
+        // RLE4 runs that start at an odd column: the run's colours keep their order.
+        {"rle4 run from an odd column", Bmp(40, 4, 1, 4, 2, Pal(pal16, false), {}, {1, 0xF0, 3, 0x12, 0, 1}),
+         WA_KIND_PAL4, {W, R, G, R}},
+        {"rle4 absolute run from an odd column",
+         Bmp(40, 4, 1, 4, 2, Pal(pal16, false), {}, {1, 0xF0, 0, 3, 0x12, 0x30, 0, 1}), WA_KIND_PAL4, {W, R, G, B}},
         // 16 bits 5-5-5 without masks.
         {"16-bit 555", Bmp(40, 4, 2, 16, 0, {}, {},
                            {0x00, 0x7C, 0xE0, 0x03, 0x1F, 0x00, 0xFF, 0x7F, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x7C, 0x00, 0x7C}),

@@ -23,7 +23,7 @@ WAPtr LoadBytes(const qdtest::TempDir& dir, const Bytes& file, const char* name,
 {
     const std::string path = dir.file(name);
     if (!qdtest::WriteFileBytes(path, file))
-        return nullptr;
+        return WAPtr();
     return WAPtr(LoadImageFile(nullptr, path.c_str(), nullptr, nullptr, 0xffff, progress, nullptr, interactive));
 }
 

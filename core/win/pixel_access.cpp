@@ -1,9 +1,11 @@
-// Read accessors in global memory and the guarded row read.
-#include "pixaccess.h"
+// Accessors in global memory.
+#include "pixel_access.h"
 
-namespace toolrows {
+#include <new>
 
-WAPIX* NewPixelAccess(WA* image, int mode)
+namespace win {
+
+WAPIX* NewPixelAccess(WA* image, int mode) noexcept
 {
     if (!image)
         return nullptr;
@@ -18,7 +20,7 @@ WAPIX* NewPixelAccess(WA* image, int mode)
     }
 }
 
-void FreePixelAccess(WAPIX* access)
+void FreePixelAccess(WAPIX* access) noexcept
 {
     if (!access)
         return;
@@ -26,7 +28,7 @@ void FreePixelAccess(WAPIX* access)
     GlobalFree(static_cast<HGLOBAL>(static_cast<void*>(access)));
 }
 
-BYTE* SafeGetRow(int row, WAPIX* access)
+BYTE* SafeGetRow(int row, WAPIX* access) noexcept
 {
     if (!access)
         return nullptr;
@@ -37,4 +39,4 @@ BYTE* SafeGetRow(int row, WAPIX* access)
     }
 }
 
-}  // namespace toolrows
+}  // namespace win
