@@ -44,6 +44,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_DOCUMENT
     {"document", BenchDocument},
 #endif
+#ifdef QD_BENCH_FILTERS
+    {"filters", BenchFilters},
+#endif
 };
 
 int main(int argc, char** argv)
