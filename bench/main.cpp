@@ -47,6 +47,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_FILTERS
     {"filters", BenchFilters},
 #endif
+#ifdef QD_BENCH_ZENBOR
+    {"zenbor", BenchZenbor},
+#endif
 };
 
 int main(int argc, char** argv)
