@@ -215,7 +215,9 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
         for (int r = 0; r < p.rows; ++r) {
             png_read_row(png, work.data(), nullptr);
             uint8_t* d = img.TopRow(p.y0 + r * p.dy);
-            if (packIndices) {
+            if (packIndices && p.dx == 1) {
+                pixel::PackRow(kPal4, work.data(), p.cols, d, p.x0);
+            } else if (packIndices) {
                 for (int i = 0, x = p.x0; i < p.cols; ++i, x += p.dx)
                     pixel::SetSampleAt<4>(d, x, work[size_t(i)]);
             } else if (alphaChannels == 4) {
