@@ -63,9 +63,10 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
         int n = p[pos], c = p[pos + 1];
         pos += 2;
         if (n > 0) {
-            uint8_t* row = img.Row(y);
-            pixel::WriteSamples(row, bpp, x, std::max(0, std::min(n, img.width - x)),
-                                [&](int i) { return bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4); });
+            // An encoded run repeats one index (8-bit) or alternates the two of its byte (4-bit).
+            const uint8_t pair = uint8_t(c);
+            pixel::WriteSamples(img.Row(y), bpp, x, std::max(0, std::min(n, img.width - x)),
+                                [&](int i) { return bpp == 8 ? c : pixel::SampleAt<4>(&pair, i & 1); });
             x = std::min(x + n, limit);
             continue;
         }
