@@ -1,0 +1,80 @@
+// CPaletteOptionsDlg: the colour count, palette type and dithering of the conversion.
+#include "palette_options_dlg.h"
+
+#include "option_rules.h"
+#include "resource.h"
+
+BEGIN_MESSAGE_MAP(CPaletteOptionsDlg, CDialog)
+    ON_CBN_SELCHANGE(IDC_MAX_COLORS, OnColorsChange)
+    ON_WM_HELPINFO()
+    ON_WM_CONTEXTMENU()
+END_MESSAGE_MAP()
+
+CPaletteOptionsDlg::CPaletteOptionsDlg(CWnd* parent) : CDialog(IDD_PALETTE_OPTIONS, parent) {}
+
+void CPaletteOptionsDlg::DoDataExchange(CDataExchange* dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PALETTE_TYPE, m_wndType);
+    DDX_Check(dx, IDC_DITHER, m_bDither);
+    DDX_CBIndex(dx, IDC_MAX_COLORS, m_nColors);
+    DDX_CBIndex(dx, IDC_PALETTE_TYPE, m_nType);
+}
+
+BOOL CPaletteOptionsDlg::OnInitDialog()
+{
+    const quillet::PaletteChoice choice = quillet::ChoiceFromSettings(m_block.nColorCount, m_block.nPaletteType);
+    m_nColors = choice.coloursIndex;
+    m_nType = choice.typeIndex;
+    m_bDither = m_block.bDither;
+    CDialog::OnInitDialog();
+    FillTypeList();
+    return TRUE;
+}
+
+void CPaletteOptionsDlg::FillTypeList()
+{
+    const quillet::TypeList list = quillet::TypeListFor(m_nColors, m_nType);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_PALETTE_TYPE_LABEL), list.enableType);
+    m_wndType.EnableWindow(list.enableType);
+    ::EnableWindow(::GetDlgItem(m_hWnd, IDC_DITHER), list.enableDither);
+    // Two colours and truecolor have no palette to choose: the list stays as it was.
+    if (list.entries.empty())
+        return;
+    m_wndType.ResetContent();
+    for (int id : list.entries) {
+        CString text;
+        text.LoadString(UINT(id));
+        m_wndType.AddString(text);
+    }
+    m_nType = list.typeIndex;
+    m_wndType.SetCurSel(m_nType);
+}
+
+void CPaletteOptionsDlg::OnColorsChange()
+{
+    UpdateData(TRUE);
+    FillTypeList();
+}
+
+void CPaletteOptionsDlg::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    quillet::SettingsFromChoice(quillet::PaletteChoice{m_nColors, m_nType}, m_block.nColorCount, m_block.nPaletteType);
+    m_block.bDither = m_bDither;
+    EndDialog(IDOK);
+}
+
+BOOL CPaletteOptionsDlg::OnHelpInfo(HELPINFO* info)
+{
+    if (info && info->iContextType == HELPINFO_WINDOW)
+        QuilletControlHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP);
+    return TRUE;
+}
+
+void CPaletteOptionsDlg::OnContextMenu(CWnd* wnd, CPoint)
+{
+    if (wnd && wnd->m_hWnd != m_hWnd)
+        QuilletControlHelp(wnd->m_hWnd, HELP_CONTEXTMENU);
+}
