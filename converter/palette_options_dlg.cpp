@@ -4,6 +4,10 @@
 #include "option_rules.h"
 #include "resource.h"
 
+namespace {
+const DWORD kHelpIds[] = {IDC_MAX_COLORS, 0x808103EFu, IDC_PALETTE_TYPE, 0x808103F0u, IDC_DITHER, 0x808103F1u, 0, 0};
+}  // namespace
+
 BEGIN_MESSAGE_MAP(CPaletteOptionsDlg, CDialog)
     ON_CBN_SELCHANGE(IDC_MAX_COLORS, OnColorsChange)
     ON_WM_HELPINFO()
@@ -28,6 +32,7 @@ BOOL CPaletteOptionsDlg::OnInitDialog()
     m_nType = choice.typeIndex;
     m_bDither = m_block.bDither;
     CDialog::OnInitDialog();
+    QuilletSetHelpIds(m_hWnd, kHelpIds);
     FillTypeList();
     return TRUE;
 }

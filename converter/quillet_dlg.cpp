@@ -14,21 +14,21 @@ namespace {
 
 const char* const kSettings = "SETTINGS";
 
-// Context help ids of the controls that have one (the dialog resources give the same).
-const DWORD kHelpPairs[] = {
-    IDC_FILES, 0x80660000u + IDC_FILES,
-    IDC_ADD_TO_LIST, 0x80660000u + IDC_ADD_TO_LIST,
-    IDC_DELETE_FROM_LIST, 0x80660000u + IDC_DELETE_FROM_LIST,
-    IDC_TARGET, 0x80660000u + IDC_TARGET,
-    IDC_PALETTE_OPTIONS, 0x80660000u + IDC_PALETTE_OPTIONS,
-    IDOK, 0x80660000u + IDOK,
-    IDCANCEL, 0x80660000u + IDCANCEL,
-    IDC_MAX_COLORS, 0x80810000u + IDC_MAX_COLORS,
-    IDC_PALETTE_TYPE, 0x80810000u + IDC_PALETTE_TYPE,
-    IDC_DITHER, 0x80810000u + IDC_DITHER,
+// Context help ids of the controls that have one, as the dialog resources give them.
+const DWORD kMainHelpIds[] = {
+    IDC_FILES, 0x806603F7u, IDC_ADD_TO_LIST, 0x806603EBu, IDC_DELETE_FROM_LIST, 0x806603ECu,
+    IDC_TARGET, 0x806603EAu, IDC_PALETTE_OPTIONS, 0x806603E9u, IDOK, 0x80660001u, IDCANCEL, 0x80660002u, 0, 0,
 };
 
 }  // namespace
+
+void QuilletSetHelpIds(HWND dialog, const DWORD* pairs)
+{
+    // Set here as well: not every dialog manager takes them from the template.
+    for (; pairs[0]; pairs += 2)
+        if (HWND control = ::GetDlgItem(dialog, int(pairs[0])))
+            ::SetWindowContextHelpId(control, pairs[1]);
+}
 
 BOOL QuilletControlHelp(HWND control, UINT command)
 {
@@ -83,6 +83,7 @@ BOOL CQuilletDlg::OnInitDialog()
     if (!m_hAccel)
         AfxMessageBox("Not loaded");
     SetTimer(kHintTimer, 200);
+    QuilletSetHelpIds(m_hWnd, kMainHelpIds);
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 

@@ -115,5 +115,6 @@ extern int g_nQuilletCancel;
 int CALLBACK ConvertProgress(int position, int total);
 
 // Context help of a dialog's controls: WM_HELP and WM_CONTEXTMENU of a child control with
-// a context help id open its topic.
+// a context help id open its topic. The ids come as pairs (control, help id) ended by 0.
+void QuilletSetHelpIds(HWND dialog, const DWORD* pairs);
 BOOL QuilletControlHelp(HWND control, UINT command);
