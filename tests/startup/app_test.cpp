@@ -831,29 +831,45 @@ public:
     int checked = -1;
 };
 
+std::pair<BOOL, int> ItemState(UINT id)
+{
+    UpdateProbe ui;
+    ui.m_nID = id;
+    ui.DoUpdate(Frame(), TRUE);
+    return std::make_pair(ui.enabled, ui.checked);
+}
+
 TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
 {
-    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\OLVEX.EXE";
-    if (qdtest::FileExists(quillet) || qdtest::FileExists(olvex))
-        GTEST_SKIP() << "the real programs lie beside the tests";
-    auto state = [](UINT id) {
-        UpdateProbe ui;
-        ui.m_nID = id;
-        ui.DoUpdate(Frame(), TRUE);
-        return std::make_pair(ui.enabled, ui.checked);
-    };
-    EXPECT_FALSE(state(32956).first);
+    std::string olvex = qdtest::BinDir() + "\\OLVEX.EXE";
+    if (qdtest::FileExists(olvex))
+        GTEST_SKIP() << "the real capture program lies beside the tests";
+    auto state = ItemState;
     EXPECT_FALSE(state(32958).first);
     EXPECT_FALSE(state(32957).first);
     std::string marker = qdtest::BinDir() + "\\foundation_tests.exe";
-    ASSERT_TRUE(CopyFileA(marker.c_str(), quillet.c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(marker.c_str(), olvex.c_str(), FALSE));
-    EXPECT_TRUE(state(32956).first);
     EXPECT_TRUE(state(32958).first);
     EXPECT_EQ(std::make_pair(BOOL(TRUE), 1), state(32957));
-    DeleteFileA(quillet.c_str());
     DeleteFileA(olvex.c_str());
-    EXPECT_FALSE(state(32956).first);
+    EXPECT_FALSE(state(32958).first);
+}
+
+TEST(StartupApp, BatchConverterItemStartsTheConverterBesideTheProgram)
+{
+    if (!qdtest::FileExists(qdtest::BinDir() + "\\QUILLET.EXE"))
+        GTEST_SKIP() << "the batch converter is not part of this build";
+    EXPECT_TRUE(ItemState(32956).first);
+    qdtest::SendCommand(Frame()->m_hWnd, 32956);
+    HWND converter = nullptr;
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return (converter = FindWindowA(nullptr, "QN Batch Converter v.1.0")) != nullptr; },
+                                  30000));
+    DWORD id = 0;
+    GetWindowThreadProcessId(converter, &id);
+    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+    PostMessageA(converter, WM_CLOSE, 0, 0);
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(process, 30000));
+    CloseHandle(process);
 }
 
 }  // namespace
