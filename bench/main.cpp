@@ -39,6 +39,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_DOCUMENT
     {"document", BenchDocument},
 #endif
+#ifdef QD_BENCH_CONVERTER
+    {"converter", BenchConverter},
+#endif
 };
 
 int main(int argc, char** argv)

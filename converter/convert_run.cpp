@@ -33,16 +33,19 @@ const char* const kSettings = "SETTINGS";
 const UINT kSequence[quillet::kProgressFrames] = {142, 132, 135, 136, 137, 138, 139, 140, 141};
 HCURSOR g_cursors[IDC_CURSOR_LAST - IDC_CURSOR_FIRST + 1] = {};
 HCURSOR g_cursorReplaced = nullptr;
+int g_frameShown = 0;
 
 HCURSOR RunCursor(UINT id) { return g_cursors[id - IDC_CURSOR_FIRST]; }
 
 // TRUE when, among up to 17 pending messages taken off the queue (the others are
-// dropped), one is the release of Esc.
+// dropped), one is the release of Esc. A paint message comes only when nothing else is
+// pending, and taking it does not remove it: the search ends there instead of taking the
+// same paint again and again.
 BOOL CheckEscapeKey()
 {
     MSG msg;
     for (int taken = 0; taken < 17; ++taken) {
-        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        if (!::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) || msg.message == WM_PAINT)
             return FALSE;
         if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE)
             return TRUE;
@@ -100,6 +103,7 @@ int CALLBACK ConvertProgress(int position, int total)
             for (UINT id = IDC_CURSOR_FIRST; id <= IDC_CURSOR_LAST; ++id)
                 g_cursors[id - IDC_CURSOR_FIRST] = AfxGetApp()->LoadCursor(id);
             g_cursorReplaced = ::SetCursor(RunCursor(kSequence[0]));
+            g_frameShown = 0;
             g_nQuilletCancel = 0;
             return 1;
         }
@@ -107,7 +111,12 @@ int CALLBACK ConvertProgress(int position, int total)
             ::SetCursor(g_cursorReplaced);
             return 1;
         }
-        ::SetCursor(RunCursor(kSequence[quillet::ProgressFrame(position, total)]));
+        // A cursor is set when its frame changes: nine times in a pass, not at every step.
+        const int frame = quillet::ProgressFrame(position, total);
+        if (frame != g_frameShown) {
+            ::SetCursor(RunCursor(kSequence[frame]));
+            g_frameShown = frame;
+        }
         if (CheckEscapeKey()) {
             g_nQuilletCancel = 1;
             return 0;
@@ -295,25 +304,22 @@ void CQuilletDlg::ReduceColors(WA** image)
 
 BOOL CQuilletDlg::AskExportOptions(WA*, BOOL gif)
 {
-    const int size = quillet::OptionsPaletteSize(m_palette.nColorCount, !gif);
-    if (gif) {
-        CGifOptionsDlg dlg(this);
+    // The dialog of the format gets the run palette; its choice goes to CONVERT.INI.
+    auto ask = [&](CExportOptionsDlg& dlg, auto entries) {
         dlg.m_pPalette = m_palette.palette;
         dlg.m_nTransIndex = 0;
-        dlg.m_nPaletteSize = size;
+        dlg.m_nPaletteSize = quillet::OptionsPaletteSize(m_palette.nColorCount, !gif);
         if (dlg.DoModal() != IDOK)
             return FALSE;
-        WriteConvertIni(quillet::GifIniEntries(dlg.Choice()));
+        WriteConvertIni(entries());
         return TRUE;
+    };
+    if (gif) {
+        CGifOptionsDlg dlg(this);
+        return ask(dlg, [&] { return quillet::GifIniEntries(dlg.Choice()); });
     }
     CPngOptionsDlg dlg(this);
-    dlg.m_pPalette = m_palette.palette;
-    dlg.m_nTransIndex = 0;
-    dlg.m_nPaletteSize = size;
-    if (dlg.DoModal() != IDOK)
-        return FALSE;
-    WriteConvertIni(quillet::PngIniEntries(dlg.Choice()));
-    return TRUE;
+    return ask(dlg, [&] { return quillet::PngIniEntries(dlg.Choice()); });
 }
 
 BOOL CQuilletDlg::ConvertFile(const char* source, BOOL first)

@@ -4,23 +4,18 @@
 #include "resource.h"
 #include "trans_color_dlg.h"
 
-namespace {
-
-// The transparent palette entry: FALSE when the user cancelled the picker.
-BOOL PickTransparentEntry(CWnd* parent, PALETTEENTRY* palette, int& index, int& size)
+BOOL CExportOptionsDlg::PickTransparentEntry()
 {
-    CTransColorDlg dlg(parent);
-    dlg.m_pPalette = palette;
-    dlg.m_nIndex = index;
-    dlg.m_nPaletteSize = size;
+    CTransColorDlg dlg(this);
+    dlg.m_pPalette = m_pPalette;
+    dlg.m_nIndex = m_nTransIndex;
+    dlg.m_nPaletteSize = m_nPaletteSize;
     if (dlg.DoModal() != IDOK)
         return FALSE;
-    index = dlg.m_nIndex;
-    size = dlg.m_nPaletteSize;
+    m_nTransIndex = dlg.m_nIndex;
+    m_nPaletteSize = dlg.m_nPaletteSize;
     return TRUE;
 }
-
-}  // namespace
 
 // ---- GIF -----------------------------------------------------------------------------------
 
@@ -28,7 +23,7 @@ BEGIN_MESSAGE_MAP(CGifOptionsDlg, CDialog)
     ON_BN_CLICKED(IDC_GIF89A, OnGif89a)
 END_MESSAGE_MAP()
 
-CGifOptionsDlg::CGifOptionsDlg(CWnd* parent) : CDialog(IDD_GIF_OPTIONS, parent) {}
+CGifOptionsDlg::CGifOptionsDlg(CWnd* parent) : CExportOptionsDlg(IDD_GIF_OPTIONS, parent) {}
 
 void CGifOptionsDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -54,7 +49,7 @@ void CGifOptionsDlg::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    if (m_bGif89a && m_bTransparency && !PickTransparentEntry(this, m_pPalette, m_nTransIndex, m_nPaletteSize))
+    if (m_bGif89a && m_bTransparency && !PickTransparentEntry())
         return;
     EndDialog(IDOK);
 }
@@ -66,7 +61,10 @@ quillet::GifChoice CGifOptionsDlg::Choice() const
 
 // ---- PNG -----------------------------------------------------------------------------------
 
-CPngOptionsDlg::CPngOptionsDlg(CWnd* parent) : CDialog(IDD_PNG_OPTIONS, parent) {}
+CPngOptionsDlg::CPngOptionsDlg(CWnd* parent) : CExportOptionsDlg(IDD_PNG_OPTIONS, parent)
+{
+    m_nPaletteSize = -1;
+}
 
 void CPngOptionsDlg::DoDataExchange(CDataExchange* dx)
 {
@@ -101,7 +99,7 @@ void CPngOptionsDlg::OnOK()
             m_nRed = GetRValue(c);
             m_nGreen = GetGValue(c);
             m_nBlue = GetBValue(c);
-        } else if (!PickTransparentEntry(this, m_pPalette, m_nTransIndex, m_nPaletteSize)) {
+        } else if (!PickTransparentEntry()) {
             return;
         }
     }

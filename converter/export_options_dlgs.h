@@ -9,13 +9,24 @@
 
 #include "option_rules.h"
 
-class CGifOptionsDlg : public CDialog {
+// What the GIF and PNG options share: the run palette, the transparent entry and the
+// palette's size, handed to the transparent-colour picker.
+class CExportOptionsDlg : public CDialog {
 public:
-    explicit CGifOptionsDlg(CWnd* parent = nullptr);
-
     PALETTEENTRY* m_pPalette = nullptr;
     int m_nTransIndex = 0;
     int m_nPaletteSize = 0;
+
+protected:
+    CExportOptionsDlg(UINT templateId, CWnd* parent) : CDialog(templateId, parent) {}
+    // The transparent entry from the picker; FALSE when the user cancelled it.
+    BOOL PickTransparentEntry();
+};
+
+class CGifOptionsDlg : public CExportOptionsDlg {
+public:
+    explicit CGifOptionsDlg(CWnd* parent = nullptr);
+
     BOOL m_bGif89a = TRUE;
     BOOL m_bInterlaced = FALSE;
     BOOL m_bTransparency = FALSE;
@@ -31,13 +42,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
-class CPngOptionsDlg : public CDialog {
+class CPngOptionsDlg : public CExportOptionsDlg {
 public:
+    // The palette size is 2, 16, 256, or -1 for truecolor output.
     explicit CPngOptionsDlg(CWnd* parent = nullptr);
 
-    PALETTEENTRY* m_pPalette = nullptr;
-    int m_nTransIndex = 0;
-    int m_nPaletteSize = -1;   // 2, 16, 256, or -1 for truecolor output
     int m_nRed = 0, m_nGreen = 0, m_nBlue = 0;
     int m_nFilter = 0;
     BOOL m_bInterlaced = FALSE;

@@ -8,17 +8,15 @@ namespace {
 const DWORD kHelpIds[] = {IDC_MAX_COLORS, 0x808103EFu, IDC_PALETTE_TYPE, 0x808103F0u, IDC_DITHER, 0x808103F1u, 0, 0};
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPaletteOptionsDlg, CDialog)
+BEGIN_MESSAGE_MAP(CPaletteOptionsDlg, CQuilletHelpDialog)
     ON_CBN_SELCHANGE(IDC_MAX_COLORS, OnColorsChange)
-    ON_WM_HELPINFO()
-    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
-CPaletteOptionsDlg::CPaletteOptionsDlg(CWnd* parent) : CDialog(IDD_PALETTE_OPTIONS, parent) {}
+CPaletteOptionsDlg::CPaletteOptionsDlg(CWnd* parent) : CQuilletHelpDialog(IDD_PALETTE_OPTIONS, kHelpIds, parent) {}
 
 void CPaletteOptionsDlg::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
+    CQuilletHelpDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_PALETTE_TYPE, m_wndType);
     DDX_Check(dx, IDC_DITHER, m_bDither);
     DDX_CBIndex(dx, IDC_MAX_COLORS, m_nColors);
@@ -31,8 +29,7 @@ BOOL CPaletteOptionsDlg::OnInitDialog()
     m_nColors = choice.coloursIndex;
     m_nType = choice.typeIndex;
     m_bDither = m_block.bDither;
-    CDialog::OnInitDialog();
-    QuilletSetHelpIds(m_hWnd, kHelpIds);
+    CQuilletHelpDialog::OnInitDialog();
     FillTypeList();
     return TRUE;
 }
@@ -69,17 +66,4 @@ void CPaletteOptionsDlg::OnOK()
     quillet::SettingsFromChoice(quillet::PaletteChoice{m_nColors, m_nType}, m_block.nColorCount, m_block.nPaletteType);
     m_block.bDither = m_bDither;
     EndDialog(IDOK);
-}
-
-BOOL CPaletteOptionsDlg::OnHelpInfo(HELPINFO* info)
-{
-    if (info && info->iContextType == HELPINFO_WINDOW)
-        QuilletControlHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP);
-    return TRUE;
-}
-
-void CPaletteOptionsDlg::OnContextMenu(CWnd* wnd, CPoint)
-{
-    if (wnd && wnd->m_hWnd != m_hWnd)
-        QuilletControlHelp(wnd->m_hWnd, HELP_CONTEXTMENU);
 }

@@ -4,9 +4,10 @@
 
 #include "framework.h"
 
+#include "help_dialog.h"
 #include "quillet_dlg.h"
 
-class CPaletteOptionsDlg : public CDialog {
+class CPaletteOptionsDlg : public CQuilletHelpDialog {
 public:
     explicit CPaletteOptionsDlg(CWnd* parent = nullptr);
 
@@ -21,8 +22,6 @@ protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnColorsChange();
-    BOOL OnHelpInfo(HELPINFO* info);
-    void OnContextMenu(CWnd* wnd, CPoint point);
     // Fills the type list for the colours chosen and enables what applies to them.
     void FillTypeList();
 

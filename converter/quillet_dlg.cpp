@@ -22,26 +22,9 @@ const DWORD kMainHelpIds[] = {
 
 }  // namespace
 
-void QuilletSetHelpIds(HWND dialog, const DWORD* pairs)
-{
-    // Set here as well: not every dialog manager takes them from the template.
-    for (; pairs[0]; pairs += 2)
-        if (HWND control = ::GetDlgItem(dialog, int(pairs[0])))
-            ::SetWindowContextHelpId(control, pairs[1]);
-}
+IMPLEMENT_DYNAMIC(CQuilletDlg, CQuilletHelpDialog)
 
-BOOL QuilletControlHelp(HWND control, UINT command)
-{
-    const DWORD helpId = ::GetWindowContextHelpId(control);
-    if (!control || helpId == 0)
-        return FALSE;
-    const DWORD pair[4] = {DWORD(::GetDlgCtrlID(control)), helpId, 0, 0};
-    return AfxWinHelp(control, AfxGetApp()->m_pszHelpFilePath, command, reinterpret_cast<ULONG_PTR>(pair));
-}
-
-IMPLEMENT_DYNAMIC(CQuilletDlg, CDialog)
-
-BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
+BEGIN_MESSAGE_MAP(CQuilletDlg, CQuilletHelpDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
     ON_WM_CLOSE()
@@ -51,11 +34,9 @@ BEGIN_MESSAGE_MAP(CQuilletDlg, CDialog)
     ON_BN_CLICKED(IDC_PALETTE_OPTIONS, OnPaletteOptions)
     ON_WM_TIMER()
     ON_COMMAND(ID_SELECT_ALL, OnSelectAll)
-    ON_WM_HELPINFO()
-    ON_WM_CONTEXTMENU()
 END_MESSAGE_MAP()
 
-CQuilletDlg::CQuilletDlg(CWnd* parent) : CDialog(IDD_QUILLET, parent)
+CQuilletDlg::CQuilletDlg(CWnd* parent) : CQuilletHelpDialog(IDD_QUILLET, kMainHelpIds, parent)
 {
     m_palette.nColorCount = 24;
     m_palette.bDither = TRUE;
@@ -71,19 +52,18 @@ CQuilletDlg::~CQuilletDlg()
 
 void CQuilletDlg::DoDataExchange(CDataExchange* dx)
 {
-    CDialog::DoDataExchange(dx);
+    CQuilletHelpDialog::DoDataExchange(dx);
     DDX_Control(dx, IDC_FILES, m_wndFiles);
     DDX_Control(dx, IDC_TARGET, m_wndTarget);
 }
 
 BOOL CQuilletDlg::OnInitDialog()
 {
-    CDialog::OnInitDialog();
+    CQuilletHelpDialog::OnInitDialog();
     m_hAccel = ::LoadAcceleratorsA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_ACCELERATORS));
     if (!m_hAccel)
         AfxMessageBox("Not loaded");
     SetTimer(kHintTimer, 200);
-    QuilletSetHelpIds(m_hWnd, kMainHelpIds);
     SetIcon(m_hIcon, TRUE);
     SetIcon(m_hIcon, FALSE);
 
@@ -137,7 +117,7 @@ BOOL CQuilletDlg::PreTranslateMessage(MSG* msg)
 {
     if (m_hAccel && ::TranslateAcceleratorA(m_hWnd, m_hAccel, msg))
         return TRUE;
-    return CDialog::PreTranslateMessage(msg);
+    return CQuilletHelpDialog::PreTranslateMessage(msg);
 }
 
 void CQuilletDlg::UpdateHints()
@@ -160,7 +140,7 @@ void CQuilletDlg::OnTimer(UINT_PTR id)
     if (id == kHintTimer)
         UpdateHints();
     else
-        CDialog::OnTimer(id);
+        CQuilletHelpDialog::OnTimer(id);
 }
 
 void CQuilletDlg::OnAddToList()
@@ -225,19 +205,6 @@ void CQuilletDlg::OnPaletteOptions()
     app->WriteProfileInt(kSettings, "PALTYPE", m_palette.nPaletteType);
 }
 
-BOOL CQuilletDlg::OnHelpInfo(HELPINFO* info)
-{
-    if (info && info->iContextType == HELPINFO_WINDOW)
-        QuilletControlHelp(static_cast<HWND>(info->hItemHandle), HELP_WM_HELP);
-    return TRUE;
-}
-
-void CQuilletDlg::OnContextMenu(CWnd* wnd, CPoint)
-{
-    if (wnd && wnd->m_hWnd != m_hWnd)
-        QuilletControlHelp(wnd->m_hWnd, HELP_CONTEXTMENU);
-}
-
 void CQuilletDlg::CloseOrHide()
 {
     if (m_pAutoProxy) {
@@ -245,7 +212,7 @@ void CQuilletDlg::CloseOrHide()
         return;
     }
     KillTimer(kHintTimer);
-    CDialog::OnCancel();
+    CQuilletHelpDialog::OnCancel();
 }
 
 void CQuilletDlg::OnClose() { CloseOrHide(); }

@@ -4,6 +4,7 @@
 
 #include "framework.h"
 
+#include "help_dialog.h"
 #include "ioxfer32.h"
 #include "qddth32.h"
 #include "qdwa.h"
@@ -36,7 +37,7 @@ using HistogramHolder = win::Owner<QDHISTOGRAM*, FreeHistogram>;
 typedef BOOL(WINAPI* QuilletSaveFn)(HWND owner, WA* image, const char* path, char* formatBlock,
                                     IOXPROGRESSPROC progress, HGLOBAL* keptOptions, BOOL askOptions);
 
-class CQuilletDlg : public CDialog {
+class CQuilletDlg : public CQuilletHelpDialog {
     DECLARE_DYNAMIC(CQuilletDlg)
 public:
     explicit CQuilletDlg(CWnd* parent = nullptr);
@@ -93,8 +94,6 @@ protected:
     void OnPaletteOptions();
     void OnTimer(UINT_PTR id);
     void OnSelectAll();
-    BOOL OnHelpInfo(HELPINFO* info);
-    void OnContextMenu(CWnd* wnd, CPoint point);
 
     // The run (convert_run.cpp).
     void OnConvert();
@@ -113,8 +112,3 @@ extern int g_nQuilletCancel;
 // The progress callback of a run's loads and saves: -1 starts the progress cursor, -2
 // ends it, a position steps it; 0 (cancel) when Esc was released.
 int CALLBACK ConvertProgress(int position, int total);
-
-// Context help of a dialog's controls: WM_HELP and WM_CONTEXTMENU of a child control with
-// a context help id open its topic. The ids come as pairs (control, help id) ended by 0.
-void QuilletSetHelpIds(HWND dialog, const DWORD* pairs);
-BOOL QuilletControlHelp(HWND control, UINT command);

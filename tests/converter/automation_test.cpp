@@ -10,21 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "classes_key.h"
 #include "qdtest.h"
 
 namespace {
 
 const char* const kTitle = "QN Batch Converter v.1.0";
 const char* const kSettings = "Software\\Quend Soft\\QNBatchConverter\\QN Batch Converter\\SETTINGS";
-
-std::string ClassesValue(const std::string& key)
-{
-    char value[MAX_PATH * 2] = {};
-    LONG size = sizeof value;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
-        return "(none)";
-    return value;
-}
 
 std::vector<std::string> Lines(const std::string& path)
 {

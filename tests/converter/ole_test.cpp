@@ -10,6 +10,8 @@
 #include "framework.h"
 #include "fwole.h"
 
+#include "classes_key.h"
+
 namespace {
 
 CWinApp g_app;
@@ -163,15 +165,6 @@ TEST_F(FrameworkOle, TheLastLockClosesAProgramOnlyWhenTheUserDoesNotControlIt)
     EXPECT_NE(nullptr, main.m_hWnd);
     factory->LockServer(FALSE);
     EXPECT_EQ(nullptr, main.m_hWnd);
-}
-
-std::string ClassesValue(const std::string& key)
-{
-    char value[MAX_PATH * 2] = {};
-    LONG size = sizeof value;
-    if (RegQueryValueA(HKEY_CLASSES_ROOT, key.c_str(), value, &size) != ERROR_SUCCESS)
-        return "(none)";
-    return value;
 }
 
 TEST_F(FrameworkOle, RegistryEntriesAndTheRunningClassObject)

@@ -467,37 +467,40 @@ TEST_F(Run, EscDuringReadingEndsTheRun)
     EXPECT_FALSE(qdtest::FileExists(out.file("two.BMP")));
 }
 
-TEST_F(Run, OptimizedPaletteWithNothingReadableSaysSo)
+TEST_F(Run, UnreadableFilesAreSkippedAndAPaletteOfNothingSaysSo)
 {
-    qdtest::TempDir out;
     ASSERT_TRUE(qdtest::WriteFileBytes(in_ + "broken.bmp", {'B', 'M', 1, 2, 3}));
-    qfix::MainDialog dlg;
-    dlg.List({in_ + "broken.bmp", in_ + "missing.bmp"});
-    dlg.Target(".BMP");
-    dlg.Palette(8, 2, true);
-    qdtest::ModalAnswerer answers;
-    answers.Answer(FolderOk()).Answer(IDOK);
-    Convert(dlg, out.path());
-    ASSERT_EQ(2u, answers.shown().size());
-    EXPECT_EQ("None of the files in the list can be read: there is nothing to build the palette from.",
-              answers.TextOf(1));
-    EXPECT_FALSE(qdtest::FileExists(out.file("broken.BMP")));
-}
-
-TEST_F(Run, AnUnreadableFileIsSkippedAndTheRunGoesOn)
-{
-    qdtest::TempDir out;
-    ASSERT_TRUE(qdtest::WriteFileBytes(in_ + "broken.bmp", {'B', 'M', 1, 2, 3}));
-    qfix::MainDialog dlg;
-    dlg.List({in_ + "broken.bmp", in_ + "two.bmp"});
-    dlg.Target(".BMP");
-    dlg.Palette(8, 2, false);   // the palette is made of what can be read
-    qdtest::ModalAnswerer answers;
-    answers.Answer(FolderOk());
-    Convert(dlg, out.path());
-    EXPECT_EQ(1u, answers.shown().size());
-    EXPECT_FALSE(qdtest::FileExists(out.file("broken.BMP")));
-    ExpectPicture(FixturePicture(true, &Expected::source), qfix::Read(out.file("two.BMP")), "two");
+    struct Case {
+        std::vector<std::string> files;
+        int type;
+        bool dither;
+        std::vector<std::string> messages;   // boxes after the folder browser
+        bool twoWritten;
+    } cases[] = {
+        // Skipped, and the palette is made of what can be read.
+        {{"broken.bmp", "two.bmp"}, 2, false, {}, true},
+        {{"broken.bmp", "missing.bmp"}, 2, true,
+         {"None of the files in the list can be read: there is nothing to build the palette from."}, false},
+    };
+    for (const Case& c : cases) {
+        qdtest::TempDir out;
+        qfix::MainDialog dlg;
+        for (const std::string& f : c.files)
+            dlg.List({in_ + f});
+        dlg.Target(".BMP");
+        dlg.Palette(8, c.type, c.dither);
+        qdtest::ModalAnswerer answers;
+        answers.Answer(FolderOk());
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            answers.Answer(IDOK);
+        Convert(dlg, out.path());
+        ASSERT_EQ(c.messages.size() + 1, answers.shown().size());
+        for (size_t i = 0; i < c.messages.size(); ++i)
+            EXPECT_EQ(c.messages[i], answers.TextOf(i + 1));
+        EXPECT_FALSE(qdtest::FileExists(out.file("broken.BMP")));
+        if (c.twoWritten)
+            ExpectPicture(FixturePicture(true, &Expected::source), qfix::Read(out.file("two.BMP")), "two");
+    }
 }
 
 }  // namespace
