@@ -139,6 +139,7 @@ TEST_F(QuilletDialog, DeletingFilesSelectingAllAndTheHints)
 
     dlg.List({"C:\\a.bmp", "C:\\b.bmp", "C:\\c.bmp"});
     qdtest::PumpFor(300);
+    qfix::Shot(dlg.hwnd(), "main.bmp");
     EXPECT_EQ("Press Palette Options button to select output options and press Convert button to start convertion.",
               dlg.Status());
     EXPECT_TRUE(IsWindowEnabled(convert));
@@ -200,6 +201,7 @@ struct PaletteBox {
             typeEnabled = IsWindowEnabled(typeList) != FALSE;
             labelEnabled = IsWindowEnabled(GetDlgItem(box, IDC_PALETTE_TYPE_LABEL)) != FALSE;
             ditherEnabled = IsWindowEnabled(GetDlgItem(box, IDC_DITHER)) != FALSE;
+            qfix::Shot(box, "palette-options-" + std::to_string(colours) + ".bmp");
             return button;
         };
     }
@@ -310,6 +312,7 @@ TEST_F(QuilletDialog, TransparentColourPickerScrollsThroughThePaletteAndHoldsThe
                 EXPECT_EQ("213", TextOf(GetDlgItem(box, IDC_PICKER_INDEX)));
             }
             SetDlgItemTextA(box, IDC_PICKER_INDEX, c.typed);
+            qfix::Shot(box, "picker-" + std::to_string(c.size) + ".bmp");
             return IDOK;
         });
         EXPECT_EQ(IDOK, picker.DoModal());

@@ -73,6 +73,10 @@ struct ReadBack {
 };
 ReadBack Read(const std::string& path);
 
+// The window as it is on the screen, kept as a BMP in /tmp/quillet-shots for looking at
+// (only when that folder exists).
+void Shot(HWND wnd, const std::string& name);
+
 // Text of a key of CONVERT.INI beside the test program ("(none)" when it is absent).
 std::string ConvertIni(const char* section, const char* key);
 

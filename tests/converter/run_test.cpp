@@ -318,7 +318,10 @@ TEST_F(Run, OverwriteQueryAnswers)
         qdtest::ModalAnswerer answers;
         answers.Answer(FolderOk());
         for (int a : c.answers)
-            answers.Answer(a);
+            answers.Answer([a](HWND box) {
+                qfix::Shot(box, "overwrite.bmp");
+                return a;
+            });
         Convert(dlg, out.path());
         EXPECT_EQ(c.answers.size() + 1, answers.shown().size());
         EXPECT_EQ(0, answers.unexpected());
@@ -342,6 +345,7 @@ qdtest::ModalAnswerer::Handler CheckAndOk(int checkBox, bool on)
 {
     return [checkBox, on](HWND box) {
         CheckDlgButton(box, checkBox, on ? BST_CHECKED : BST_UNCHECKED);
+        qfix::Shot(box, "options-" + std::to_string(checkBox) + ".bmp");
         return IDOK;
     };
 }
