@@ -349,6 +349,21 @@ qdtest::ModalAnswerer::Handler CheckAndOk(int checkBox, bool on)
         return IDOK;
     };
 }
+// The PNG options: the six filters, "Adaptive" first and chosen, before the check box.
+qdtest::ModalAnswerer::Handler PngFiltersThen(qdtest::ModalAnswerer::Handler then)
+{
+    return [then](HWND box) {
+        HWND filters = GetDlgItem(box, IDC_PNG_FILTER);
+        EXPECT_EQ(6, int(SendMessageA(filters, CB_GETCOUNT, 0, 0)));
+        EXPECT_EQ(0, int(SendMessageA(filters, CB_GETCURSEL, 0, 0)));
+        char first[32] = {}, last[32] = {};
+        SendMessageA(filters, CB_GETLBTEXT, 0, LPARAM(first));
+        SendMessageA(filters, CB_GETLBTEXT, 5, LPARAM(last));
+        EXPECT_STREQ("Adaptive", first);
+        EXPECT_STREQ("Paeth", last);
+        return then(box);
+    };
+}
 qdtest::ModalAnswerer::Handler PickEntry(const char* typed)
 {
     return [typed](HWND box) {
@@ -356,9 +371,12 @@ qdtest::ModalAnswerer::Handler PickEntry(const char* typed)
         return IDOK;
     };
 }
-qdtest::ModalAnswerer::Handler PickSwatch(int k)
+qdtest::ModalAnswerer::Handler PickSwatch(int k, int offered)
 {
-    return [k](HWND box) {
+    return [k, offered](HWND box) {
+        // The picker offers every entry of the run's palette, and only those.
+        EXPECT_TRUE(IsWindowVisible(GetDlgItem(box, IDC_SWATCH_FIRST + offered - 1)));
+        EXPECT_FALSE(IsWindowVisible(GetDlgItem(box, IDC_SWATCH_FIRST + offered)));
         SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_SWATCH_FIRST + k, BN_CLICKED),
                      LPARAM(GetDlgItem(box, IDC_SWATCH_FIRST + k)));
         return IDOK;
@@ -385,12 +403,12 @@ TEST_F(Run, ExportOptionsReachConvertIniAndTransparencyOffClearsItsKeys)
         std::vector<std::pair<const char*, const char*>> keys;   // "section/key", value
     };
     std::vector<Step> steps = {
-        {"gif-transparent", ".GIF", 4, {CheckAndOk(IDC_GIF_TRANSPARENCY, true), PickSwatch(3)},
+        {"gif-transparent", ".GIF", 4, {CheckAndOk(IDC_GIF_TRANSPARENCY, true), PickSwatch(3, 16)},
          {{"GIFINTER/USETRANS", "1"}, {"GIFINTER/TRANSCOLOR", "3"}, {"GIF Export Filter/GIF89a", "1"},
           {"GIF Export Filter/Interlaced", "0"}}},
         {"gif-opaque", ".GIF", 4, {CheckAndOk(IDC_GIF_INTERLACED, true)},
          {{"GIFINTER/USETRANS", "0"}, {"GIFINTER/TRANSCOLOR", "0"}, {"GIF Export Filter/Interlaced", "1"}}},
-        {"png-transparent", ".PNG", 8, {CheckAndOk(IDC_PNG_TRANSPARENCY, true), PickEntry("300")},
+        {"png-transparent", ".PNG", 8, {PngFiltersThen(CheckAndOk(IDC_PNG_TRANSPARENCY, true)), PickEntry("300")},
          {{"PNG Options/TransColor", "1"}, {"PNG Options/PalTrans", "255"}, {"PNG Options/RTrans", "0"},
           {"PNG Options/Filter", "0"}, {"PNG Options/Interlace", "0"}}},
         {"png-truecolor-transparent", ".PNG", 24, {CheckAndOk(IDC_PNG_TRANSPARENCY, true), PickColour(10, 20, 30)},
