@@ -201,13 +201,7 @@ void Shot(HWND wnd, const std::string& name)
     if (GetFileAttributesA("Z:\\tmp\\quillet-shots") == INVALID_FILE_ATTRIBUTES)
         return;
     qdtest::PumpFor(300);
-    RECT r;
-    GetWindowRect(wnd, &r);
-    HDC screen = GetDC(nullptr);
-    qdtest::Pixels px = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    if (!px.empty())
-        qdtest::SaveBmp(px, "Z:\\tmp\\quillet-shots\\" + name);
+    qdtest::SaveWindowPicture(wnd, "Z:\\tmp\\quillet-shots\\" + name);
 }
 
 std::string ConvertIni(const char* section, const char* key)
