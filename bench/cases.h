@@ -5,6 +5,10 @@ void BenchMemcpy();
 void BenchColour();  // bench_colour.cpp, built with QDDTH32
 void BenchDisplay();  // bench_display.cpp, built with Qdwablt
 void BenchPlugin();  // bench_plugin.cpp, built with plugin and its test filter module
+// bench_registry.cpp, built with plugin: crafted registry files through plugin.dll
+void BenchRegistryFolders();
+void BenchRegistryRecords();
+void BenchRegistryCategories();
 void BenchTwain();  // bench_twain.cpp, built with lumbro
 void BenchSelections();  // bench_selections.cpp, built with Qdfrg
 void BenchToolInterface();  // bench_toolif.cpp, built with the tool interface

@@ -18,6 +18,11 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_PLUGIN
     {"plugin", BenchPlugin},
 #endif
+#ifdef QD_BENCH_REGISTRY
+    {"registry-folders", BenchRegistryFolders},
+    {"registry-records", BenchRegistryRecords},
+    {"registry-categories", BenchRegistryCategories},
+#endif
 #ifdef QD_BENCH_TWAIN
     {"twain", BenchTwain},
 #endif

@@ -8,14 +8,44 @@
 
 BOOL StartMaximized(BOOL maximized, int x, int y, int width, int height, int screenWidth, int screenHeight)
 {
-    if (width == 0 || height == 0)
+    if (width <= 0 || height <= 0)
         return TRUE;
     if (x >= screenWidth || y >= screenHeight)
         return TRUE;
     return maximized;
 }
 
+namespace {
+// One axis: a window [from, from + length) that misses [lo, hi) entirely starts at the
+// nearest place inside it (at lo when it is longer than the screen).
+long long OntoAxis(long long from, long long length, long long lo, long long hi)
+{
+    if (from + length > lo && from < hi)
+        return from;
+    const long long last = hi - length > lo ? hi - length : lo;
+    return from < lo ? lo : last;
+}
+}  // namespace
+
+void PlaceOnScreen(int* x, int* y, int width, int height, const RECT& screen)
+{
+    // 64-bit sums: saved values can be anything an int holds.
+    const long long w = width > 0 ? width : 0, h = height > 0 ? height : 0;
+    const bool seenX = *x + w > screen.left && *x < screen.right;
+    const bool seenY = *y + h > screen.top && *y < screen.bottom;
+    if (seenX && seenY)
+        return;
+    *x = int(OntoAxis(*x, w, screen.left, screen.right));
+    *y = int(OntoAxis(*y, h, screen.top, screen.bottom));
+}
+
 int ValidRulerUnit(int unit) { return unit >= 0 && unit <= 3 ? unit : 0; }
+
+int ValidColourChannel(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+int ValidInterfaceLevel(int level) { return level < -1 ? -1 : level > 2 ? 2 : level; }
+
+BOOL ValidFlag(int value) { return value != 0 ? TRUE : FALSE; }
 
 std::string PluginFolder(const std::string& programFolder, const std::string& setting)
 {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "dib_layout.h"
+#include "pixel/dib_layout.h"
 #include "framework.h"
 
 #if defined(__i386__)

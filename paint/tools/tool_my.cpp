@@ -65,9 +65,11 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     if (!m_bReuseUndo) {
         WA* copy = NewImageCopy(m_pImage);
         if (!copy) {
-            // Out of memory: no snapshot, so no painting that could not be undone.
+            // Out of memory: no snapshot, so no painting that could not be undone; the
+            // user is told why the stroke leaves the image as it was.
             m_bTracking = 0;
             ::ReleaseCapture();
+            CMsgBox(IDS_NO_MEMORY, 1);
             return;
         }
         doc->PushUndo(copy);

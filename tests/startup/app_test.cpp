@@ -488,14 +488,17 @@ TEST(StartupApp, NewImageDialogClampsItsValuesAndCancelMakesNothing)
     EXPECT_EQ(64, App().m_nNewWidth);
 }
 
+BOOL CALLBACK CountProgressBox(HWND w, LPARAM p)
+{
+    if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
+        ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
 int CountProgressBoxes()
 {
     int count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
-        if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
-            ++*reinterpret_cast<int*>(p);
-        return TRUE;
-    }, LPARAM(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountProgressBox, LPARAM(&count));
     return count;
 }
 
@@ -831,45 +834,51 @@ public:
     int checked = -1;
 };
 
-std::pair<BOOL, int> ItemState(UINT id)
-{
-    UpdateProbe ui;
-    ui.m_nID = id;
-    ui.DoUpdate(Frame(), TRUE);
-    return std::make_pair(ui.enabled, ui.checked);
-}
-
 TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
 {
-    std::string olvex = qdtest::BinDir() + "\\OLVEX.EXE";
-    if (qdtest::FileExists(olvex))
-        GTEST_SKIP() << "the real capture program lies beside the tests";
-    auto state = ItemState;
+    std::string quillet = qdtest::BinDir() + "\\quillet.exe", olvex = qdtest::BinDir() + "\\olvex.exe";
+    if (!qdtest::FileExists(quillet) || !qdtest::FileExists(olvex))
+        GTEST_SKIP() << "the converter or the capture program is not built";
+    // The real programs are moved away to see the items off, and back (under the names
+    // the build gives them: the folder may tell names by case).
+    std::string quilletAway = quillet + ".away", olvexAway = olvex + ".away";
+    ASSERT_TRUE(MoveFileA(quillet.c_str(), quilletAway.c_str()));
+    ASSERT_TRUE(MoveFileA(olvex.c_str(), olvexAway.c_str()));
+    auto state = [](UINT id) {
+        UpdateProbe ui;
+        ui.m_nID = id;
+        ui.DoUpdate(Frame(), TRUE);
+        return std::make_pair(ui.enabled, ui.checked);
+    };
+    EXPECT_FALSE(state(32956).first);
     EXPECT_FALSE(state(32958).first);
     EXPECT_FALSE(state(32957).first);
-    std::string marker = qdtest::BinDir() + "\\foundation_tests.exe";
-    ASSERT_TRUE(CopyFileA(marker.c_str(), olvex.c_str(), FALSE));
+    ASSERT_TRUE(MoveFileA(quilletAway.c_str(), quillet.c_str()));
+    ASSERT_TRUE(MoveFileA(olvexAway.c_str(), olvex.c_str()));
+    EXPECT_TRUE(state(32956).first);
     EXPECT_TRUE(state(32958).first);
     EXPECT_EQ(std::make_pair(BOOL(TRUE), 1), state(32957));
-    DeleteFileA(olvex.c_str());
-    EXPECT_FALSE(state(32958).first);
-}
 
-TEST(StartupApp, BatchConverterItemStartsTheConverterBesideTheProgram)
-{
-    if (!qdtest::FileExists(qdtest::BinDir() + "\\QUILLET.EXE"))
-        GTEST_SKIP() << "the batch converter is not part of this build";
-    EXPECT_TRUE(ItemState(32956).first);
+    // The converter item starts the batch converter beside the program.
     qdtest::SendCommand(Frame()->m_hWnd, 32956);
     HWND converter = nullptr;
-    ASSERT_TRUE(qdtest::PumpUntil([&] { return (converter = FindWindowA(nullptr, "QN Batch Converter v.1.0")) != nullptr; },
-                                  30000));
-    DWORD id = 0;
-    GetWindowThreadProcessId(converter, &id);
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
-    PostMessageA(converter, WM_CLOSE, 0, 0);
-    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(process, 30000));
-    CloseHandle(process);
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return (converter = FindWindowA(nullptr, "QN Batch Converter v.1.0")) != nullptr; },
+                                  20000));
+    if (converter) {
+        PostMessageA(converter, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(converter); }, 20000));
+    }
+
+    // The capture item starts the capture program (and minimises the paint program).
+    qdtest::SendCommand(Frame()->m_hWnd, 32958);
+    HWND capture = nullptr;
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return (capture = FindWindowA(nullptr, "QN Rovuvaze v.1.0")) != nullptr; }, 20000));
+    EXPECT_TRUE(IsIconic(Frame()->m_hWnd));
+    if (capture) {
+        PostMessageA(capture, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(capture); }, 20000));
+    }
+    SendMessageA(Frame()->m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 }  // namespace
