@@ -47,6 +47,12 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_CONVERTER
     {"converter", BenchConverter},
 #endif
+#ifdef QD_BENCH_FILTERS
+    {"filters", BenchFilters},
+#endif
+#ifdef QD_BENCH_ZENBOR
+    {"zenbor", BenchZenbor},
+#endif
 };
 
 int main(int argc, char** argv)

@@ -18,6 +18,7 @@
 #include "startwnd.h"
 #include "toolrun.h"
 #include "wndclasses.h"
+#include "dirudapv.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
 
@@ -110,6 +111,7 @@ BOOL CZenborApp::InitInstance()
     RegisterStrAngleClass();
     RegisterColorSwatchClass();
     RegisterPaletteThumbClass();
+    RegisterDirudaPreviewClass();
 
     m_nInterfaceLevel = ValidInterfaceLevel(int(GetProfileInt("INTERFACE", "INTERFACE", -1)));
     RegisterAppServices(this);
@@ -243,6 +245,7 @@ int CZenborApp::ExitInstance()
     UnregisterStrAngleClass();
     UnregisterColorSwatchClass();
     UnregisterPaletteThumbClass();
+    UnregisterDirudaPreviewClass();
     if (m_szIniPath[0])
         WriteExitSettings();
     TerminateTWAIN();
