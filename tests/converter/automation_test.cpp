@@ -92,7 +92,7 @@ public:
     {
         if (release)
             SetEvent(release);
-        if (server && WaitForSingleObject(server, 5000) == WAIT_TIMEOUT)
+        if (server && WaitForSingleObject(server, qdtest::ScaledTimeout(5000)) == WAIT_TIMEOUT)
             TerminateProcess(server, 1);
         for (HANDLE h : {server, ready, release})
             if (h)
@@ -159,7 +159,7 @@ TEST(QuilletAutomation, AClientCreatesTheConverterWhichRunsAndOnlyHidesUntilTheC
     qdtest::Process client;
     ASSERT_TRUE(client.Start(qdtest::BinDir() + "\\quillet_client.exe",
                              "\"" + results + "\" QuilletClientReady QuilletClientRelease"));
-    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, 60000));
+    ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(ready, qdtest::ScaledTimeout(60000)));
     const std::vector<std::string> seen = Lines(results);
     ASSERT_GE(seen.size(), 4u);
     EXPECT_EQ("progid 0x00000000", seen[0]);
@@ -216,7 +216,7 @@ TEST(QuilletAutomation, AClientCreatesTheConverterWhichRunsAndOnlyHidesUntilTheC
     // The client lets go: the converter ends.
     SetEvent(release);
     EXPECT_EQ(0, client.Wait(30000));
-    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(server, 30000));
+    EXPECT_EQ(DWORD(WAIT_OBJECT_0), WaitForSingleObject(server, qdtest::ScaledTimeout(30000)));
     const std::vector<std::string> after = Lines(results);
     ASSERT_GE(after.size(), 5u);
     EXPECT_EQ("release 0", after[4]);
