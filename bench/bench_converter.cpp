@@ -164,7 +164,10 @@ void BenchConverter()
     // The converter: 256 colours, optimized palette, error diffusion.
     g_converter.InitModule(GetModuleHandleA(nullptr), const_cast<LPSTR>(""), SW_SHOWNORMAL);
     CQuilletDlg dlg;
-    dlg.Create(IDD_QUILLET);
+    if (!dlg.Create(IDD_QUILLET)) {
+        qdbench::Report("converter", "the converter's dialog could not be made (no X server?)");
+        return;
+    }
     g_converter.m_pMainWnd = &dlg;
     dlg.m_palette.nColorCount = 8;
     dlg.m_palette.nPaletteType = 2;
@@ -184,6 +187,8 @@ void BenchConverter()
     for (Ours& o : ours) {
         const std::string out = dir + (o.perFile ? "\\per-file" : "\\list") + (o.extension[1] == 'G' ? "-gif" : "-png");
         CreateDirectoryA(out.c_str(), nullptr);
+        for (int i = 0; i < kFiles; ++i)
+            DeleteFileA((out + "\\" + Name(i, o.extension)).c_str());
         dlg.m_strOutputPath = (out + "\\").c_str();
         for (int i = 0; i < dlg.m_arrExtensions.GetSize(); ++i)
             if (strcmp(dlg.m_arrExtensions[i], o.extension) == 0)
@@ -195,6 +200,12 @@ void BenchConverter()
                 for (const std::string& f : jpegs)
                     ConvertList(dlg, {f});
         }, 3).medianMs / 1000.0;
+        if (GetFileAttributesA((out + "\\" + Name(kFiles - 1, o.extension)).c_str()) == INVALID_FILE_ATTRIBUTES) {
+            qdbench::Report(o.name, "the run wrote no files");
+            dlg.DestroyWindow();
+            g_converter.m_pMainWnd = nullptr;
+            return;
+        }
         o.psnr = MeanPsnr(out, o.extension);
     }
     dlg.DestroyWindow();

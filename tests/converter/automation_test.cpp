@@ -55,29 +55,33 @@ std::vector<uint8_t> Bmp2x1(const std::vector<uint8_t>& bgr)
     return f;
 }
 
+struct DialogSearch {
+    DWORD process;
+    HWND except, found;
+};
+
+// Window enumeration callbacks are stdcall functions (a lambda does not convert on i686).
+BOOL CALLBACK FindOtherDialog(HWND wnd, LPARAM lp)
+{
+    auto* s = reinterpret_cast<DialogSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(wnd, &owner);
+    char cls[16] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (owner == s->process && wnd != s->except && IsWindowVisible(wnd) && strcmp(cls, "#32770") == 0) {
+        s->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // A visible dialog of the process other than `except`, null after the time-out.
 HWND WaitForOtherDialog(DWORD process, HWND except, DWORD timeoutMs)
 {
-    struct Search {
-        DWORD process;
-        HWND except, found;
-    } search{process, except, nullptr};
+    DialogSearch search{process, except, nullptr};
     qdtest::PumpUntil(
         [&] {
-            EnumWindows(
-                [](HWND wnd, LPARAM lp) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(lp);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(wnd, &owner);
-                    char cls[16] = {};
-                    GetClassNameA(wnd, cls, sizeof cls);
-                    if (owner == s->process && wnd != s->except && IsWindowVisible(wnd) && strcmp(cls, "#32770") == 0) {
-                        s->found = wnd;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&search));
+            EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&search));
             return search.found != nullptr;
         },
         timeoutMs);
