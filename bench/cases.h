@@ -17,5 +17,6 @@ void BenchImages();  // bench_images.cpp, built with ioxfer32
 void BenchToollibs();  // bench_toollibs.cpp, built with the size tool's resampling
 void BenchPainting();  // bench_painting.cpp, built with the brush engine's pixel work
 void BenchDocument();  // bench_document.cpp, built with the paint program's shell
+void BenchConverter();  // bench_converter.cpp, built with the batch converter
 void BenchFilters();  // bench_filters.cpp, built with plugin and the distortion module
 void BenchZenbor();  // bench_zenbor.cpp, built with plugin, the art module and ioxfer32

@@ -47,6 +47,9 @@ static const BenchEntry kCases[] = {
 #ifdef QD_BENCH_DOCUMENT
     {"document", BenchDocument},
 #endif
+#ifdef QD_BENCH_CONVERTER
+    {"converter", BenchConverter},
+#endif
 #ifdef QD_BENCH_FILTERS
     {"filters", BenchFilters},
 #endif

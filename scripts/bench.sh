@@ -4,6 +4,10 @@
 #   scripts/bench.sh [--x86_64] [case ...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
+# Cases that make windows need an X server: without one, run under a private Xvfb.
+if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
 builds=${QD_BUILD_DIR:-$here/build}
 arch=i686
 if [ "${1:-}" = --x86_64 ] || [ "${1:-}" = --i686 ]; then

@@ -836,13 +836,14 @@ public:
 
 TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
 {
-    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\olvex.exe";
-    if (qdtest::FileExists(quillet) || !qdtest::FileExists(olvex))
-        GTEST_SKIP() << "the real converter lies beside the tests, or the capture program is not built";
-    // The real capture program is moved away to see the items off, and back (under the name
-    // the build gives it: the folder may tell names by case).
-    std::string away = olvex + ".away";
-    ASSERT_TRUE(MoveFileA(olvex.c_str(), away.c_str()));
+    std::string quillet = qdtest::BinDir() + "\\quillet.exe", olvex = qdtest::BinDir() + "\\olvex.exe";
+    if (!qdtest::FileExists(quillet) || !qdtest::FileExists(olvex))
+        GTEST_SKIP() << "the converter or the capture program is not built";
+    // The real programs are moved away to see the items off, and back (under the names
+    // the build gives them: the folder may tell names by case).
+    std::string quilletAway = quillet + ".away", olvexAway = olvex + ".away";
+    ASSERT_TRUE(MoveFileA(quillet.c_str(), quilletAway.c_str()));
+    ASSERT_TRUE(MoveFileA(olvex.c_str(), olvexAway.c_str()));
     auto state = [](UINT id) {
         UpdateProbe ui;
         ui.m_nID = id;
@@ -852,14 +853,21 @@ TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
     EXPECT_FALSE(state(32956).first);
     EXPECT_FALSE(state(32958).first);
     EXPECT_FALSE(state(32957).first);
-    std::string marker = qdtest::BinDir() + "\\foundation_tests.exe";
-    ASSERT_TRUE(CopyFileA(marker.c_str(), quillet.c_str(), FALSE));
-    ASSERT_TRUE(MoveFileA(away.c_str(), olvex.c_str()));
+    ASSERT_TRUE(MoveFileA(quilletAway.c_str(), quillet.c_str()));
+    ASSERT_TRUE(MoveFileA(olvexAway.c_str(), olvex.c_str()));
     EXPECT_TRUE(state(32956).first);
     EXPECT_TRUE(state(32958).first);
     EXPECT_EQ(std::make_pair(BOOL(TRUE), 1), state(32957));
-    DeleteFileA(quillet.c_str());
-    EXPECT_FALSE(state(32956).first);
+
+    // The converter item starts the batch converter beside the program.
+    qdtest::SendCommand(Frame()->m_hWnd, 32956);
+    HWND converter = nullptr;
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return (converter = FindWindowA(nullptr, "QN Batch Converter v.1.0")) != nullptr; },
+                                  20000));
+    if (converter) {
+        PostMessageA(converter, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(converter); }, 20000));
+    }
 
     // The capture item starts the capture program (and minimises the paint program).
     qdtest::SendCommand(Frame()->m_hWnd, 32958);

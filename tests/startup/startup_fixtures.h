@@ -72,13 +72,7 @@ inline void SaveWindowShot(HWND wnd, const std::string& name)
     if (GetFileAttributesA("Z:\\tmp\\startup-shots") == INVALID_FILE_ATTRIBUTES)
         return;
     qdtest::PumpFor(300);
-    RECT r;
-    GetWindowRect(wnd, &r);
-    HDC screen = GetDC(nullptr);
-    qdtest::Pixels px = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
-    if (!px.empty())
-        qdtest::SaveBmp(px, "Z:\\tmp\\startup-shots\\" + name);
+    qdtest::SaveWindowPicture(wnd, "Z:\\tmp\\startup-shots\\" + name);
 }
 
 }  // namespace startup

@@ -592,6 +592,17 @@ bool SaveBmp(const Pixels& px, const std::string& path)
     return WriteFileBytes(path, out);
 }
 
+bool SaveWindowPicture(HWND wnd, const std::string& path)
+{
+    RECT r;
+    if (!GetWindowRect(wnd, &r))
+        return false;
+    HDC screen = GetDC(nullptr);
+    Pixels px = CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ReleaseDC(nullptr, screen);
+    return !px.empty() && SaveBmp(px, path);
+}
+
 // ---- test window --------------------------------------------------------------------
 
 TestWindow::TestWindow(Proc proc, int clientW, int clientH, DWORD style) : proc_(std::move(proc))

@@ -164,6 +164,9 @@ Pixels CaptureOnScreen(HWND wnd);
 Pixels CaptureDC(HDC dc, int x, int y, int width, int height);
 // Saves pixels as a 24-bit BMP (for looking at a failure).
 bool SaveBmp(const Pixels& px, const std::string& path);
+// The window as it is on the screen (frame and caption included) as a 24-bit BMP, for
+// looking at what a test showed; false when nothing could be read.
+bool SaveWindowPicture(HWND wnd, const std::string& path);
 
 // A plain top-level test window with a window procedure given as a function.
 class TestWindow {

@@ -241,10 +241,14 @@ using FwMemberFn = Sig Owner::*;
 #define ON_WM_CANCELMODE() FW_WM(WM_CANCELMODE, FwSig_v_v, void(), OnCancelMode)
 #define ON_WM_CAPTURECHANGED() FW_WM(WM_CAPTURECHANGED, FwSig_v_W, void(CWnd*), OnCaptureChanged)
 
+struct FwInterfaceMap;
+class FwAutomation;
+
 class CCmdTarget : public CObject {
     DECLARE_DYNAMIC(CCmdTarget)
 public:
     CCmdTarget() = default;
+    ~CCmdTarget() override;
 
     // Looks for a handler of command `id` with code `code` (CN_COMMAND, a notification code,
     // CN_UPDATE_COMMAND_UI or FW_NOTIFY_CODE) in this object's map chain and calls it; with
@@ -257,14 +261,30 @@ public:
     void EndWaitCursor();
     void RestoreWaitCursor();
 
+    // ---- OLE automation (fwole.h) ----
+    // Gives the object its IDispatch, counted from one reference (the creator's).
+    void EnableAutomation();
+    // The object's IDispatch, null before EnableAutomation; `addRef` takes a reference.
+    IDispatch* GetIDispatch(BOOL addRef);
+    ULONG ExternalAddRef();
+    ULONG ExternalRelease();
+    HRESULT ExternalQueryInterface(const IID* iid, void** out);
+    // The last reference went: deletes the object.
+    virtual void OnFinalRelease();
+
 protected:
     static const FwMsgMap* GetThisMessageMap();
     virtual const FwMsgMap* GetMessageMap() const;
+    static const FwInterfaceMap* GetThisInterfaceMap();
+    virtual const FwInterfaceMap* GetInterfaceMap() const;
 
     // Calls one map entry with the arguments of its kind; FALSE when a handler declined.
     BOOL DispatchCmdMsg(UINT id, int code, FW_PMSG pfn, void* extra, UINT sig);
 
     friend class CWnd;
+
+private:
+    FwAutomation* automation_ = nullptr;
 };
 
 // First entry of `map` and its bases that matches (message, code, id), or null.
