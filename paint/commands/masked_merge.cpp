@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "shell_services.h"
+#include "command_services.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CMaskedMerge::RunRow(MergeMode mode)
 
 BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment)
 {
-    return Merge(base, processed, fragment, ShellServices()->EdgeHidingDegree());
+    return Merge(base, processed, fragment, CommandServices()->EdgeHidingDegree());
 }
 
 BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree)

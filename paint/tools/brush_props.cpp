@@ -4,11 +4,11 @@
 #include <commctrl.h>
 
 #include "brush_panes.h"
+#include "dravel_res.h"
 #include "image_helpers.h"
 #include "paint_brush_tool.h"
 #include "qdtmb.h"
 #include "tool_services.h"
-#include "tools_resource.h"
 
 namespace {
 

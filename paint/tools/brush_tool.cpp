@@ -4,8 +4,6 @@
 
 #include "image_helpers.h"
 #include "tool_services.h"
-#include "zenbor_doc.h"
-#include "zenbor_view.h"
 
 CBrushTool::CBrushTool() = default;
 
@@ -41,12 +39,12 @@ void CBrushTool::SetSelectionMask(LPFRG fragment, CZenborView* view)
     // The mask of the shape itself (edge hiding off) is inverted here; the document's
     // smoothed mask already holds the selection's coverage.
     bool holdsShape = true;
-    if (ToolServices()->EdgeHidingDegree() == 0) {
+    CToolServices* services = ToolServices();
+    if (services->EdgeHidingDegree() == 0) {
         m_pMaskImage = GetMaskWA(m_hMask);
     } else {
-        CZenborDoc* doc = view ? view->GetDocument() : nullptr;
-        if (doc && doc->m_pMaskImage) {
-            m_pMaskImage = doc->m_pMaskImage;
+        if (WA* smoothed = services->SelectionMask(view)) {
+            m_pMaskImage = smoothed;
             m_pMaskImage->AddRef();
         }
         holdsShape = false;
@@ -85,8 +83,7 @@ void CBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     m_bFirstDabPending = 1;
     m_ptPrev = POINT{x, y};
     m_nSpacingThreshold = brush::SpacingThreshold(m_nBrushW, m_nBrushH, m_nSpacingDivisor);
-    CZenborDoc* doc = view->GetDocument();
-    SetSelectionMask(doc ? doc->m_pSelection : nullptr, view);
+    SetSelectionMask(ToolServices()->Selection(view), view);
     if (m_bDrawFirstDab)
         PlaceDabAtViewPoint(x, y);
 }
@@ -173,42 +170,26 @@ BOOL CBrushTool::PaintDab()
     return TRUE;
 }
 
-void CBrushTool::InvalidateImageUnder(RECT viewBox, QD_DRAWCONTEXT* dc)
-{
-    dc->m_xform.XForm(&viewBox, QDXF_RECT);
-    dc->InvalidateImageRect(&viewBox);
-}
-
 void CBrushTool::CountRedraw(CZenborView* view)
 {
     // A long stroke is shown while the button is held, not only when the queue empties.
     if (++m_nRedrawCount >= m_nRedrawBatch) {
-        ::UpdateWindow(view->m_hWnd);
+        ::UpdateWindow(ToolServices()->ViewWindow(view));
         m_nRedrawCount = 0;
     }
 }
 
 void CBrushTool::RedrawRect(const RECT* viewRect, CZenborView* view)
 {
-    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
-    if (!dc)
-        return;
-    InvalidateImageUnder(*viewRect, dc);
-    ::InvalidateRect(view->m_hWnd, viewRect, FALSE);
-    CountRedraw(view);
+    if (view && ToolServices()->RedrawViewRect(view, *viewRect))
+        CountRedraw(view);
 }
 
 void CBrushTool::RedrawRegion(CRgn* viewRegion, CZenborView* view)
 {
-    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
     HRGN rgn = viewRegion ? HRGN(viewRegion->m_hObject) : nullptr;
-    if (!dc || !rgn)
-        return;
-    RECT box;
-    ::GetRgnBox(rgn, &box);
-    InvalidateImageUnder(box, dc);
-    ::InvalidateRgn(view->m_hWnd, rgn, FALSE);
-    CountRedraw(view);
+    if (view && rgn && ToolServices()->RedrawViewRegion(view, rgn))
+        CountRedraw(view);
 }
 
 void CBrushTool::QueueLine(int, int, int, int) {}

@@ -2,17 +2,7 @@
 #include "tool_services.h"
 
 #include "framework.h"
-#include "shell_services.h"
-
-void CToolServices::GetColors(COLORREF* paint, COLORREF* paper)
-{
-    ShellServices()->GetColors(paint, paper);
-}
-
-int CToolServices::EdgeHidingDegree()
-{
-    return ShellServices()->EdgeHidingDegree();
-}
+#include "qdwa.h"
 
 int CToolServices::GetProfileInt(const char* section, const char* key, int defaultValue)
 {
@@ -24,6 +14,14 @@ void CToolServices::WriteProfileInt(const char* section, const char* key, int va
 {
     if (CWinApp* app = AfxGetApp())
         app->WriteProfileInt(section, key, value);
+}
+
+int CToolServices::PushUndo(CZenborView*, WA* image)
+{
+    // No document to take it.
+    if (image)
+        image->Release();
+    return 0;
 }
 
 namespace {

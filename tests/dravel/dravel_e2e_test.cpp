@@ -270,7 +270,7 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
     std::string picture = source;
     if (picture.rfind("/", 0) == 0)
         picture = "Z:" + picture;
-    const Picture splash = ReadBack(picture + "\\paint\\shell\\res\\splash.bmp");
+    const Picture splash = ReadBack(picture + "\\paint\\shell\\app\\res\\splash.bmp");
     ASSERT_GT(splash.width, 0);
 
     ASSERT_TRUE(Start());
