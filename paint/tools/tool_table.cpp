@@ -1,4 +1,4 @@
-// The tool switch's table. A tool class that joins the program gets its maker here.
+// The tool switch's table: every tool command with its toolbar and the maker of its tool.
 #include "tool_table.h"
 
 #include "dravel_res.h"

@@ -12,7 +12,7 @@ struct ToolCommand {
     UINT id;
     ToolBarKind bar;
     BOOL commitPaste;           // the active view commits its pending paste first
-    CSelect* (*make)();         // null while the tool's class is not part of the program
+    CSelect* (*make)();         // null: the command makes no tool and stays disabled
 };
 
 // The entry of `id`, null for a command that is not a tool command.

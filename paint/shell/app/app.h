@@ -66,7 +66,7 @@ public:
     void OnEdgeHidingMenu();
     void OnPrintSetup();
 
-    // ---- members (in the order other parts know them) ----
+    // ---- members ----
     int m_nEdgeDegree = 0;
     BOOL m_bPluginsReady = FALSE;
     CMyMenu* m_pEdgeMenu = nullptr;

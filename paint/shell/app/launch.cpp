@@ -62,18 +62,6 @@ HWND FindInstanceWindow(const char* prefix)
     return search.found;
 }
 
-BOOL CheckEscapeKey()
-{
-    MSG msg;
-    for (int removed = 0; removed < 17; ++removed) {
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            return FALSE;
-        if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE)
-            return TRUE;
-    }
-    return FALSE;
-}
-
 BOOL StartProgramFile(const std::string& exe, const std::string& args, DWORD* processId)
 {
     std::string line = "\"" + exe + "\"";

@@ -1,7 +1,6 @@
 // What dravel does with other programs and windows around its start: the program's own
 // folder, the hand-over of a file to a running copy (the dropped-files block and the search
-// for the copy's window), starting the programs beside it and the escape-key scan of the
-// progress box.
+// for the copy's window) and starting the programs beside it.
 #pragma once
 
 #include <windows.h>
@@ -23,7 +22,3 @@ HWND FindInstanceWindow(const char* prefix);
 // named as the application, so a space in its folder cannot make another program start.
 // FALSE when it cannot start; `processId` receives the new process's id.
 BOOL StartProgramFile(const std::string& exe, const std::string& args, DWORD* processId = nullptr);
-
-// Removes up to 17 pending messages of this thread (without dispatching them) and reports
-// whether one of them was the release of Esc.
-BOOL CheckEscapeKey();

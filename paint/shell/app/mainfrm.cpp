@@ -337,7 +337,7 @@ void CMainFrame::DropToolOrCommitPaste()
 
 void CMainFrame::FinishText()
 {
-    // The text tool joins the tool switch with its own class; until then no tool is a text.
+    // Ends the text input of a current text tool; none of the tool switch's tools takes text.
 }
 
 BOOL CMainFrame::OnToolCommand(UINT id)

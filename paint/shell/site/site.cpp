@@ -428,6 +428,18 @@ void FreeToolSite()
     g_host = nullptr;
 }
 
+BOOL CheckEscapeKey()
+{
+    MSG msg;
+    for (int removed = 0; removed < 17; ++removed) {
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            return FALSE;
+        if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE)
+            return TRUE;
+    }
+    return FALSE;
+}
+
 SitePrivateData* ToolSite() { return g_record ? &g_record->data : nullptr; }
 CSiteHost* ToolSiteHost() { return g_host; }
 

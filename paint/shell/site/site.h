@@ -27,6 +27,10 @@ void FreeToolSite();
 SitePrivateData* ToolSite();
 CSiteHost* ToolSiteHost();
 
+// The progress display's cancel test: removes up to 17 pending messages of this thread
+// (without dispatching them) and reports whether one of them was the release of Esc.
+BOOL CheckEscapeKey();
+
 // Only fills the record (no registration): for tests of its layout.
 void FillSiteRecord(SiteRecord* record);
 
