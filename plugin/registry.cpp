@@ -371,7 +371,7 @@ bool CPIRegistry::Start(const char* registryPath, const char* pluginFolder)
     CopyText(m_registryPath, sizeof m_registryPath, registryPath);
     CopyText(m_pluginFolder, sizeof m_pluginFolder, pluginFolder ? pluginFolder : "");
     char other[128] = {};
-    if (LoadLangString(PIModule(), 5101, other, sizeof other) > 0)
+    if (LoadLangString(PIModule(), IDS_CATEGORY_OTHER, other, sizeof other) > 0)
         CopyText(m_categories[0].name, sizeof m_categories[0].name, other);
     if (!ReadFile())
         m_changed = true;
@@ -496,7 +496,7 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
             count += ModuleFiles(f).size();
         if (count > 0) {
             progress->SetRange(int(count));
-            progress->SetStatus(20003);
+            progress->SetStatus(IDS_ADDING_PLUGINS);
             progress->Show(true, false);
         }
         done = 0;
@@ -535,7 +535,7 @@ void CPIRegistry::ScanFolder(const std::string& folder, Handler handler, std::ve
         if (seen)
             seen->push_back(file.path);
         if (progress)
-            progress->SetItemText(1009, file.path.c_str());
+            progress->SetItemText(IDC_SCAN_MODULE, file.path.c_str());
         bool ok = true;
         switch (handler) {
         case Handler::Remove:
@@ -605,7 +605,7 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             CopyText(rec.aboutName, sizeof rec.aboutName, about.c_str());
             memcpy(rec.caseInfo, d.caseInfo, sizeof rec.caseInfo);
             if (progress)
-                progress->SetItemText(1008, rec.filterName);
+                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
             Add(rec);
         }
         (void)ended;
@@ -639,7 +639,7 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             if (firstRegistered)
                 strcpy(rec.aboutName, "ENTRYPOINT1");
             if (progress)
-                progress->SetItemText(1008, rec.filterName);
+                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
             Add(rec);
         }
     } catch (const std::bad_alloc&) {
