@@ -66,6 +66,11 @@ class WAError : public std::runtime_error {
 public:
     explicit WAError(const char* what) : std::runtime_error(what) {}
 };
+// Thrown when the pixels or palette of an image cannot be allocated.
+class WANoMemory : public WAError {
+public:
+    explicit WANoMemory(const char* what) : WAError(what) {}
+};
 
 struct WAINFO {
     int nKind;

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "globalblock.h"
+#include "workblock.h"
 #include "plugin.h"
 #include "registry.h"
 #include "tiles.h"

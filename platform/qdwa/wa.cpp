@@ -100,7 +100,7 @@ void WA::Allocate(int kind, int width, int height)
         free(m_pPalette);
         m_pBits = nullptr;
         m_pPalette = nullptr;
-        throw WAError("not enough memory for the image");
+        throw WANoMemory("not enough memory for the image");
     }
 }
 
