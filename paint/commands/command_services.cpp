@@ -1,10 +1,7 @@
 // The commands' services in effect.
 #include "command_services.h"
 
-namespace {
-CCommandServices g_defaults;
-CCommandServices* g_services = &g_defaults;
-}  // namespace
+#include "services_slot.h"
 
-CCommandServices* CommandServices() { return g_services; }
-void SetCommandServices(CCommandServices* services) { g_services = services ? services : &g_defaults; }
+CCommandServices* CommandServices() { return ServicesSlot<CCommandServices>::Get(); }
+void SetCommandServices(CCommandServices* services) { ServicesSlot<CCommandServices>::Set(services); }

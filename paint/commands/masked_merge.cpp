@@ -4,66 +4,18 @@
 #include <algorithm>
 
 #include "command_services.h"
+#include "win/fragment.h"
+#include "win/global_block.h"
+#include "win/image_ref.h"
+#include "win/pixel_access.h"
 
 namespace {
 
-// Owns one fragment-library mask.
-struct MaskRef {
-    LPFRG mask;
-    ~MaskRef() { DeleteFragment(mask); }
+struct EndSmooth {
+    void operator()(HSMOOTHEDGE state) const noexcept { EndSmoothEdge(state); }
 };
-
-// Owns one reference on an image.
-struct ImageRef {
-    WA* image;
-    ~ImageRef()
-    {
-        if (image)
-            image->Release();
-    }
-};
-
 // Owns the smoothed-edge state.
-struct SmoothRef {
-    HSMOOTHEDGE state;
-    ~SmoothRef()
-    {
-        if (state)
-            EndSmoothEdge(state);
-    }
-};
-
-// A locked, zero-filled movable global memory block.
-struct GlobalRow {
-    HGLOBAL block = nullptr;
-    BYTE* bytes = nullptr;
-    explicit GlobalRow(int size)
-    {
-        block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(size));
-        if (block)
-            bytes = static_cast<BYTE*>(::GlobalLock(block));
-    }
-    ~GlobalRow()
-    {
-        if (!block)
-            return;
-        if (bytes)
-            ::GlobalUnlock(block);
-        ::GlobalFree(block);
-    }
-    GlobalRow(const GlobalRow&) = delete;
-    GlobalRow& operator=(const GlobalRow&) = delete;
-};
-
-// A row through an accessor; null for a row the accessor does not give.
-BYTE* RowOf(WAPIX& access, int row)
-{
-    try {
-        return access.GetAccessToRow(row);
-    } catch (...) {
-        return nullptr;
-    }
-}
+using SmoothState = win::Owner<HSMOOTHEDGE, EndSmooth>;
 
 }  // namespace
 
@@ -105,47 +57,46 @@ BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree
     if (m_rect.width <= 0 || m_rect.height <= 0)
         return TRUE;
 
-    MaskRef mask{CreateEmptyMask(&m_rect)};
-    if (!mask.mask)
+    win::Fragment mask(CreateEmptyMask(&m_rect));
+    if (!mask)
         return FALSE;
-    PutFragmentToMask(mask.mask, fragment, FRGMASK_SHAPE);
+    PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE);
 
+    win::PixelAccess baseAccess(base, 1), processedAccess(processed, 0);
     if (edgeDegree > 0) {
-        GlobalRow weights(m_rect.width);
-        if (!weights.bytes)
+        // The weights of a row: a locked, zero-filled movable global block.
+        win::GlobalBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(m_rect.width));
+        win::GlobalLockScope weights(block.get());
+        if (!weights.data())
             return FALSE;
-        SmoothRef smooth{InitSmoothEdge(mask.mask, edgeDegree)};
-        if (!smooth.state)
+        SmoothState smooth(InitSmoothEdge(mask.get(), edgeDegree));
+        if (!smooth)
             return FALSE;
-        WAPIX baseAccess(base, 1);
-        WAPIX processedAccess(processed, 0);
-        m_pWeightRow = weights.bytes;
+        m_pWeightRow = weights.as<BYTE>();
         // The smoothed rows read 0 inside the shape: the base's share. An inverted
         // fragment selects the outside, where they read 255: there they are the coverage.
         const MergeMode mode = inverted ? MergeMode::A : MergeMode::B;
         for (int y = m_rect.y; y < m_rect.y + m_rect.height; ++y) {
-            m_pBaseRow = RowOf(baseAccess, y);
-            m_pProcessedRow = RowOf(processedAccess, y);
+            m_pBaseRow = win::SafeGetRow(y, baseAccess.get());
+            m_pProcessedRow = win::SafeGetRow(y, processedAccess.get());
             if (!m_pBaseRow || !m_pProcessedRow)
                 continue;
-            GetSmoothEdge(weights.bytes, y, m_rect.x, m_rect.width, edgeDegree, smooth.state);
+            GetSmoothEdge(weights.as<BYTE>(), y, m_rect.x, m_rect.width, edgeDegree, smooth.get());
             RunRow(mode);
         }
         m_pWeightRow = nullptr;
         return TRUE;
     }
 
-    ImageRef maskImage{GetMaskWA(mask.mask)};
-    if (!maskImage.image)
+    win::ImageRef maskImage(GetMaskWA(mask.get()));
+    if (!maskImage)
         return TRUE;
-    WAPIX baseAccess(base, 1);
-    WAPIX processedAccess(processed, 0);
-    WAPIX maskAccess(maskImage.image, 0);
+    win::PixelAccess maskAccess(maskImage.get(), 0);
     const MergeMode mode = inverted ? MergeMode::B : MergeMode::A;
     for (int i = 0; i < m_rect.height; ++i) {
-        m_pBaseRow = RowOf(baseAccess, m_rect.y + i);
-        m_pProcessedRow = RowOf(processedAccess, m_rect.y + i);
-        m_pWeightRow = RowOf(maskAccess, i);
+        m_pBaseRow = win::SafeGetRow(m_rect.y + i, baseAccess.get());
+        m_pProcessedRow = win::SafeGetRow(m_rect.y + i, processedAccess.get());
+        m_pWeightRow = win::SafeGetRow(i, maskAccess.get());
         if (m_pBaseRow && m_pProcessedRow && m_pWeightRow)
             RunRow(mode);
     }

@@ -2,8 +2,10 @@
 // redrawing the view rectangle under each dab.
 #include "brush_tool.h"
 
+#include "dab_blend.h"
 #include "image_helpers.h"
 #include "tool_services.h"
+#include "win/guard.h"
 
 CBrushTool::CBrushTool() = default;
 
@@ -90,9 +92,10 @@ void CBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
 
 namespace {
 
+// A system callback: no exception goes back through the system.
 void CALLBACK DabAlongLine(int x, int y, LPARAM tool)
 {
-    reinterpret_cast<CBrushTool*>(tool)->PlaceDab(x, y);
+    win::Catch([&] { reinterpret_cast<CBrushTool*>(tool)->PlaceDab(x, y); });
 }
 
 }  // namespace
@@ -146,27 +149,12 @@ void CBrushTool::PlaceDab(int x, int y)
 
 BOOL CBrushTool::PaintDab()
 {
-    brush::ImageRows img = ImageRows();
-    if (!img.bits)
-        return TRUE;
-    const brush::Rect r = brush::Intersect(brush::Rect{m_rcWork.left, m_rcWork.top, m_rcWork.right, m_rcWork.bottom},
-                                           brush::Rect{0, 0, img.width, img.height});
-    BYTE weights[512];
-    for (int y = r.top; y < r.bottom; ++y) {
-        BYTE* row = img.Row(y);
-        for (int x0 = r.left; x0 < r.right; x0 += 512) {
-            const int n = r.right - x0 < 512 ? r.right - x0 : 512;
-            m_mask.WeightRow(y, x0, x0 + n, weights);
-            for (int i = 0; i < n; ++i) {
-                const int m = weights[i];
-                if (m == 0)
-                    continue;
-                BYTE* p = row + size_t(x0 + i) * 3;
-                for (int c = 0; c < 3; ++c)
-                    p[c] = BYTE((m_paint[2 - c] * m + p[c] * (255 - m)) / 255);
-            }
-        }
-    }
+    const brush::ImageRows img = ImageRows();
+    const pixel::ImageView view{img.bits, img.stride, img.width, img.height, img.kind};
+    const pixel::Rect work{int(m_rcWork.left), int(m_rcWork.top), int(m_rcWork.right - m_rcWork.left),
+                           int(m_rcWork.bottom - m_rcWork.top)};
+    BlendColour(view, work, pixel::Rgb{m_paint[0], m_paint[1], m_paint[2]},
+                [&](int y, int x0, int x1, uint8_t* weights) { m_mask.WeightRow(y, x0, x1, weights); });
     return TRUE;
 }
 

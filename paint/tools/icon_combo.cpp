@@ -3,6 +3,9 @@
 
 #include <cstring>
 
+#include "image_helpers.h"
+#include "win/gdi.h"
+
 const UINT kSizeBitmaps[6] = {283, 282, 284, 285, 286, 287};
 const UINT kBrushTypeBitmaps[16] = {248, 249, 250, 251, 252, 253, 280, 281, 246, 242, 243, 245, 247, 244, 241, 322};
 const UINT kPaperBitmaps[15] = {0, 254, 257, 261, 260, 255, 265, 256, 258, 259, 262, 266, 267, 263, 264};
@@ -27,16 +30,12 @@ void CIconCombo::DrawItem(LPDRAWITEMSTRUCT di)
     const RECT& r = di->rcItem;
     SIZE bmp{0, 0};
     if (UINT id = BitmapOf(int(di->itemID))) {
-        if (HBITMAP bitmap = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id))) {
+        win::GdiObject<HBITMAP> bitmap(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)));
+        if (bitmap) {
             BITMAP info{};
             ::GetObjectA(bitmap, sizeof info, &info);
             bmp = SIZE{info.bmWidth, info.bmHeight};
-            HDC mem = CreateCompatibleDC(di->hDC);
-            HGDIOBJ old = SelectObject(mem, bitmap);
-            BitBlt(di->hDC, r.left, r.top, bmp.cx, bmp.cy, mem, 0, 0, SRCCOPY);
-            SelectObject(mem, old);
-            DeleteDC(mem);
-            DeleteObject(bitmap);
+            DrawBitmap(di->hDC, r.left, r.top, bmp.cx, bmp.cy, bitmap);
         }
     }
     char text[248] = {};

@@ -3,6 +3,7 @@
 
 #include "image_helpers.h"
 #include "tool_services.h"
+#include "win/image_ref.h"
 
 IMPLEMENT_DYNAMIC(CToolMy, CSelect)
 
@@ -24,15 +25,8 @@ namespace {
 
 brush::ImageRows RowsOf(const WA* image)
 {
-    brush::ImageRows r;
-    if (image && image->RowBits(0)) {
-        r.bits = image->RowBits(0);
-        r.stride = image->m_nBytesPerRow;
-        r.width = image->m_nWidth;
-        r.height = image->m_nHeight;
-        r.kind = image->m_nKind;
-    }
-    return r;
+    const pixel::ImageView v = win::ViewOf(image);
+    return brush::ImageRows{v.bits, v.stride, v.width, v.height, v.kind};
 }
 
 }  // namespace

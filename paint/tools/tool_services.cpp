@@ -3,6 +3,7 @@
 
 #include "framework.h"
 #include "qdwa.h"
+#include "services_slot.h"
 
 int CToolServices::GetProfileInt(const char* section, const char* key, int defaultValue)
 {
@@ -24,17 +25,5 @@ int CToolServices::PushUndo(CZenborView*, WA* image)
     return 0;
 }
 
-namespace {
-CToolServices g_defaults;
-CToolServices* g_services = &g_defaults;
-}  // namespace
-
-CToolServices* ToolServices()
-{
-    return g_services;
-}
-
-void SetToolServices(CToolServices* services)
-{
-    g_services = services ? services : &g_defaults;
-}
+CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
+void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

@@ -19,6 +19,8 @@
 #include "quend_child_frm.h"
 #include "startwnd.h"
 #include "toolrun.h"
+#include "win/gdi.h"
+#include "win/global_block.h"
 #include "wndclasses.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
@@ -43,10 +45,9 @@ void CZenborApp::ReadStartSettings()
     m_rcMainWnd[3] = int(GetProfileInt("MAINWNDPOS", "YSIZE", 0));
     int screenW = 0, screenH = 0;
     if (m_rcMainWnd[2] != 0 && m_rcMainWnd[3] != 0) {
-        HDC dc = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-        screenW = ::GetDeviceCaps(dc, HORZRES);
-        screenH = ::GetDeviceCaps(dc, VERTRES);
-        ::DeleteDC(dc);
+        win::WindowDC screen(nullptr);
+        screenW = ::GetDeviceCaps(screen, HORZRES);
+        screenH = ::GetDeviceCaps(screen, VERTRES);
     }
     m_bMaximized = StartMaximized(m_bMaximized, m_rcMainWnd[0], m_rcMainWnd[1], m_rcMainWnd[2], m_rcMainWnd[3],
                                   screenW, screenH);
@@ -510,15 +511,12 @@ void CZenborApp::SetEdgeHidingDegree(int degree)
 
 void CZenborApp::PutFragmentMarker()
 {
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE | GMEM_SHARE, 4);
-    if (!block)
+    win::GlobalBlock block(GMEM_MOVEABLE | GMEM_SHARE, 4);
+    if (!block || !m_cfFragment || !::OpenClipboard(FwHwnd(m_pMainWnd)))
         return;
-    if (!m_cfFragment || !::OpenClipboard(FwHwnd(m_pMainWnd))) {
-        ::GlobalFree(block);
-        return;
-    }
-    if (!::SetClipboardData(m_cfFragment, block))
-        ::GlobalFree(block);
+    // The clipboard takes the block once it holds it.
+    if (::SetClipboardData(m_cfFragment, block.get()))
+        block.release();
     ::CloseClipboard();
 }
 

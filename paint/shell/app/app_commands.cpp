@@ -17,6 +17,7 @@
 #include "qdwa.h"
 #include "quend_child_frm.h"
 #include "startwnd.h"
+#include "win/global_block.h"
 #include "zenbor_view.h"
 
 BEGIN_MESSAGE_MAP(CZenborApp, CDocApp)
@@ -83,27 +84,9 @@ void CZenborApp::OnFileNew()
         CWaitCursor wait;
         const DWORD dpi = DWORD(m_nNewResolution) & 0xFFFF;
         image->m_dwDPI = dpi | (dpi << 16);
-        WAPIX* pix = NewPixelAccess(image, 1);
-        if (pix) {
-            // The fill goes row by row: the first row is filled pixel by pixel, the rest copy it.
-            const int stride = image->m_nBytesPerRow;
-            BYTE* first = SafeGetRow(0, pix);
-            if (first && image->m_nKind == 16) {
-                for (int x = 0; x < image->m_nWidth; ++x) {
-                    first[x * 3] = m_rgbNewFill[2];
-                    first[x * 3 + 1] = m_rgbNewFill[1];
-                    first[x * 3 + 2] = m_rgbNewFill[0];
-                }
-                for (int y = 1; y < image->m_nHeight; ++y)
-                    if (BYTE* row = SafeGetRow(y, pix))
-                        memcpy(row, first, size_t(stride));
-            } else {
-                for (int y = 0; y < image->m_nHeight; ++y)
-                    for (int x = 0; x < image->m_nWidth; ++x)
-                        pix->SetPixel(x, y, m_rgbNewFill[0], m_rgbNewFill[1], m_rgbNewFill[2]);
-            }
-            FreePixelAccess(pix);
-        }
+        // Every pixel the fill colour (the other kinds than truecolor take its red as their
+        // index or grey level, as a pixel written through an accessor does).
+        FillImage(win::ViewOf(image), pixel::Rgb{m_rgbNewFill[0], m_rgbNewFill[1], m_rgbNewFill[2]}, m_rgbNewFill[0]);
     }
     OpenImageDocument(nullptr, image, nullptr);
     if (CMainFrame* frame = TheMainFrame())
@@ -130,10 +113,7 @@ void CZenborApp::OnPrintSetup()
     pd.hwndOwner = FwHwnd(m_pMainWnd);
     pd.Flags = PD_PRINTSETUP;
     ::PrintDlgA(&pd);
-    if (pd.hDevMode)
-        ::GlobalFree(pd.hDevMode);
-    if (pd.hDevNames)
-        ::GlobalFree(pd.hDevNames);
+    win::GlobalBlock mode(pd.hDevMode), names(pd.hDevNames);
 }
 
 void CZenborApp::OnAcquire() { AcquireTWAIN(FwHwnd(m_pMainWnd), m_bTwainNative, 0); }

@@ -3,6 +3,7 @@
 
 #include "app.h"
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "mainfrm.h"
 
 namespace {
@@ -139,11 +140,7 @@ SIZE BitmapSize(const CBitmap* bmp)
 
 void CopyBitmap(HDC dc, const RECT& r, const CBitmap* bmp)
 {
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, HBITMAP(bmp->m_hObject));
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    DrawBitmap(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, HBITMAP(bmp->m_hObject));
 }
 }  // namespace
 

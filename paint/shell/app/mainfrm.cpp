@@ -12,6 +12,9 @@
 #include "qdtmb.h"
 #include "select.h"
 #include "startwnd.h"
+#include "win/fragment.h"
+#include "win/global_block.h"
+#include "win/guard.h"
 #include "tool_table.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
@@ -530,13 +533,13 @@ LRESULT CMainFrame::OnTabletInfoChange(WPARAM, LPARAM) { return 1; }
 
 LRESULT CMainFrame::OnTwainDib(WPARAM wp, LPARAM)
 {
-    HGLOBAL block = HGLOBAL(wp);
-    if (!block)
-        return 1;
-    WA* image = ImageFromDIBHandle(block, FALSE);
     // The library hands the block over and frees it nowhere: it is freed here once it has
     // been read.
-    GlobalFree(block);
+    win::GlobalBlock block{HGLOBAL(wp)};
+    if (!block)
+        return 1;
+    WA* image = ImageFromDIBHandle(block.get(), FALSE);
+    block.reset();
     if (image)
         if (CZenborApp* app = TheApp())
             app->OpenImageDocument(nullptr, image, nullptr);
@@ -554,69 +557,20 @@ LRESULT CMainFrame::OnTwainImage(WPARAM wp, LPARAM)
 
 namespace {
 
-// Every pixel of the image set to the paper colour: its blue, green, red bytes for true
-// colour, its palette index (low bits) for the other kinds, padding bits of 1-bit rows 0.
-void FillWithPaper(WA* image, const CZenborApp& app)
-{
-    const int width = image->m_nWidth;
-    const int index = app.m_nPaperIndex;
-    for (int y = 0; y < image->m_nHeight; ++y) {
-        BYTE* row = image->RowBits(y);
-        if (!row)
-            continue;
-        switch (image->m_nKind) {
-        case WA_KIND_TRUE:
-            for (int x = 0; x < width; ++x) {
-                row[3 * x] = BYTE(app.m_nPaperB);
-                row[3 * x + 1] = BYTE(app.m_nPaperG);
-                row[3 * x + 2] = BYTE(app.m_nPaperR);
-            }
-            break;
-        case WA_KIND_PAL8:
-        case WA_KIND_GRAY:
-            memset(row, BYTE(index), size_t(width));
-            break;
-        case WA_KIND_PAL4: {
-            const BYTE nibble = BYTE(index & 0x0F);
-            memset(row, nibble << 4 | nibble, size_t(width / 2));
-            if (width & 1)
-                row[width / 2] = BYTE(nibble << 4);
-            break;
-        }
-        case WA_KIND_BW:
-            memset(row, index != 0 ? 0xFF : 0, size_t(width / 8));
-            if (width & 7)
-                row[width / 8] = index != 0 ? BYTE(0xFF00 >> (width & 7)) : 0;
-            break;
-        default: break;
-        }
-    }
-}
-
 // The picture put into a paper-filled copy of itself through the selection; the picture
 // itself when no copy can be made or the merge refuses it. Takes the picture's reference.
 WA* MergeOntoPaper(WA* picture, LPFRG fragment, const CZenborApp& app)
 {
-    WA* copy = nullptr;
-    try {
-        copy = new WA(*picture);
-    } catch (...) {
+    WAPtr copy(NewImageCopy(picture));
+    if (!copy)
         return picture;
-    }
-    FillWithPaper(copy, app);
+    FillImage(win::ViewOf(copy.get()), pixel::Rgb{BYTE(app.m_nPaperR), BYTE(app.m_nPaperG), BYTE(app.m_nPaperB)},
+              app.m_nPaperIndex);
     CMaskedMerge merge{};
-    BOOL merged = FALSE;
-    try {
-        merged = merge.Merge(copy, picture, fragment, app.m_nEdgeDegree);
-    } catch (...) {
-        merged = FALSE;
-    }
-    if (!merged) {
-        copy->Release();
+    if (!win::Guard<BOOL>(FALSE, [&] { return merge.Merge(copy.get(), picture, fragment, app.m_nEdgeDegree); }))
         return picture;
-    }
     picture->Release();
-    return copy;
+    return copy.release();
 }
 
 }  // namespace
@@ -636,23 +590,20 @@ void CMainFrame::OnPasteAsNewImage()
     // The copied selection belongs to this picture: a copy of it, moved to the picture's
     // origin, shapes the picture over the paper colour and becomes the new document's
     // selection.
-    LPFRG fragment = nullptr;
+    win::Fragment fragment;
     if (kept) {
-        fragment = CreateFragmentIndirect(app->m_pClipFragment);
+        fragment.reset(CreateFragmentIndirect(app->m_pClipFragment));
         if (fragment)
-            SetFragmentOriginPoint(fragment, POINT{0, 0});
+            SetFragmentOriginPoint(fragment.get(), POINT{0, 0});
     }
     if (fragment)
-        image = MergeOntoPaper(image, fragment, *app);
+        image = MergeOntoPaper(image, fragment.get(), *app);
     CDocument* doc = app->OpenImageDocument(nullptr, image, nullptr);
     auto* zdoc = dynamic_cast<CZenborDoc*>(doc);
-    if (!fragment)
+    if (!fragment || !zdoc)
         return;
-    if (!zdoc) {
-        DeleteFragment(fragment);
-        return;
-    }
-    zdoc->SetSelection(fragment);
+    // The document owns its selection from here on.
+    zdoc->SetSelection(fragment.release());
     POSITION vp = zdoc->GetFirstViewPosition();
     CView* view = vp ? zdoc->GetNextView(vp) : nullptr;
     if (view && view->IsKindOf(RUNTIME_CLASS(CZenborView))) {

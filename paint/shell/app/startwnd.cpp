@@ -7,7 +7,9 @@
 
 #include "app_rules.h"
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "launch.h"
+#include "win/gdi.h"
 
 // ---- splash ----
 
@@ -68,16 +70,10 @@ int CSplashWnd::OnCreate(LPCREATESTRUCT cs)
 
 void CSplashWnd::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    CPaintDC dc(this);
     BITMAP info{};
     ::GetObjectA(m_hBitmap, sizeof info, &info);
-    HDC mem = ::CreateCompatibleDC(dc);
-    HGDIOBJ old = ::SelectObject(mem, m_hBitmap);
-    ::BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
-    ::SelectObject(mem, old);
-    ::DeleteDC(mem);
-    ::EndPaint(m_hWnd, &ps);
+    DrawBitmap(dc.m_hDC, 0, 0, info.bmWidth, info.bmHeight, m_hBitmap);
 }
 
 BOOL CSplashWnd::PreTranslateAppMessage(MSG* msg)
@@ -216,28 +212,23 @@ HBRUSH CTipDlg::OnCtlColor(CDC* dc, CWnd* wnd, UINT kind)
 
 void CTipDlg::OnPaint()
 {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    CPaintDC paint(this);
+    HDC dc = paint.m_hDC;
     RECT r;
     HWND frame = ::GetDlgItem(m_hWnd, IDC_TIP_PICTURE);
     ::GetWindowRect(frame, &r);
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
     ::FillRect(dc, &r, HBRUSH(::GetStockObject(WHITE_BRUSH)));
-    if (HBITMAP bulb = ::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_TIP_BULB))) {
+    win::GdiObject<HBITMAP> bulb(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDB_TIP_BULB)));
+    if (bulb) {
         BITMAP info{};
         ::GetObjectA(bulb, sizeof info, &info);
-        HDC mem = ::CreateCompatibleDC(dc);
-        HGDIOBJ old = ::SelectObject(mem, bulb);
-        ::BitBlt(dc, r.left, r.top, r.right - r.left, info.bmHeight, mem, 0, 0, SRCCOPY);
-        ::SelectObject(mem, old);
-        ::DeleteDC(mem);
+        DrawBitmap(dc, r.left, r.top, r.right - r.left, info.bmHeight, bulb);
         CString text;
         text.LoadString(IDS_DID_YOU_KNOW);
         RECT line{r.left + info.bmWidth, r.top, r.right, r.top + info.bmHeight};
         ::DrawTextA(dc, text.GetString(), -1, &line, DT_SINGLELINE | DT_VCENTER);
-        ::DeleteObject(bulb);
     }
-    ::EndPaint(m_hWnd, &ps);
 }
 
 void CTipDlg::OnOK()

@@ -10,7 +10,11 @@
 #include "qdwa.h"
 #include "qdwablt.h"
 #include "qdxform.h"
+#include "pictures.h"
 #include "select.h"
+#include "win/gdi.h"
+#include "win/guard.h"
+#include "win/image_ref.h"
 
 namespace {
 
@@ -53,21 +57,20 @@ void PaintDial(HDC dc, const RECT& rc, double a)
     POINT base1{int(r + b * n), int(r - b * c)}, base2{int(r - b * n), int(r + b * c)};
     POINT red[3] = {base1, base2, {int(r + r * c), int(r + r * n)}};
     POINT blue[3] = {base1, base2, {int(r - r * c), int(r - r * n)}};
-    HBRUSH rb = CreateSolidBrush(RGB(255, 0, 0)), bb = CreateSolidBrush(RGB(0, 0, 255));
-    HGDIOBJ old = SelectObject(dc, rb);
-    Polygon(dc, red, 3);
-    SelectObject(dc, bb);
+    win::GdiObject<HBRUSH> rb(CreateSolidBrush(RGB(255, 0, 0))), bb(CreateSolidBrush(RGB(0, 0, 255)));
+    {
+        win::SelectScope brush(dc, rb);
+        Polygon(dc, red, 3);
+    }
+    win::SelectScope brush(dc, bb);
     Polygon(dc, blue, 3);
-    SelectObject(dc, old);
-    DeleteObject(rb);
-    DeleteObject(bb);
 }
 
 // The stroke direction: 50 random strokes along the angle, new ones at every repaint.
 void PaintStrokes(HDC dc, const RECT& rc, double a)
 {
     Rectangle(dc, 0, 0, rc.right, rc.bottom);
-    HGDIOBJ old = SelectObject(dc, GetStockObject(BLACK_PEN));
+    win::SelectScope pen(dc, GetStockObject(BLACK_PEN));
     const int w = rc.right, h = rc.bottom;
     int dx = int(w * cos(a) / 3), dy = int(w * sin(a) / 3);
     for (int i = 0; i < 50; ++i) {
@@ -75,43 +78,53 @@ void PaintStrokes(HDC dc, const RECT& rc, double a)
         MoveToEx(dc, x, y, nullptr);
         LineTo(dc, x + dx, y + dy);
     }
-    SelectObject(dc, old);
 }
+
+// A window procedure of these classes lets no exception back into the system: any failure
+// answers 0.
+template <LRESULT (*Proc)(HWND, UINT, WPARAM, LPARAM)>
+LRESULT CALLBACK Guarded(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+{
+    return win::Guard<LRESULT>(0, [&] { return Proc(wnd, msg, wp, lp); });
+}
+
+// Ends the painting of a window when it goes.
+class PaintScope {
+public:
+    explicit PaintScope(HWND wnd) : wnd_(wnd), dc_(BeginPaint(wnd, &ps_)) {}
+    ~PaintScope() { EndPaint(wnd_, &ps_); }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+    HDC dc() const { return dc_; }
+
+private:
+    HWND wnd_;
+    PAINTSTRUCT ps_{};
+    HDC dc_;
+};
 
 // Both direction classes: the angle in degrees at offset 4, painted by `Paint`.
 template <void (*Paint)(HDC, const RECT&, double)>
-LRESULT CALLBACK DirectionProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT DirectionProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_USER + 100:
         return SetAngle(wnd, lp);
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(wnd, &ps);
+        PaintScope paint(wnd);
         RECT rc;
         GetClientRect(wnd, &rc);
-        Paint(dc, rc, GetWindowLongA(wnd, 4) * kPi / 180);
-        EndPaint(wnd, &ps);
+        Paint(paint.dc(), rc, GetWindowLongA(wnd, 4) * kPi / 180);
         return 0;
     }
     }
     return DefWindowProcA(wnd, msg, wp, lp);
 }
 
-// Nearest colour-bar palette entry: squared distance, first entry below the bound wins.
+// Nearest colour-bar palette entry; -1 when none is near enough.
 int NearestEntry(const PALETTEENTRY* pal, int count, int r, int g, int b)
 {
-    int best = -1;
-    long bound = 0x30000;
-    for (int i = 0; i < count; ++i) {
-        long d = long(pal[i].peRed - r) * (pal[i].peRed - r) + long(pal[i].peGreen - g) * (pal[i].peGreen - g) +
-                 long(pal[i].peBlue - b) * (pal[i].peBlue - b);
-        if (d < bound) {
-            bound = d;
-            best = i;
-        }
-    }
-    return best;
+    return ::NearestEntry(pal, count, r, g, b, -1);
 }
 
 void NotifyToolOfColour()
@@ -130,22 +143,21 @@ void SendSwatch(HWND thumbOrSwatch, int id, COLORREF colour)
 
 void PaintSwatch(HWND wnd)
 {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(wnd, &ps);
+    PaintScope paint(wnd);
+    HDC dc = paint.dc();
     RECT rc;
     GetClientRect(wnd, &rc);
     COLORREF colour = COLORREF(GetWindowLongA(wnd, 4));
     int bevel = short(GetWindowWord(wnd, 12));
     COLORREF fill = IsWindowEnabled(wnd) ? colour : RGB(192, 192, 192);
-    HBRUSH brush = CreateSolidBrush(fill);
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HGDIOBJ ob = SelectObject(dc, brush), op = SelectObject(dc, pen);
-    Rectangle(dc, bevel, bevel, rc.right - bevel, rc.bottom - bevel);
-    SelectObject(dc, ob);
-    SelectObject(dc, op);
-    DeleteObject(brush);
-    DeleteObject(pen);
-    HPEN dark = CreatePen(PS_SOLID, 1, RGB(128, 128, 128)), white = CreatePen(PS_SOLID, 1, RGB(255, 255, 255));
+    {
+        win::GdiObject<HBRUSH> brush(CreateSolidBrush(fill));
+        win::GdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, colour));
+        win::SelectScope selectBrush(dc, brush), selectPen(dc, pen);
+        Rectangle(dc, bevel, bevel, rc.right - bevel, rc.bottom - bevel);
+    }
+    win::GdiObject<HPEN> dark(CreatePen(PS_SOLID, 1, RGB(128, 128, 128))), white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    win::SelectScope keep(dc, GetStockObject(BLACK_PEN));
     for (int i = 0; i < bevel; ++i) {
         SelectObject(dc, dark);
         MoveToEx(dc, i, rc.bottom - 1 - i, nullptr);
@@ -156,10 +168,6 @@ void PaintSwatch(HWND wnd)
         LineTo(dc, rc.right - 1 - i, rc.bottom - 1 - i);
         LineTo(dc, rc.right - 1 - i, i);
     }
-    SelectObject(dc, op);
-    DeleteObject(dark);
-    DeleteObject(white);
-    EndPaint(wnd, &ps);
 }
 
 void ChooseSwatchColour(HWND wnd)
@@ -213,7 +221,7 @@ void ChooseSwatchColour(HWND wnd)
     NotifyToolOfColour();
 }
 
-LRESULT CALLBACK SwatchProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT SwatchProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_CREATE:
@@ -283,14 +291,12 @@ void PickColour(HWND wnd, LPARAM lp, bool paint)
     GetClientRect(wnd, &rc);
     POINT p{short(LOWORD(lp)), short(HIWORD(lp))};
     POINT at = ThumbPointToImage(rc.right, rc.bottom, image->m_nWidth, image->m_nHeight, p);
-    BYTE r = 0, g = 0, b = 0;
-    int index = -1;
-    try {
-        WAPIX pix(image, 0);
-        pix.GetPixel(at.x, at.y, &r, &g, &b);
-    } catch (...) {
+    const pixel::ImageView view = win::ViewOf(image);
+    if (view.empty())
         return;
-    }
+    const uint32_t value = pixel::GetPixel(view, at.x, at.y);
+    BYTE r = BYTE(value), g = BYTE(value >> 8), b = BYTE(value >> 16);
+    int index = -1;
     if (image->m_nKind != 16) {
         index = r;
         if (image->m_nKind == 8) {
@@ -316,7 +322,7 @@ void PickColour(HWND wnd, LPARAM lp, bool paint)
     NotifyToolOfColour();
 }
 
-LRESULT CALLBACK ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
+LRESULT ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     switch (msg) {
     case WM_CREATE:
@@ -346,11 +352,10 @@ LRESULT CALLBACK ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     case WM_KILLFOCUS: {
         RECT rc;
         GetClientRect(wnd, &rc);
-        HRGN outer = CreateRectRgn(0, 0, rc.right, rc.bottom), inner = CreateRectRgn(2, 2, rc.right - 2, rc.bottom - 2);
+        win::GdiObject<HRGN> outer(CreateRectRgn(0, 0, rc.right, rc.bottom)),
+            inner(CreateRectRgn(2, 2, rc.right - 2, rc.bottom - 2));
         CombineRgn(outer, outer, inner, RGN_DIFF);
         InvalidateRgn(wnd, outer, TRUE);
-        DeleteObject(outer);
-        DeleteObject(inner);
         return 0;
     }
     case WM_ERASEBKGND: {
@@ -360,13 +365,12 @@ LRESULT CALLBACK ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
         return 1;
     }
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HRGN update = CreateRectRgn(0, 0, 0, 0);
+        win::GdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
         GetUpdateRgn(wnd, update, FALSE);
-        HDC dc = BeginPaint(wnd, &ps);
+        PaintScope paint(wnd);
+        HDC dc = paint.dc();
         if (ThumbImage(wnd) && ThumbContext(wnd))
             ThumbContext(wnd)->Paint(dc, update, wnd, 1, 0, 0);
-        DeleteObject(update);
         RECT rc;
         GetClientRect(wnd, &rc);
         if (GetWindowLongA(wnd, GWL_STYLE) & WS_BORDER)
@@ -375,7 +379,6 @@ LRESULT CALLBACK ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
             RECT in{1, 1, rc.right - 1, rc.bottom - 1};
             FrameRect(dc, &in, HBRUSH(GetStockObject(WHITE_BRUSH)));
         }
-        EndPaint(wnd, &ps);
         return 0;
     }
     case WM_MOUSEACTIVATE:
@@ -440,21 +443,24 @@ void SetThumbImage(HWND thumb, WA* image)
     InvalidateRect(thumb, nullptr, TRUE);
 }
 
-BOOL RegisterAngleClass() { return RegisterOne(QD_ANGLE_CLASS, DirectionProc<PaintDial>, 8, LoadCursor(nullptr, IDC_ARROW)); }
+BOOL RegisterAngleClass()
+{
+    return RegisterOne(QD_ANGLE_CLASS, Guarded<DirectionProc<PaintDial>>, 8, LoadCursor(nullptr, IDC_ARROW));
+}
 BOOL RegisterStrAngleClass()
 {
-    return RegisterOne(QD_STRANGLE_CLASS, DirectionProc<PaintStrokes>, 8, LoadCursor(nullptr, IDC_ARROW));
+    return RegisterOne(QD_STRANGLE_CLASS, Guarded<DirectionProc<PaintStrokes>>, 8, LoadCursor(nullptr, IDC_ARROW));
 }
 BOOL RegisterColorSwatchClass()
 {
-    if (RegisterOne(QD_SWATCH_CLASS, SwatchProc, 16, LoadCursor(nullptr, IDC_ARROW)))
+    if (RegisterOne(QD_SWATCH_CLASS, Guarded<SwatchProc>, 16, LoadCursor(nullptr, IDC_ARROW)))
         return TRUE;
     MessageBoxA(GetDesktopWindow(), "Can't", "", MB_OK);
     return FALSE;
 }
 BOOL RegisterPaletteThumbClass()
 {
-    return RegisterOne(QD_PALTHUMB_CLASS, ThumbProc, 4 + 2 * int(sizeof(LONG_PTR)),
+    return RegisterOne(QD_PALTHUMB_CLASS, Guarded<ThumbProc>, 4 + 2 * int(sizeof(LONG_PTR)),
                        LoadCursorA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDC_CURSOR_PICK)));
 }
 void UnregisterAngleClass() { UnregisterClassA(QD_ANGLE_CLASS, AfxGetInstanceHandle()); }

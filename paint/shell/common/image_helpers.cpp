@@ -11,6 +11,9 @@
 #include "dib_layout.h"
 #include "dravel_res.h"
 #include "framework.h"
+#include "win/gdi.h"
+#include "win/global_block.h"
+#include "win/guard.h"
 
 #if defined(__i386__)
 static_assert(sizeof(BITMAPINFOHEADER) == 40, "packed bitmaps start with a 40-byte header");
@@ -20,67 +23,26 @@ static_assert(sizeof(PALETTEENTRY) == 4, "palette entries are 4 bytes");
 
 // ---- images and accessors -----------------------------------------------------------
 
+// A failed constructor has given the storage back to the library: no image, whatever the failure.
 WA* NewImageFromBits(int kind, int width, int height, const char* palette)
 {
-    try {
+    return win::Guard<WA*>(nullptr, [&] {
         return new WA(kind, width, height, reinterpret_cast<const BYTE*>(kind == WA_KIND_TRUE ? nullptr : palette));
-    } catch (...) {
-        return nullptr;   // the storage went back to the library with the failed constructor
-    }
+    });
 }
 
 WA* NewImageWithPalette(int kind, int width, int height, const PALETTEENTRY* palette)
 {
-    try {
+    return win::Guard<WA*>(nullptr, [&] {
         return new WA(kind, width, height, kind == WA_KIND_TRUE ? static_cast<const PALETTEENTRY*>(nullptr) : palette);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 WA* NewImageCopy(const WA* source)
 {
     if (!source)
         return nullptr;
-    try {
-        return new WA(*source);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
-WAPIX* NewPixelAccess(WA* image, int mode)
-{
-    if (!image)
-        return nullptr;
-    void* block = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, sizeof(WAPIX));
-    if (!block)
-        return nullptr;
-    try {
-        return new (block) WAPIX(image, mode);
-    } catch (...) {
-        GlobalFree(block);
-        return nullptr;
-    }
-}
-
-void FreePixelAccess(WAPIX* access)
-{
-    if (!access)
-        return;
-    access->~WAPIX();
-    GlobalFree(access);
-}
-
-BYTE* SafeGetRow(int row, WAPIX* access)
-{
-    if (!access)
-        return nullptr;
-    try {
-        return access->GetAccessToRow(row);
-    } catch (...) {
-        return nullptr;
-    }
+    return win::Guard<WA*>(nullptr, [&] { return new WA(*source); });
 }
 
 // ---- packed bitmaps -----------------------------------------------------------------
@@ -98,23 +60,6 @@ DWORD ResolutionOf(const PackedDibLayout& l)
     if (x < 1 || y < 1)
         return WAPackDPI(72, 72);
     return WAPackDPI(int(std::min(x, 65535.0)), int(std::min(y, 65535.0)));
-}
-
-// Expands one stored row of 1, 4 or 8 bits through the planar palette into blue, green, red.
-void ExpandRow(const BYTE* src, BYTE* dst, int width, int bits, const BYTE* planes)
-{
-    for (int x = 0; x < width; ++x) {
-        int index;
-        if (bits == 8)
-            index = src[x];
-        else if (bits == 4)
-            index = (x & 1) ? (src[x >> 1] & 0x0F) : (src[x >> 1] >> 4);
-        else
-            index = (src[x >> 3] >> (7 - (x & 7))) & 1;
-        dst[3 * x] = planes[512 + index];
-        dst[3 * x + 1] = planes[256 + index];
-        dst[3 * x + 2] = planes[index];
-    }
 }
 
 WA* ReadPackedDib(const BYTE* block, const PackedDibLayout& l, BOOL truecolor)
@@ -169,42 +114,21 @@ WA* ReadPackedDib(const BYTE* block, const PackedDibLayout& l, BOOL truecolor)
     PixelAccessPtr access(NewPixelAccess(image.get(), 1));
     if (!access)
         return nullptr;
-    const bool expand = truecolor && l.bitCount != 24;
+    // A row of 1, 4 or 8 bits read into truecolor goes through the table.
+    pixel::Rgb table[256] = {};
+    for (int i = 0; i < 256; ++i)
+        table[i] = pixel::Rgb{planes[i], planes[256 + i], planes[512 + i]};
+    const pixel::Rgb* expand = truecolor && l.bitCount != 24 ? table : nullptr;
     const size_t copyBytes = std::min<size_t>(l.stride, size_t(image->m_nBytesPerRow));
     for (int r = 0; r < l.height; ++r) {
         BYTE* dst = SafeGetRow(r, access.get());
         if (!dst)
             return nullptr;
-        const BYTE* src = block + l.pixelOffset + size_t(r) * l.stride;
-        if (expand) {
-            ExpandRow(src, dst, l.width, l.bitCount, planes);
-        } else if (invertBits) {
-            for (size_t i = 0; i < copyBytes; ++i)
-                dst[i] = BYTE(~src[i]);
-        } else {
-            memcpy(dst, src, copyBytes);
-        }
+        ReadPackedRow(block + l.pixelOffset + size_t(r) * l.stride, l.bitCount, l.width, expand, copyBytes, invertBits,
+                      dst);
     }
     return image.release();
 }
-
-// Locks a global block for the scope.
-class GlobalLock_ {
-public:
-    explicit GlobalLock_(HGLOBAL h) : h_(h), p_(h ? GlobalLock(h) : nullptr) {}
-    ~GlobalLock_()
-    {
-        if (p_)
-            GlobalUnlock(h_);
-    }
-    GlobalLock_(const GlobalLock_&) = delete;
-    GlobalLock_& operator=(const GlobalLock_&) = delete;
-    BYTE* get() const { return static_cast<BYTE*>(p_); }
-
-private:
-    HGLOBAL h_;
-    void* p_;
-};
 
 }  // namespace
 
@@ -229,10 +153,10 @@ WA* ImageFromDIBHandle(HGLOBAL block, BOOL truecolor)
     if (!block)
         return nullptr;
     const size_t size = GlobalSize(block);
-    GlobalLock_ lock(block);
-    if (!lock.get())
+    win::GlobalLockScope lock(block);
+    if (!lock.data())
         return nullptr;
-    return ImageFromPackedDIBSized(lock.get(), size, truecolor);
+    return ImageFromPackedDIBSized(lock.data(), size, truecolor);
 }
 
 HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
@@ -260,16 +184,14 @@ HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
     const size_t stride = (size_t(width) * bits + 31) / 32 * 4;
     const int entries = bits == 24 ? 0 : 1 << bits;
     const size_t size = 40 + 4 * size_t(entries) + stride * height;
-    HGLOBAL block = GlobalAlloc(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    win::GlobalBlock block(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, size);
     if (!block)
         return nullptr;
     {
-        GlobalLock_ lock(block);
-        BYTE* p = lock.get();
-        if (!p) {
-            GlobalFree(block);
+        win::GlobalLockScope lock(block.get());
+        BYTE* p = lock.as<BYTE>();
+        if (!p)
             return nullptr;
-        }
         BITMAPINFOHEADER bih = {};
         bih.biSize = 40;
         bih.biWidth = width;
@@ -305,7 +227,7 @@ HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
                 memcpy(pixels + size_t(r) * stride, src + offset, std::min(rowBytes, (size_t(width) * bits + 7) / 8));
         }
     }
-    return block;
+    return block.release();
 }
 
 HGLOBAL CopyPackedDIB(HGLOBAL block)
@@ -313,81 +235,30 @@ HGLOBAL CopyPackedDIB(HGLOBAL block)
     if (!block)
         return nullptr;
     const size_t available = GlobalSize(block);
-    GlobalLock_ src(block);
+    win::GlobalLockScope src(block);
     PackedDibLayout l;
-    if (!src.get() || ParsePackedDib(src.get(), available, &l) != DibRefusal::None || l.headerSize != 40)
+    if (!src.data() || ParsePackedDib(src.data(), available, &l) != DibRefusal::None || l.headerSize != 40)
         return nullptr;
-    HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, l.totalSize);
+    win::GlobalBlock copy(GMEM_MOVEABLE | GMEM_ZEROINIT, l.totalSize);
     if (!copy)
         return nullptr;
     {
-        GlobalLock_ dst(copy);
-        if (!dst.get()) {
-            GlobalFree(copy);
+        win::GlobalLockScope dst(copy.get());
+        if (!dst.data())
             return nullptr;
-        }
-        memcpy(dst.get(), src.get(), l.totalSize);
+        memcpy(dst.data(), src.data(), l.totalSize);
     }
-    return copy;
+    return copy.release();
 }
 
 // ---- colour pictures ----------------------------------------------------------------
-
-void SpectrumHSVToRGB(unsigned hue, int saturation, int value, WORD* red, WORD* green, WORD* blue)
-{
-    if (saturation == 0) {
-        *red = *green = *blue = WORD(value);
-        return;
-    }
-    if (hue == 1536)
-        hue = 0;
-    if (hue > 1536)
-        return;
-    const int sector = int(hue / 256), f = int(hue % 256), w = value / 4;
-    const WORD v = WORD(value);
-    const WORD p = WORD(((256 - saturation) * w >> 8) * 4);
-    const WORD q = WORD(((256 - (f * saturation >> 8)) * w >> 8) * 4);
-    const WORD t = WORD(((256 - ((255 - f) * saturation >> 8)) * w >> 8) * 4);
-    switch (sector) {
-    case 0: *red = v, *green = t, *blue = p; break;
-    case 1: *red = q, *green = v, *blue = p; break;
-    case 2: *red = p, *green = v, *blue = t; break;
-    case 3: *red = p, *green = q, *blue = v; break;
-    case 4: *red = t, *green = p, *blue = v; break;
-    default: *red = v, *green = p, *blue = q; break;
-    }
-}
 
 WA* CreateSpectrumImage(int width, int height)
 {
     WAPtr image(NewImageWithPalette(WA_KIND_TRUE, width, height, nullptr));
     if (!image)
         return nullptr;
-    PixelAccessPtr access(NewPixelAccess(image.get(), 1));
-    if (!access)
-        return nullptr;
-    const int half = width / 2;
-    for (int i = 0; i < height; ++i) {
-        BYTE* row = SafeGetRow(i, access.get());
-        if (!row)
-            return nullptr;
-        const unsigned hue = unsigned(1536LL * i / height);
-        for (int x = 0; x < width; ++x) {
-            int s, v;
-            if (x < half) {
-                s = 255;
-                v = int(512LL * x / width);
-            } else {
-                v = 255;
-                s = 255 + int(-511LL * (x - half) / width);
-            }
-            WORD r = 0, g = 0, b = 0;
-            SpectrumHSVToRGB(hue, s, v, &r, &g, &b);
-            row[3 * x] = BYTE(b);
-            row[3 * x + 1] = BYTE(g);
-            row[3 * x + 2] = BYTE(r);
-        }
-    }
+    PaintSpectrum(win::ViewOf(image.get()));
     return image.release();
 }
 
@@ -403,31 +274,15 @@ WA* CreatePaletteImage(WA* image, int width, int height)
     WAPtr out(NewImageWithPalette(image->m_nKind, width, height, pal));
     if (!out)
         return nullptr;
-    PixelAccessPtr access(NewPixelAccess(out.get(), 1));
-    if (!access)
-        return nullptr;
-    // Bands of cells read left to right, top to bottom; counts other than 2, 16 and 256
-    // use the nearest larger grid.
-    int bands, cells;
-    if (n <= 2)
-        bands = 2, cells = 1;
-    else if (n <= 16)
-        bands = 6, cells = 3;
-    else
-        bands = 22, cells = 12;
-    try {
-        for (int y = 0; y < height; ++y) {
-            const int row = height - 1 - y;
-            const int band = cells * (bands * y / height);
-            for (int x = 0; x < width; ++x) {
-                const int index = std::min(band + cells * x / width, n - 1);
-                access->SetPixel(x, row, BYTE(index), 0, 0);
-            }
-        }
-    } catch (...) {
-        return nullptr;
-    }
+    PaintPaletteGrid(win::ViewOf(out.get()), n);
     return out.release();
+}
+
+void DrawBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, int srcX, int srcY)
+{
+    win::MemoryDC mem(dc);
+    win::SelectScope select(mem, bitmap);
+    BitBlt(dc, x, y, w, h, mem, srcX, srcY, SRCCOPY);
 }
 
 int GetComboDropWidth(CComboBox* combo, int extraWidth)
@@ -435,10 +290,10 @@ int GetComboDropWidth(CComboBox* combo, int extraWidth)
     const int count = combo ? combo->GetCount() : 0;
     if (count <= 0)
         return 200;
-    HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    win::WindowDC dc(nullptr);
     if (!dc)
         return 200;
-    HGDIOBJ old = SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    win::SelectScope font(dc, GetStockObject(SYSTEM_FONT));
     int widest = 0;
     for (int i = 0; i < count; ++i) {
         const int len = combo->GetLBTextLen(i);
@@ -452,8 +307,6 @@ int GetComboDropWidth(CComboBox* combo, int extraWidth)
         DrawTextA(dc, text.c_str(), int(text.size()), &r, DT_CALCRECT);
         widest = std::max(widest, int(r.right - r.left));
     }
-    SelectObject(dc, old);
-    DeleteDC(dc);
     return widest + extraWidth + 10;
 }
 

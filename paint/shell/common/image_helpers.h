@@ -5,9 +5,10 @@
 
 #include <windows.h>
 
-#include <memory>
-
+#include "pictures.h"
 #include "qdwa.h"
+#include "win/image_ref.h"
+#include "win/pixel_access.h"
 
 class CComboBox;
 
@@ -19,25 +20,15 @@ WA* NewImageFromBits(int kind, int width, int height, const char* palette);
 WA* NewImageWithPalette(int kind, int width, int height, const PALETTEENTRY* palette);
 // The image library's copy of an image (pixels, palette, resolution), or null.
 WA* NewImageCopy(const WA* source);
-// A WAPIX built inside a zero-filled fixed global block of its own size. Give it back
-// with FreePixelAccess (destructor, then GlobalFree).
-WAPIX* NewPixelAccess(WA* image, int mode);
-void FreePixelAccess(WAPIX* access);
-BYTE* SafeGetRow(int row, WAPIX* access);
+// A WAPIX built inside a zero-filled fixed global block of its own size, given back with
+// FreePixelAccess; a row of it, null for a failed access (the holders' own functions).
+using win::FreePixelAccess;
+using win::NewPixelAccess;
+using win::SafeGetRow;
 
-// Owning holders.
-struct WAReleaser {
-    void operator()(WA* image) const
-    {
-        if (image)
-            image->Release();
-    }
-};
-using WAPtr = std::unique_ptr<WA, WAReleaser>;
-struct PixelAccessFree {
-    void operator()(WAPIX* access) const { FreePixelAccess(access); }
-};
-using PixelAccessPtr = std::unique_ptr<WAPIX, PixelAccessFree>;
+// Owning holders: one reference on an image, one accessor.
+using WAPtr = win::ImageRef;
+using PixelAccessPtr = win::PixelAccess;
 
 // ---- packed bitmaps -----------------------------------------------------------------
 
@@ -60,10 +51,12 @@ HGLOBAL CopyPackedDIB(HGLOBAL block);
 
 // ---- colour pictures ----------------------------------------------------------------
 
-// Hue 0..1536 (six sectors of 256), saturation and value 0..255.
-void SpectrumHSVToRGB(unsigned hue, int saturation, int value, WORD* red, WORD* green, WORD* blue);
+// The colour bar's spectrum (PaintSpectrum) and palette grid (PaintPaletteGrid) as images.
 WA* CreateSpectrumImage(int width, int height);
 WA* CreatePaletteImage(WA* image, int width, int height);
+
+// Copies w x h pixels of a bitmap from (srcX, srcY) to (x, y) of the device context.
+void DrawBitmap(HDC dc, int x, int y, int w, int h, HBITMAP bitmap, int srcX = 0, int srcY = 0);
 
 // Width for the drop-down list of an owner-drawn combo box.
 int GetComboDropWidth(CComboBox* combo, int extraWidth);

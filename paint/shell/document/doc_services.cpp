@@ -1,10 +1,7 @@
 // The document's services in effect.
 #include "doc_services.h"
 
-namespace {
-CDocServices g_defaults;
-CDocServices* g_services = &g_defaults;
-}  // namespace
+#include "services_slot.h"
 
-CDocServices* DocServices() { return g_services; }
-void SetDocServices(CDocServices* services) { g_services = services ? services : &g_defaults; }
+CDocServices* DocServices() { return ServicesSlot<CDocServices>::Get(); }
+void SetDocServices(CDocServices* services) { ServicesSlot<CDocServices>::Set(services); }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "image_helpers.h"
+#include "win/fragment.h"
 
 int SelectionMaskEdge(int degree, bool inverted)
 {
@@ -14,22 +15,9 @@ int SelectionMaskEdge(int degree, bool inverted)
     return 2 * degree + 1;
 }
 
-namespace {
-
-struct FragmentDeleter {
-    void operator()(QDFRAGMENT* f) const
-    {
-        if (f)
-            DeleteFragment(f);
-    }
-};
-using FragmentPtr = std::unique_ptr<QDFRAGMENT, FragmentDeleter>;
-
-}  // namespace
-
 WA* BuildSelectionMask(LPFRG selection, int width, int height, int edge)
 {
-    FragmentPtr whole;
+    win::Fragment whole;
     LPFRG fragment = selection;
     if (!fragment) {
         QNRect all = {0, 0, width, height};
@@ -41,7 +29,7 @@ WA* BuildSelectionMask(LPFRG selection, int width, int height, int edge)
     QNRect bound = {};
     if (!GetFragmentBoundRect(fragment, &bound) || bound.width <= 0 || bound.height <= 0)
         return nullptr;
-    FragmentPtr mask(CreateEmptyMask(&bound));
+    win::Fragment mask(CreateEmptyMask(&bound));
     if (!mask || !PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE))
         return nullptr;
     WAPtr cache(NewImageFromBits(WA_KIND_GRAY, bound.width, bound.height, nullptr));
@@ -64,10 +52,8 @@ WA* BuildSelectionMask(LPFRG selection, int width, int height, int edge)
     for (int r = 0; r < bound.height && ok; ++r) {
         BYTE* row = SafeGetRow(r, access.get());
         ok = row && GetSmoothEdge(row, bound.y + r, bound.x, bound.width, edge, state);
-        if (ok && !inverted) {
-            for (int i = 0; i < bound.width; ++i)
-                row[i] = BYTE(255 - row[i]);
-        }
+        if (ok && !inverted)
+            InvertCoverage(row, bound.width);
     }
     EndSmoothEdge(state);
     return ok ? cache.release() : nullptr;

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "win/guard.h"
+
 namespace {
 
 SiteRecord* g_record;
@@ -20,23 +22,13 @@ CSiteHost* Host(SitePrivateData* site)
     return g_record && site == &g_record->data ? g_host : nullptr;
 }
 
-// Runs fn() and turns any exception into `fallback`.
-template <class R, class F>
-R Guard(R fallback, F fn)
-{
-    try {
-        return fn();
-    } catch (...) {
-        return fallback;
-    }
-}
+// Every callback runs its body through the one guard and gives the entry's neutral result
+// for any failure.
+using win::Guard;
 template <class F>
-void GuardVoid(F fn)
+void GuardVoid(F&& fn)
 {
-    try {
-        fn();
-    } catch (...) {
-    }
+    win::Catch(static_cast<F&&>(fn));
 }
 
 BOOL IsView(CSiteHost* host, HWND wnd)

@@ -4,6 +4,7 @@
 #include "site.h"
 #include "site_texts.h"
 #include "toolrun.h"
+#include "win/guard.h"
 
 namespace {
 
@@ -39,12 +40,7 @@ BOOL DocRunToolRequest(CSiteDocument* doc)
     QNFRG selection = doc->Selection();
     if (selection)
         WriteDeformationBG(0);
-    WA* copy = nullptr;
-    try {
-        copy = new WA(*image);
-    } catch (...) {
-        copy = nullptr;
-    }
+    WA* copy = win::Guard<WA*>(nullptr, [&] { return new WA(*image); });
     if (!copy) {
         CSiteHost* host = ToolSiteHost();
         SiteWarning(host ? host->MainWindow() : nullptr, IDS_NO_MEMORY);

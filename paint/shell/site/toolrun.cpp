@@ -7,6 +7,9 @@
 #include "site.h"
 #include "site_texts.h"
 #include "toolparams.h"
+#include "win/fragment.h"
+#include "win/guard.h"
+#include "win/image_ref.h"
 
 namespace {
 
@@ -158,35 +161,32 @@ int RunNewImage(SitePrivateData* site, QNINST tool, WA* image, WA** out, const c
 // A blank image of the input's kind and palette.
 WA* NewBlankImageLike(int width, int height, const WA* like)
 {
-    try {
+    return win::Guard<WA*>(nullptr, [&] {
         if (like->m_nKind == WA_KIND_TRUE)
             return new WA(WA_KIND_TRUE, width, height, static_cast<const PALETTEENTRY*>(nullptr));
         PALETTEENTRY palette[256] = {};
         like->GetPaletteEntries(0, 256, palette);
         return new WA(like->m_nKind, width, height, palette);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 // What a fragment-producing run obtains; released on every path.
 struct FragmentRun {
-    WA* result = nullptr;
-    QNFRG mask = nullptr;
-    QNFRG toolFragment = nullptr;
-    QNFRG placement = nullptr;
-    WA* maskImage = nullptr;
-    ~FragmentRun()
-    {
-        if (result)
-            result->Release();
-        if (maskImage)
-            maskImage->Release();
-        for (QNFRG f : {mask, toolFragment, placement})
-            if (f)
-                DeleteFragment(f);
-    }
+    win::ImageRef result;
+    win::Fragment mask;
+    win::Fragment toolFragment;
+    win::Fragment placement;
+    win::ImageRef maskImage;
 };
+
+// A parameter the tool hands out as a new handle, taken over by a holder.
+template <class Holder, class H>
+void GetOwned(SitePrivateData* site, QNINST tool, int id, Holder* holder)
+{
+    H handle = nullptr;
+    QNGetParameter(site, tool, id, 0, &handle);
+    holder->reset(handle);
+}
 
 int RunFragment(SitePrivateData* site, QNINST tool, WA* image, const char* text, const char* format, QNFRG fragment)
 {
@@ -237,17 +237,20 @@ int RunFragment(SitePrivateData* site, QNINST tool, WA* image, const char* text,
         r = Store(QNToolExecute(site, tool, 1, 2));
     FragmentRun run;
     if (!r) {
-        QNGetParameter(site, tool, QN_PARAM_OUTIMAGE, 0, &run.result);
-        QNGetParameter(site, tool, QN_PARAM_MASK, 0, &run.mask);
+        GetOwned<win::ImageRef, WA*>(site, tool, QN_PARAM_OUTIMAGE, &run.result);
+        GetOwned<win::Fragment, QNFRG>(site, tool, QN_PARAM_MASK, &run.mask);
     }
     DetachFrozen(site, tool, true);
     if (r)
         return r;
-    if (QNGetParameter(site, tool, QN_PARAM_FRAGMENT, 0, &run.toolFragment) != 0 || !run.toolFragment || !run.result)
+    QNFRG toolFragment = nullptr;
+    const int got = QNGetParameter(site, tool, QN_PARAM_FRAGMENT, 0, &toolFragment);
+    run.toolFragment.reset(toolFragment);
+    if (got != 0 || !run.toolFragment || !run.result)
         return Store(TOOLRUN_WRONG_CLASS);
 
     QNRect ref{0, 0, image->m_nWidth, image->m_nHeight};
-    if (!IsFrgInverted(run.toolFragment) && fragment)
+    if (!IsFrgInverted(run.toolFragment.get()) && fragment)
         GetFragmentBoundRect(fragment, &ref);
     int x, y;
     int points[kToolConvertedSize / sizeof(int)] = {};
@@ -260,11 +263,11 @@ int RunFragment(SitePrivateData* site, QNINST tool, WA* image, const char* text,
         y = points[1] - points[3];
     }
     QNRect place{x, y, width, height};
-    run.placement = CreateRectFrg(&place, FALSE);
+    run.placement.reset(CreateRectFrg(&place, FALSE));
     if (!run.placement)
         return Store(TOOLRUN_NO_MEMORY);
-    run.maskImage = run.mask ? GetMaskWA(run.mask) : nullptr;
-    return Store(InsertFragmentByTool(site, image, run.placement, run.result, run.maskImage));
+    run.maskImage.reset(run.mask ? GetMaskWA(run.mask.get()) : nullptr);
+    return Store(InsertFragmentByTool(site, image, run.placement.get(), run.result.get(), run.maskImage.get()));
 }
 
 // By the tool's class and style for the image: in place, fragment, copy back or 114.

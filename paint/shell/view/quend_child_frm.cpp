@@ -5,8 +5,10 @@
 #include <string>
 
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "quend_scroll_view.h"
 #include "ruler_plan.h"
+#include "win/gdi.h"
 
 IMPLEMENT_DYNCREATE(CQuendChildFrm, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CChildFrame, CQuendChildFrm)
@@ -64,9 +66,8 @@ int CQuendChildFrm::OnCreate(LPCREATESTRUCT cs)
 {
     if (CMDIChildWnd::OnCreate(cs) == -1)
         return -1;
-    HDC dc = ::GetDC(nullptr);
+    win::WindowDC dc(nullptr);
     m_dwResolution = DWORD(GetDeviceCaps(dc, LOGPIXELSX) & 0xFFFF) | DWORD(GetDeviceCaps(dc, LOGPIXELSY)) << 16;
-    ::ReleaseDC(nullptr, dc);
     return 0;
 }
 
@@ -176,22 +177,21 @@ void CQuendChildFrm::BuildBitmaps()
     CRect client;
     GetClientRect(&client);
     const int w = std::max(int(client.Width()), t + 1), h = std::max(int(client.Height()) - t, 1);
-    HDC wdc = ::GetDC(m_hWnd);
     DeleteBitmaps();
+    win::WindowDC wdc(m_hWnd);
     m_hHorzBitmap = CreateCompatibleBitmap(wdc, w, t);
     m_hVertBitmap = CreateCompatibleBitmap(wdc, t, h);
-    HDC mdc = CreateCompatibleDC(wdc);
-    HFONT font = CreateFontA(-MulDiv(m_nLabelSize, GetDeviceCaps(wdc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, 0, 0, 0,
-                             ANSI_CHARSET, 0, 0, 0, 0, m_strFontFace);
-    ::ReleaseDC(m_hWnd, wdc);
+    win::MemoryDC mdc(wdc);
+    win::GdiObject<HFONT> font(CreateFontA(-MulDiv(m_nLabelSize, GetDeviceCaps(wdc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL,
+                                           0, 0, 0, ANSI_CHARSET, 0, 0, 0, 0, m_strFontFace));
     const RECT borders = ViewBorders(view);
-    HBRUSH grey = CreateSolidBrush(RGB(150, 150, 150));
+    win::GdiObject<HBRUSH> grey(CreateSolidBrush(RGB(150, 150, 150)));
 
     for (int axis = 0; axis < 2; ++axis) {
         const bool horizontal = axis == 0;
-        HGDIOBJ oldBmp = SelectObject(mdc, horizontal ? m_hHorzBitmap : m_hVertBitmap);
-        HGDIOBJ oldPen = SelectObject(mdc, m_hPen);
-        HGDIOBJ oldFont = SelectObject(mdc, font);
+        win::SelectScope selectBitmap(mdc, horizontal ? m_hHorzBitmap : m_hVertBitmap);
+        win::SelectScope selectPen(mdc, m_hPen);
+        win::SelectScope selectFont(mdc, font);
         SetBkMode(mdc, TRANSPARENT);
         const int length = horizontal ? w : h;
         RECT all = horizontal ? RECT{0, 0, w, t} : RECT{0, 0, t, h};
@@ -248,13 +248,7 @@ void CQuendChildFrm::BuildBitmaps()
                 }
             }
         }
-        SelectObject(mdc, oldFont);
-        SelectObject(mdc, oldPen);
-        SelectObject(mdc, oldBmp);
     }
-    DeleteObject(grey);
-    DeleteObject(font);
-    DeleteDC(mdc);
 }
 
 void CQuendChildFrm::OnPaint()
@@ -272,12 +266,8 @@ void CQuendChildFrm::OnPaint()
             if (!IntersectRect(&part, &strips[i], &ps.rcPaint))
                 continue;
             if (bitmaps[i]) {
-                HDC mdc = CreateCompatibleDC(dc);
-                HGDIOBJ old = SelectObject(mdc, bitmaps[i]);
-                BitBlt(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, mdc, part.left,
-                       part.top - (i == 1 ? t : 0), SRCCOPY);
-                SelectObject(mdc, old);
-                DeleteDC(mdc);
+                DrawBitmap(dc, part.left, part.top, part.right - part.left, part.bottom - part.top, bitmaps[i],
+                           part.left, part.top - (i == 1 ? t : 0));
             } else {
                 FillRect(dc, &part, m_hBackground);
             }
@@ -326,10 +316,10 @@ void CQuendChildFrm::ShowCursorMarkers(int x, int y)
     if (!view || !m_bShown)
         return;
     const int t = m_nThickness;
-    HDC dc = ::GetDC(m_hWnd);
-    HBRUSH brush = CreatePatternBrush(m_hMarkerPattern);
+    win::WindowDC dc(m_hWnd);
+    win::GdiObject<HBRUSH> brush(CreatePatternBrush(m_hMarkerPattern));
     SetBrushOrgEx(dc, 0, 0, nullptr);
-    HGDIOBJ old = SelectObject(dc, brush);
+    win::SelectScope select(dc, brush);
     if (m_nMarkerX >= 0)
         PatBlt(dc, m_nMarkerX, 0, 1, t, PATINVERT);
     if (m_nMarkerY >= 0)
@@ -346,9 +336,6 @@ void CQuendChildFrm::ShowCursorMarkers(int x, int y)
         PatBlt(dc, m_nMarkerX, 0, 1, t, PATINVERT);
     if (m_nMarkerY >= 0)
         PatBlt(dc, 0, m_nMarkerY, t, 1, PATINVERT);
-    SelectObject(dc, old);
-    DeleteObject(brush);
-    ::ReleaseDC(m_hWnd, dc);
 }
 
 void CQuendChildFrm::FormatPosition(int x, int y, double* xOut, double* yOut, CString* xText, CString* yText)

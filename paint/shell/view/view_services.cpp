@@ -1,10 +1,7 @@
 // The view's services in effect.
 #include "view_services.h"
 
-namespace {
-CViewServices g_defaults;
-CViewServices* g_services = &g_defaults;
-}  // namespace
+#include "services_slot.h"
 
-CViewServices* ViewServices() { return g_services; }
-void SetViewServices(CViewServices* services) { g_services = services ? services : &g_defaults; }
+CViewServices* ViewServices() { return ServicesSlot<CViewServices>::Get(); }
+void SetViewServices(CViewServices* services) { ServicesSlot<CViewServices>::Set(services); }

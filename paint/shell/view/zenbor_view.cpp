@@ -11,11 +11,13 @@
 #include "dravel_res.h"
 #include "helpdlg.h"
 #include "image_helpers.h"
+#include "pictures.h"
 #include "qdtmb.h"
 #include "quend_child_frm.h"
 #include "select.h"
 #include "view_geometry.h"
 #include "view_services.h"
+#include "win/gdi.h"
 #include "zenbor_doc.h"
 
 IMPLEMENT_DYNCREATE(CZenborView, CQuendScrollView)
@@ -279,18 +281,16 @@ void CZenborView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
 
 void CZenborView::OnPaint()
 {
-    HRGN update = CreateRectRgn(0, 0, 0, 0);
+    win::GdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
     ::GetUpdateRgn(m_hWnd, update, FALSE);
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
+    CPaintDC paint(this);
+    HDC dc = paint.m_hDC;
     CZenborDoc* doc = GetDocument();
     if (doc && doc->Image() && m_pDrawContext) {
         const int saved = SaveDC(dc);
         m_pDrawContext->Paint(dc, update, m_hWnd, 1, 1, 0);
         RestoreDC(dc, saved);
     }
-    ::EndPaint(m_hWnd, &ps);
-    DeleteObject(update);
 }
 
 BOOL CZenborView::OnEraseBkgnd(CDC* dc)
@@ -298,11 +298,10 @@ BOOL CZenborView::OnEraseBkgnd(CDC* dc)
     CRect client;
     GetClientRect(&client);
     const CPoint pos = GetDeviceScrollPosition();
-    HBRUSH hatch = CreateHatchBrush(HS_DIAGCROSS, RGB(128, 128, 128));
+    win::GdiObject<HBRUSH> hatch(CreateHatchBrush(HS_DIAGCROSS, RGB(128, 128, 128)));
     const int ox = 7 - ((pos.x % 8) + 8) % 8, oy = 7 - ((pos.y % 8) + 8) % 8;
     SetBrushOrgEx(dc->m_hDC, ox, oy, nullptr);
     FillRect(dc->m_hDC, &client, hatch);
-    DeleteObject(hatch);
     return TRUE;
 }
 
@@ -349,9 +348,8 @@ void CZenborView::EraseSelectionOutline()
 {
     if (!m_outline.pFragment)
         return;
-    HDC dc = ::GetDC(m_hWnd);
+    win::WindowDC dc(m_hWnd);
     DeleteFrgBound(&m_outline, dc, 0, m_hWnd);
-    ::ReleaseDC(m_hWnd, dc);
 }
 
 void CZenborView::OnTimer(UINT_PTR id)
@@ -363,9 +361,8 @@ void CZenborView::OnTimer(UINT_PTR id)
         m_outline.pFragment = doc->m_pSelection;
         m_outline.nPhase += m_pPreviewDIB ? -1 : 1;
         ChangeFrgBound(&m_outline, 0, 0, 0, m_hWnd);
-        HDC dc = ::GetDC(m_hWnd);
+        win::WindowDC dc(m_hWnd);
         PaintFrgBound(&m_outline, dc, nullptr, m_hWnd);
-        ::ReleaseDC(m_hWnd, dc);
     }
     Default();
 }
@@ -427,21 +424,8 @@ void CZenborView::UpdateColorBar()
     picture->GetPaletteEntries(0, count, pal);
     COLORREF paint, paper;
     services->GetColors(&paint, &paper);
-    auto nearest = [&](COLORREF c) {
-        int best = 0;
-        long bound = 0x30000;
-        for (int i = 0; i < count; ++i) {
-            const long dr = long(pal[i].peRed) - GetRValue(c), dg = long(pal[i].peGreen) - GetGValue(c),
-                       db = long(pal[i].peBlue) - GetBValue(c);
-            const long d = dr * dr + dg * dg + db * db;
-            if (d < bound) {
-                bound = d;
-                best = i;
-            }
-        }
-        return best;
-    };
-    const int paintIndex = nearest(paint), paperIndex = nearest(paper);
+    const int paintIndex = NearestEntry(pal, count, GetRValue(paint), GetGValue(paint), GetBValue(paint), 0);
+    const int paperIndex = NearestEntry(pal, count, GetRValue(paper), GetGValue(paper), GetBValue(paper), 0);
     const COLORREF newPaint = RGB(pal[paintIndex].peRed, pal[paintIndex].peGreen, pal[paintIndex].peBlue);
     const COLORREF newPaper = RGB(pal[paperIndex].peRed, pal[paperIndex].peGreen, pal[paperIndex].peBlue);
     services->SetBarState(picture->m_nKind, pal, count, paintIndex, paperIndex);
@@ -679,9 +663,8 @@ void CZenborView::OnUpdateImitate(CCmdUI* ui)
         return;
     }
     ui->SetCheck(0);
-    HDC screen = ::GetDC(nullptr);
+    win::WindowDC screen(nullptr);
     const int depth = GetDeviceCaps(screen, PLANES) * GetDeviceCaps(screen, BITSPIXEL);
-    ::ReleaseDC(nullptr, screen);
     CZenborDoc* doc = GetDocument();
     const int kind = doc && doc->Image() ? doc->Image()->m_nKind : 0;
     static const int minDepth[3] = {1, 4, 8};
