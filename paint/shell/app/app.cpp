@@ -21,6 +21,7 @@
 #include "toolrun.h"
 #include "win/gdi.h"
 #include "win/global_block.h"
+#include "win/guard.h"
 #include "wndclasses.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
@@ -474,7 +475,11 @@ int WINAPI ShowProgress(CZenborApp* app, int position, int total)
     return 1;
 }
 
-int CALLBACK FileProgress(int position, int total) { return ShowProgress(TheApp(), position, total); }
+// Handed to the image-file library: no exception goes back into it, and a failure cancels.
+int CALLBACK FileProgress(int position, int total)
+{
+    return win::Guard<int>(0, [&] { return ShowProgress(TheApp(), position, total); });
+}
 
 HWND CurrentProgressBox() { return g_progressBox; }
 
