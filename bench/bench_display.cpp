@@ -6,6 +6,7 @@
 #include "cases.h"
 
 #include "qdwablt.h"
+#include "win/image_ref.h"
 
 #include <cstdio>
 #include <string>
@@ -30,11 +31,11 @@ struct Zoom {
 
 void BenchDisplay()
 {
-    WA* image = qdbench::NewPatternImage(kImageW, kImageH);
+    win::ImageRef held(qdbench::NewPatternImage(kImageW, kImageH));
+    WA* image = held.get();
     HWND wnd = qdbench::NewBenchWindow("QdBenchDisplay", "display bench", kViewW, kViewH);
     if (!wnd) {
         qdbench::Report("display", "no window (is there a display?)");
-        image->Release();
         return;
     }
     HDC wdc = GetDC(wnd);
@@ -96,5 +97,4 @@ void BenchDisplay()
     ReleaseDC(wnd, wdc);
     DestroyWindow(wnd);
     UnregisterClassA("QdBenchDisplay", GetModuleHandleA(nullptr));
-    image->Release();
 }

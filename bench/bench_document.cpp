@@ -7,6 +7,7 @@
 #include "cases.h"
 
 #include "qdwablt.h"
+#include "win/image_ref.h"
 
 #include <cstdio>
 #include <string>
@@ -26,11 +27,11 @@ std::string Fps(double msPerRun)
 
 void BenchDocument()
 {
-    WA* image = qdbench::NewPatternImage(kImageW, kImageH);
+    win::ImageRef held(qdbench::NewPatternImage(kImageW, kImageH));
+    WA* image = held.get();
     HWND wnd = qdbench::NewBenchWindow("QdBenchDocument", "document bench", kViewW, kViewH);
     if (!wnd) {
         qdbench::Report("document", "no window (is there a display?)");
-        image->Release();
         return;
     }
     HDC wdc = GetDC(wnd);
@@ -76,5 +77,4 @@ void BenchDocument()
     ReleaseDC(wnd, wdc);
     DestroyWindow(wnd);
     UnregisterClassA("QdBenchDocument", GetModuleHandleA(nullptr));
-    image->Release();
 }

@@ -5,6 +5,7 @@
 #include "cases.h"
 
 #include "ioxfer32.h"
+#include "win/image_ref.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,6 @@
 
 namespace {
 
-struct ReleaseWA {
-    void operator()(WA* p) const { p->Release(); }
-};
 
 std::string TempFolder()
 {
@@ -89,7 +87,7 @@ void BenchImages()
 {
     const int w = 4000, h = 3000;
     const int64_t pixels = int64_t(w) * h;
-    std::unique_ptr<WA, ReleaseWA> img(new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr)));
+    win::ImageRef img(new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr)));
     // A photograph-like picture: smooth gradients with a little deterministic noise.
     uint32_t seed = 1;
     for (int y = 0; y < h; ++y) {
@@ -133,7 +131,7 @@ void BenchImages()
     } formats[] = {{"bmp", "BMP3:"}, {"png", ""}, {"jpg", "-quality 75 "}, {"gif", ""}};
     for (const Fmt& f : formats) {
         std::string path = dir + "bench." + f.ext;
-        std::unique_ptr<WA, ReleaseWA> source;
+        win::ImageRef source;
         WA* toSave = img.get();
         if (std::string(f.ext) == "gif") {
             // GIF holds 256 colours: the same picture reduced to the default 8-bit palette.

@@ -5,6 +5,8 @@
 #include "cases.h"
 
 #include "qdfrg.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
 
 #include <cmath>
 #include <cstdio>
@@ -71,16 +73,13 @@ double MaskOf(const char* name, LPFRG f)
 double RedrawOf(const char* name, LPFRG f)
 {
     QNRect box{0, 0, W, H};
-    LPFRG mask = CreateEmptyMask(&box);
-    WA* image = GetMaskWA(mask);
-    double ms = qdbench::Run(name, int64_t(W) * H, [&] {
+    win::Fragment mask(CreateEmptyMask(&box));
+    win::ImageRef image(GetMaskWA(mask.get()));
+    return qdbench::Run(name, int64_t(W) * H, [&] {
         for (int y = 0; y < H; ++y)
             memset(image->RowBits(y), 0, W);
-        PutFragmentToMask(mask, f, FRGMASK_SHAPE);
+        PutFragmentToMask(mask.get(), f, FRGMASK_SHAPE);
     }).medianMs;
-    image->Release();
-    DeleteFragment(mask);
-    return ms;
 }
 
 void Ratio(const char* name, double ours, double peer)

@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "qdlang.h"
 #include "registry.h"
+#include "win/guard.h"
 
 namespace {
 
@@ -59,12 +60,7 @@ void OnAdd(HWND dlg)
 {
     const std::string title = String(IDS_SELECT_FOLDER);
     std::string path;
-    bool picked = false;
-    try {
-        picked = g_browser(dlg, title.empty() ? nullptr : title.c_str(), &path);
-    } catch (...) {
-        picked = false;
-    }
+    const bool picked = win::Guard(false, [&] { return g_browser(dlg, title.empty() ? nullptr : title.c_str(), &path); });
     if (!picked || path.empty())
         return;
     HWND list = GetDlgItem(dlg, IDC_FOLDER_LIST);
@@ -136,7 +132,7 @@ void PISetFolderBrowser(PIFolderBrowser browser)
 
 INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    return win::Guard(INT_PTR(FALSE), [&]() -> INT_PTR {
         switch (msg) {
         case WM_INITDIALOG:
             SetPropA(dlg, kListProp, reinterpret_cast<HANDLE>(lParam));
@@ -172,9 +168,8 @@ INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
             RemovePropA(dlg, kListProp);
             return FALSE;
         }
-    } catch (...) {
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 INT_PTR PIRunFoldersDialog(HWND owner, std::vector<std::string>* list)

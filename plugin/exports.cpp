@@ -8,10 +8,14 @@
 #include "host.h"
 #include "plugin.h"
 #include "registry.h"
+#include "win/guard.h"
 
 #include <commctrl.h>
 
 namespace {
+
+// PIExecutePlugin's result for an exception: out of memory, or a failed run.
+constexpr win::Codes<int> kRunCodes{PI_RUN_NOMEMORY, PI_RUN_FAILED, PI_RUN_FAILED};
 
 bool Ready()
 {
@@ -34,7 +38,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved)
 
 extern "C" BOOL WINAPI PIInitPluginSupport(const tagPIINITDATA* init)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         CPIRegistry* registry = PIRegistry();
         CPIHost* host = PIHost();
         if (!registry || !host || !init)
@@ -49,9 +53,7 @@ extern "C" BOOL WINAPI PIInitPluginSupport(const tagPIINITDATA* init)
             return FALSE;
         host->FillFixedFields();
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 extern "C" int WINAPI PIExecutePlugin(HWND owner, int pluginId, int parameterMode, COLORREF background,
@@ -59,7 +61,7 @@ extern "C" int WINAPI PIExecutePlugin(HWND owner, int pluginId, int parameterMod
                                       int originX, int originY, CAbstractWriteWA_Ex* mask, PIPROGRESSPROC progress,
                                       PIDISPLAYPROC display, int* keptToSelection)
 {
-    try {
+    return win::Guard(kRunCodes, [&]() -> int {
         // A failure the caller can tell from "done": it would otherwise take the untouched
         // receiver as the filtered image.
         if (!Ready())
@@ -68,26 +70,22 @@ extern "C" int WINAPI PIExecutePlugin(HWND owner, int pluginId, int parameterMod
             return PI_RUN_NOIMAGE;
         return PIHost()->Execute(owner, DWORD(pluginId), parameterMode, background, foreground, result, source,
                                  originX, originY, mask, progress, display, keptToSelection);
-    } catch (...) {
-        return PI_RUN_FAILED;
-    }
+    });
 }
 
 extern "C" int WINAPI PIOpenPluginAboutDialog(HWND owner, int pluginId)
 {
-    try {
+    return win::Guard(int(2), [&]() -> int {
         // Not ready or no owner is a failure the caller can tell from "shown".
         if (!Ready())
             return 2;
         return PIHost()->About(owner, DWORD(pluginId));
-    } catch (...) {
-        return 2;
-    }
+    });
 }
 
 extern "C" BOOL WINAPI PIGetPluginName(int pluginId, char* buffer, UINT* size)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         CPIRegistry* registry = PIRegistry();
         tagPIPLUGINREC rec;
         if (!registry || !size || !registry->Lookup(DWORD(pluginId), &rec))
@@ -105,94 +103,93 @@ extern "C" BOOL WINAPI PIGetPluginName(int pluginId, char* buffer, UINT* size)
         if (len >= 4 && strcmp(buffer + len - 3, "...") == 0)
             buffer[len - 3] = 0;
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 extern "C" BOOL WINAPI PIAttachPluginMenu(HMENU menu, UINT firstId)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         return Ready() && firstId != 0 && PIRegistry()->AttachMenu(menu, firstId);
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 extern "C" void WINAPI PIDettachPluginMenu(void)
 {
-    try {
+    win::Catch([] {
         if (Ready())
             PIRegistry()->DetachMenu();
-    } catch (...) {
-    }
+    });
 }
 
 extern "C" int WINAPI PIGetPluginIDByMenuID(UINT commandId)
 {
-    try {
+    return win::Guard(int(-1), [&]() -> int {
         return Ready() ? PIRegistry()->IdByMenuId(commandId) : -1;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 extern "C" BOOL WINAPI PIOpenPluginDialog(HWND owner)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         if (!Ready())
             return FALSE;
         std::vector<std::string> folders;
         if (PIRunFoldersDialog(owner, &folders) == 1)
             PIRegistry()->Rescan(&folders);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 extern "C" PIPOSITION WINAPI PIGetFirstPluginCatgPosition(void)
 {
-    if (!Ready())
-        return nullptr;
-    return const_cast<PICategory*>(PIRegistry()->FirstCategory());
+    return win::Guard(static_cast<PIPOSITION>(nullptr), [&]() -> PIPOSITION {
+        if (!Ready())
+            return nullptr;
+        return const_cast<PICategory*>(PIRegistry()->FirstCategory());
+    });
 }
 
 extern "C" const char* WINAPI PIGetNextPluginCatg(PIPOSITION* pos, int* categoryIndex)
 {
-    if (!Ready() || !pos || !*pos)
-        return nullptr;
-    const PICategory* at = static_cast<const PICategory*>(*pos);
-    UINT index = 0;
-    const PICategory* next = PIRegistry()->NextCategory(at, &index);
-    if (categoryIndex)
-        *categoryIndex = int(index);
-    *pos = const_cast<PICategory*>(next);
-    return at->name;
+    return win::Guard(static_cast<const char*>(nullptr), [&]() -> const char* {
+        if (!Ready() || !pos || !*pos)
+            return nullptr;
+        const PICategory* at = static_cast<const PICategory*>(*pos);
+        UINT index = 0;
+        const PICategory* next = PIRegistry()->NextCategory(at, &index);
+        if (categoryIndex)
+            *categoryIndex = int(index);
+        *pos = const_cast<PICategory*>(next);
+        return at->name;
+    });
 }
 
 extern "C" PIPOSITION WINAPI PIGetFirstPluginPosition(void)
 {
-    if (!Ready())
-        return nullptr;
-    return const_cast<tagPIPLUGINREC*>(PIRegistry()->FirstRecord());
+    return win::Guard(static_cast<PIPOSITION>(nullptr), [&]() -> PIPOSITION {
+        if (!Ready())
+            return nullptr;
+        return const_cast<tagPIPLUGINREC*>(PIRegistry()->FirstRecord());
+    });
 }
 
 extern "C" const char* WINAPI PIGetNextPluginName(PIPOSITION* pos, int categoryIndex, int* pluginId)
 {
-    if (!Ready() || !pos)
-        return nullptr;
-    CPIRegistry* registry = PIRegistry();
-    for (const tagPIPLUGINREC* rec = static_cast<const tagPIPLUGINREC*>(*pos); rec; rec = registry->NextRecord(rec)) {
-        if (int(rec->category) != categoryIndex)
-            continue;
+    return win::Guard(static_cast<const char*>(nullptr), [&]() -> const char* {
+        if (!Ready() || !pos)
+            return nullptr;
+        CPIRegistry* registry = PIRegistry();
+        for (const tagPIPLUGINREC* rec = static_cast<const tagPIPLUGINREC*>(*pos); rec; rec = registry->NextRecord(rec)) {
+            if (int(rec->category) != categoryIndex)
+                continue;
+            if (pluginId)
+                *pluginId = int(rec->id);
+            *pos = const_cast<tagPIPLUGINREC*>(registry->NextRecord(rec));
+            return rec->filterName;
+        }
         if (pluginId)
-            *pluginId = int(rec->id);
-        *pos = const_cast<tagPIPLUGINREC*>(registry->NextRecord(rec));
-        return rec->filterName;
-    }
-    if (pluginId)
-        *pluginId = 0;
-    *pos = nullptr;
-    return nullptr;
+            *pluginId = 0;
+        *pos = nullptr;
+        return nullptr;
+    });
 }

@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include "win/guard.h"
+
 namespace pi {
 namespace {
 
@@ -82,12 +84,7 @@ __attribute__((noinline)) int Enter(Guard* g, PIEntryProc entry, int16_t selecto
 {
     if (__builtin_setjmp(g->jump))
         return 2;
-    try {
-        entry(selector, record, data, result);
-    } catch (...) {
-        return 1;
-    }
-    return 0;
+    return win::Catch([&] { entry(selector, record, data, result); }) == win::Failure::None ? 0 : 1;
 }
 
 }  // namespace

@@ -137,24 +137,21 @@ void CPIHost::FillFixedFields()
 
 void CPIHost::ReleaseModule()
 {
-    if (m_module)
-        FreeLibrary(m_module);
-    m_module = nullptr;
+    m_module.reset();
     m_entry = m_aboutEntry = nullptr;
 }
 
 bool CPIHost::BindModule(const tagPIPLUGINREC& rec)
 {
     HMODULE loaded = GetModuleHandleA(rec.modulePath);
-    if (!m_module || loaded != m_module) {
+    if (!m_module || loaded != m_module.get()) {
         ReleaseModule();
-        m_module = LoadLibraryA(rec.modulePath);
+        m_module = pi::OpenModule(rec.modulePath, pi::ModuleUse::Run);
         if (!m_module)
             return false;
     }
-    m_entry = reinterpret_cast<PIEntryProc>(GetProcAddress(m_module, rec.entryName));
-    m_aboutEntry = rec.aboutName[0] ? reinterpret_cast<PIEntryProc>(GetProcAddress(m_module, rec.aboutName))
-                                    : nullptr;
+    m_entry = reinterpret_cast<PIEntryProc>(m_module.Proc(rec.entryName));
+    m_aboutEntry = rec.aboutName[0] ? reinterpret_cast<PIEntryProc>(m_module.Proc(rec.aboutName)) : nullptr;
     return m_entry != nullptr;
 }
 
@@ -472,7 +469,7 @@ int CPIHost::Filter(const InstanceRun& run)
 
 // ---- exchange steps -------------------------------------------------------------------------
 
-int CPIHost::FetchInto(const Request& want, pi::GlobalBlock& tile, void** data, int32_t* rowBytesField,
+int CPIHost::FetchInto(const Request& want, pi::WorkBlock& tile, void** data, int32_t* rowBytesField,
                        const pi::RowSource& rows)
 {
     *data = nullptr;
@@ -702,12 +699,12 @@ int CPIHost::About(HWND owner, DWORD pluginId)
     tagPIPLUGINREC rec;
     PIEntryProc about = nullptr;
     CPIRegistry* registry = PIRegistry();
-    pi::ModuleRef module;
+    win::Module module;
     {
         WaitCursor wait;
         if (!registry || !registry->Lookup(pluginId, &rec))
             return 2;
-        module = pi::ModuleRef(rec.modulePath, pi::ModuleRef::Use::Run);
+        module = pi::OpenModule(rec.modulePath, pi::ModuleUse::Run);
         if (!module.get())
             return 3;
         if (rec.aboutName[0])
@@ -716,7 +713,7 @@ int CPIHost::About(HWND owner, DWORD pluginId)
     if (!about)
         return 3;
     PIPlatformData platform{reinterpret_cast<intptr_t>(owner)};
-    pi::GlobalBlock block;
+    pi::WorkBlock block;
     if (!block.Reset(sizeof(PIAboutRecord)))
         return 3;
     PIAboutRecord* record = reinterpret_cast<PIAboutRecord*>(block.data());

@@ -9,6 +9,7 @@
 #include "plugin.h"
 #include "registry.h"
 #include "tiles.h"
+#include "win/module.h"
 
 class CPIHost {
 public:
@@ -75,7 +76,7 @@ private:
     int CallSelector(int16_t selector, const InstanceRun& run);
     // Fetches the tile of `want` (rate 1 unless asked) and points the record's data and
     // row bytes at it; both null and 0 for an empty request.
-    int FetchInto(const Request& want, pi::GlobalBlock& tile, void** data, int32_t* rowBytesField,
+    int FetchInto(const Request& want, pi::WorkBlock& tile, void** data, int32_t* rowBytesField,
                   const pi::RowSource& rows);
     int ExchangeInput();
     int ExchangeOutput();
@@ -88,7 +89,7 @@ private:
     void CloseProgress();
     int CallProgress(int kind, long a, long b);
 
-    HMODULE m_module = nullptr;
+    win::Module m_module;
     tagPIPLUGINREC m_plugin{};
     bool m_haveModule = false;
     PIHandle m_parameters = nullptr;
@@ -105,7 +106,7 @@ private:
     int m_parameterMode = 0;
     PIAboutRecord m_about{};
     FilterRecord* m_record = nullptr;
-    pi::GlobalBlock m_recordBlock;
+    pi::WorkBlock m_recordBlock;
     PIPlatformData m_platform{};
     PIEntryProc m_entry = nullptr;
     PIEntryProc m_aboutEntry = nullptr;
@@ -123,7 +124,7 @@ private:
 
     Request m_lastIn, m_lastOut, m_lastMask;
     bool m_outPending = false;  // the output tile holds pixels not yet written back
-    pi::GlobalBlock m_inTile, m_outTile, m_maskTile, m_work;
+    pi::WorkBlock m_inTile, m_outTile, m_maskTile, m_work;
 
     PIBufferProcs m_bufferProcs{};
     PIHandleProcs m_handleProcs{};

@@ -104,7 +104,7 @@ void CPIInstance::Execute(HWND owner, unsigned long background, unsigned long fo
                           CAbstractWriteWA_Ex* source, POINT origin, CAbstractWriteWA_Ex* mask,
                           PIPROGRESSPROC progress, PIDISPLAYPROC display, RECT* changedArea, int* keptToSelection)
 {
-    pi::ModuleRef module(m_modulePath, pi::ModuleRef::Use::Run);
+    win::Module module = pi::OpenModule(m_modulePath, pi::ModuleUse::Run);
     if (!module.get())
         throw piInst_err_loadDll();
     CPIHost* host = PIHost();

@@ -13,6 +13,7 @@
 #include "moduleref.h"
 #include "pipl.h"
 #include "qdlang.h"
+#include "win/guard.h"
 
 namespace {
 
@@ -90,11 +91,14 @@ Resource FindRes(HMODULE module, int id, const char* type)
     return r;
 }
 
+// A failure to keep an id ends the enumeration.
 BOOL CALLBACK OnPiplName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param)
 {
-    if (IS_INTRESOURCE(name))
-        reinterpret_cast<std::vector<int>*>(param)->push_back(int(reinterpret_cast<uintptr_t>(name)));
-    return TRUE;
+    return win::Guard(BOOL(FALSE), [&] {
+        if (IS_INTRESOURCE(name))
+            reinterpret_cast<std::vector<int>*>(param)->push_back(int(reinterpret_cast<uintptr_t>(name)));
+        return BOOL(TRUE);
+    });
 }
 
 // Ids of the module's PiPL resources in the order they are read: 16000, 16, then the
@@ -574,7 +578,7 @@ void CPIRegistry::ScanFolder(const std::string& folder, Handler handler, std::ve
 bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
 {
     // Mapped without running the module's code.
-    pi::ModuleRef module(path.c_str(), pi::ModuleRef::Use::Resources);
+    win::Module module = pi::OpenModule(path.c_str(), pi::ModuleUse::Resources);
     if (!module.get())
         return true;
     try {

@@ -7,22 +7,25 @@
 #include "globals.h"
 #include "host.h"
 #include "hosthandle.h"
+#include "win/guard.h"
 
 namespace pi {
 namespace {
+
+// A callback's result for an exception inside it: out of memory, else a parameter error
+// (an image the library refused, or anything else).
+constexpr win::Codes<PIErr> kCallbackCodes{PI_ERR_MEMORY, PI_ERR_PARAM, PI_ERR_PARAM};
 
 // ---- buffer suite ---------------------------------------------------------------------
 
 PIErr PI_CDECL BufferAllocate(int32_t size, PIBufferID* id)
 {
-    try {
+    return win::Guard(kCallbackCodes, [&] {
         PIBufferID b = NewBuffer(size);
         if (id)
             *id = b;
-        return b ? PI_NOERR : PI_ERR_MEMORY;
-    } catch (...) {
-        return PI_ERR_MEMORY;
-    }
+        return b ? PIErr(PI_NOERR) : PIErr(PI_ERR_MEMORY);
+    });
 }
 void* PI_CDECL BufferLock(PIBufferID id, uint8_t)
 {
@@ -31,10 +34,7 @@ void* PI_CDECL BufferLock(PIBufferID id, uint8_t)
 void PI_CDECL BufferUnlock(PIBufferID) {}
 void PI_CDECL BufferFree(PIBufferID id)
 {
-    try {
-        FreeBuffer(id);
-    } catch (...) {
-    }
+    win::Catch([&] { FreeBuffer(id); });
 }
 int32_t PI_CDECL BufferSpace()
 {
@@ -49,18 +49,11 @@ int32_t PI_CDECL BufferSpace()
 
 PIHandle PI_CDECL HandleNew(int32_t size)
 {
-    try {
-        return NewHostHandle(size);
-    } catch (...) {
-        return nullptr;
-    }
+    return win::Guard(PIHandle(nullptr), [&] { return NewHostHandle(size); });
 }
 void PI_CDECL HandleDispose(PIHandle h)
 {
-    try {
-        DisposeHostHandle(h);
-    } catch (...) {
-    }
+    win::Catch([&] { DisposeHostHandle(h); });
 }
 int32_t PI_CDECL HandleGetSize(PIHandle h)
 {
@@ -161,11 +154,10 @@ uint8_t PI_CDECL AbortTest()
 
 void PI_CDECL ProgressReport(int32_t done, int32_t total)
 {
-    try {
+    win::Catch([&] {
         if (CPIHost* host = PIHost())
             host->ReportProgress(done, total);
-    } catch (...) {
-    }
+    });
 }
 
 void PI_CDECL HostProcedure(int16_t, intptr_t*) {}
@@ -173,34 +165,28 @@ void PI_CDECL HostProcedure(int16_t, intptr_t*) {}
 PIErr PI_CDECL DisplayPixels(const PIModulePixelMap* source, const PIRect32* srcRect, int32_t dstRow,
                              int32_t dstCol, void* platformContext)
 {
-    try {
+    return win::Guard(kCallbackCodes, [&] {
         CPIHost* host = PIHost();
-        return host ? host->DisplayPixels(source, srcRect, dstRow, dstCol, platformContext) : PI_ERR_MEMORY;
-    } catch (...) {
-        return PI_ERR_MEMORY;
-    }
+        return host ? host->DisplayPixels(source, srcRect, dstRow, dstCol, platformContext) : PIErr(PI_ERR_MEMORY);
+    });
 }
 
 PIErr PI_CDECL AdvanceStateProc()
 {
-    try {
+    return win::Guard(kCallbackCodes, [&] {
         CPIHost* host = PIHost();
-        return host ? host->AdvanceState() : PI_ERR_MEMORY;
-    } catch (...) {
-        return PI_ERR_MEMORY;
-    }
+        return host ? host->AdvanceState() : PIErr(PI_ERR_MEMORY);
+    });
 }
 
 PIErr PI_CDECL ColorServicesProc(PIColorServicesInfo* info)
 {
-    try {
+    return win::Guard(kCallbackCodes, [&] {
         CPIHost* host = PIHost();
         if (!info)
-            return PI_ERR_PARAM;
-        return host ? host->ColorServices(info) : PI_ERR_PARAM;
-    } catch (...) {
-        return PI_ERR_MEMORY;
-    }
+            return PIErr(PI_ERR_PARAM);
+        return host ? host->ColorServices(info) : PIErr(PI_ERR_PARAM);
+    });
 }
 
 const HostProcs kProcs = {AbortTest,        ProgressReport,    HostProcedure, DisplayPixels,

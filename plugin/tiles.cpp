@@ -2,6 +2,8 @@
 // mask tiles.
 #include "tiles.h"
 
+#include "pixel/view.h"
+
 #include <tmmintrin.h>
 
 #include <algorithm>
@@ -190,7 +192,7 @@ bool FetchMaskTile(const MaskPlace& m, const TileRect& r, int step, uint8_t* til
         const int firstX = (r.left + c0) * step - m.originX;
         if (m.oneBit) {
             for (int c = c0, x = firstX; c < c1; ++c, x += step)
-                dst[c] = (src[x >> 3] & (0x80 >> (x & 7))) ? 255 : 0;
+                dst[c] = pixel::SampleAt<1>(src, x) ? 255 : 0;
         } else if (step == 1) {
             memcpy(dst + c0, src + firstX, size_t(c1 - c0));
         } else {

@@ -1,4 +1,5 @@
-// An owned, zero-filled block of global memory (tiles, work buffers, the filter record).
+// The filter host's zero-filled work blocks of global memory (tiles, work buffers, the
+// filter record).
 #pragma once
 
 #include <windows.h>
@@ -6,15 +7,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "win/global_block.h"
+
 namespace pi {
 
-class GlobalBlock {
+// A reusable zero-filled work block in global memory (owned through the holder).
+class WorkBlock {
 public:
-    GlobalBlock() = default;
-    ~GlobalBlock() { Free(); }
-    GlobalBlock(const GlobalBlock&) = delete;
-    GlobalBlock& operator=(const GlobalBlock&) = delete;
-
     // Makes the block `size` zero bytes; false (and no block) when it cannot be had or
     // `size` is beyond what a module can address. A block large enough is reused: tiles
     // of one run are mostly of one size, and fresh pages for each would cost more than
@@ -25,26 +24,24 @@ public:
             Free();
             return false;
         }
-        if (m_data && size <= m_capacity) {
-            memset(m_data, 0, size_t(size));
+        if (m_block && size <= m_capacity) {
+            memset(m_block.data(), 0, size_t(size));
             return true;
         }
         Free();
-        m_data = static_cast<uint8_t*>(GlobalAlloc(GPTR, SIZE_T(size ? size : 1)));
-        m_capacity = m_data ? size : 0;
-        return m_data != nullptr;
+        m_block = win::GlobalBlock(GPTR, SIZE_T(size ? size : 1));
+        m_capacity = m_block ? size : 0;
+        return bool(m_block);
     }
     void Free()
     {
-        if (m_data)
-            GlobalFree(m_data);
-        m_data = nullptr;
+        m_block.reset();
         m_capacity = 0;
     }
-    uint8_t* data() const { return m_data; }
+    uint8_t* data() const { return static_cast<uint8_t*>(m_block.data()); }
 
 private:
-    uint8_t* m_data = nullptr;
+    win::GlobalBlock m_block;
     int64_t m_capacity = 0;
 };
 

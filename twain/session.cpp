@@ -10,6 +10,7 @@
 
 #include "lumbro_res.h"
 #include "session.h"
+#include "win/guard.h"
 
 namespace lumbro {
 
@@ -54,9 +55,7 @@ TW_UINT16 CallManager(TW_UINT16 dat, TW_UINT16 msg, void* data)
 
 void FreeManager()
 {
-    if (g_session.managerModule)
-        FreeLibrary(g_session.managerModule);
-    g_session.managerModule = nullptr;
+    g_session.managerModule.reset();
     g_session.entry = nullptr;
 }
 
@@ -73,10 +72,10 @@ bool OpenManager(HWND owner)
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (n > 0 && n < MAX_PATH && attributes != INVALID_FILE_ATTRIBUTES &&
         !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        HMODULE module = LoadLibraryA(path.c_str());
-        if (reinterpret_cast<UINT_PTR>(module) >= 32) {
-            s.managerModule = module;
-            s.entry = reinterpret_cast<DSMENTRYPROC>(GetProcAddress(module, MAKEINTRESOURCEA(1)));
+        win::Module module = win::Module::Load(path.c_str());
+        if (reinterpret_cast<UINT_PTR>(module.get()) >= 32) {
+            s.managerModule = std::move(module);
+            s.entry = reinterpret_cast<DSMENTRYPROC>(s.managerModule.Proc(MAKEINTRESOURCEA(1)));
         }
         if (s.entry && CallManager(DAT_PARENT, MSG_OPENDSM, &s.parent) == TWRC_SUCCESS) {
             s.managerOpen = true;
@@ -210,7 +209,7 @@ using namespace lumbro;
 
 BOOL ProcessTWAINMessage(MSG* message, HWND receiver)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         Session& s = State();
         if (!message || !s.managerOpen || !s.sourceOpen)
             return FALSE;
@@ -231,30 +230,27 @@ BOOL ProcessTWAINMessage(MSG* message, HWND receiver)
             break;
         }
         return rc == TWRC_DSEVENT;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 void InitTWAIN(HWND parent)
 {
-    Session& s = State();
-    s.parent = parent;
-    s.app.Id = 0;
-    TwFillIdentity(s.app, "CORVANE 3.0", 5, "Quend Software", "Corvane", "Corvane 3.0");
+    win::Catch([&] {
+        Session& s = State();
+        s.parent = parent;
+        s.app.Id = 0;
+        TwFillIdentity(s.app, "CORVANE 3.0", 5, "Quend Software", "Corvane", "Corvane 3.0");
+    });
 }
 
 void TerminateTWAIN()
 {
-    try {
-        Teardown(State().parent);
-    } catch (...) {
-    }
+    win::Catch([] { Teardown(State().parent); });
 }
 
 int AcquireTWAIN(HWND, BOOL nativeTransfer, BOOL forceTruecolor)
 {
-    try {
+    return win::Guard(0, [&]() -> int {
         Session& s = State();
         // One connection at a time: an acquisition already running is left alone.
         if (s.sourceOpen)
@@ -272,14 +268,12 @@ int AcquireTWAIN(HWND, BOOL nativeTransfer, BOOL forceTruecolor)
         CloseSource(s.parent);
         CloseManager(s.parent);
         return 0;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int SelectTWAINSource()
 {
-    try {
+    return win::Guard(0, [&]() -> int {
         Session& s = State();
         if (s.sourceOpen)
             return 0;  // the manager stays as the running acquisition needs it
@@ -297,12 +291,13 @@ int SelectTWAINSource()
         }
         CloseManager(s.parent);
         return result;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
-BOOL IsTWAINMenuGray() { return State().busy ? TRUE : FALSE; }
+BOOL IsTWAINMenuGray()
+{
+    return win::Guard(BOOL(FALSE), [] { return State().busy ? TRUE : FALSE; });
+}
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {

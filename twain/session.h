@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "twainproto.h"
+#include "win/module.h"
 
 namespace lumbro {
 
@@ -12,7 +13,7 @@ struct Session {
     TW_IDENTITY app{};
     TW_IDENTITY source{};
     HWND parent = nullptr;
-    HMODULE managerModule = nullptr;
+    win::Module managerModule;
     DSMENTRYPROC entry = nullptr;
     bool managerOpen = false;
     bool sourceOpen = false;
@@ -23,6 +24,9 @@ struct Session {
     bool forceTruecolor = false;
     bool transferring = false;     // inside the transfers of one ready signal
     bool closeRequested = false;   // the source asked to close during the transfers
+    // At process end the loader unloads the manager itself: freeing it from inside this
+    // library's own detach is not safe, so a manager still loaded then is let go.
+    ~Session() { managerModule.release(); }
 };
 
 Session& State();

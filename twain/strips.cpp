@@ -4,11 +4,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixel/view.h"
+
 namespace lumbro {
 
 namespace {
 
-const int kKindBw = 1, kKindPal4 = 2, kKindPal8 = 4, kKindGrey = 8, kKindTrue = 16;
+using pixel::kBW;
+using pixel::kGrey;
+using pixel::kPal4;
+using pixel::kPal8;
+using pixel::kTrue;
 
 // A field of n bits (1 to 16) at bit offset `bit`, counted from the most significant bit
 // of the first byte. Reads only the bytes the field touches.
@@ -93,12 +99,12 @@ Direct DirectPath(const ImagePlan& p, int64_t first, int64_t c0)
     if (p.yuv)
         return Direct::None;
     if (p.samples == 1 && p.bits[0] == 8 && p.bitsPerPixel == 8 &&
-        (p.kind == kKindGrey || p.kind == kKindPal8))
+        (p.kind == kGrey || p.kind == kPal8))
         return Direct::Bytes;  // 8-bit levels scale to themselves
     if (p.samples == 3 && !p.planar && p.bits[0] == 8 && p.bits[1] == 8 && p.bits[2] == 8 &&
-        p.bitsPerPixel == 24 && p.kind == kKindTrue)
+        p.bitsPerPixel == 24 && p.kind == kTrue)
         return Direct::Bgr;
-    if (p.samples == 1 && p.bits[0] == 1 && p.bitsPerPixel == 1 && p.kind == kKindBw &&
+    if (p.samples == 1 && p.bits[0] == 1 && p.bitsPerPixel == 1 && p.kind == kBW &&
         first % 8 == 0 && c0 % 8 == 0)
         return Direct::Bits;
     return Direct::None;
@@ -136,13 +142,7 @@ void CopyDirect(Direct d, const uint8_t* src, int64_t first, uint8_t* dst, int64
         break;
     }
     case Direct::Bits: {
-        const int whole = count / 8;
-        memcpy(dst + c0 / 8, src + first / 8, size_t(whole));
-        if (int rest = count % 8) {
-            const uint8_t keep = uint8_t(0xFF >> rest);
-            uint8_t& t = dst[c0 / 8 + whole];
-            t = uint8_t((t & keep) | (src[first / 8 + whole] & ~keep));
-        }
+        pixel::CopyRun(kBW, dst, ptrdiff_t(c0), src, ptrdiff_t(first), count);
         break;
     }
     case Direct::None:
@@ -207,24 +207,12 @@ void YuvToRgb(uint8_t* px, int count)
 
 void WriteBits(uint8_t* row, int first, int count, const uint8_t* v)
 {
-    for (int i = 0; i < count; ++i) {
-        int c = first + i;
-        uint8_t mask = uint8_t(0x80 >> (c & 7));
-        if (v[i])
-            row[c >> 3] |= mask;
-        else
-            row[c >> 3] &= uint8_t(~mask);
-    }
+    pixel::WriteSamples(row, 1, first, count, [v](int i) { return v[i] ? 1 : 0; });
 }
 
 void WriteNibbles(uint8_t* row, int first, int count, const uint8_t* v)
 {
-    for (int i = 0; i < count; ++i) {
-        int c = first + i;
-        uint8_t& b = row[c >> 1];
-        uint8_t x = v[i] & 0x0F;
-        b = (c & 1) ? uint8_t((b & 0xF0) | x) : uint8_t((b & 0x0F) | (x << 4));
-    }
+    pixel::PackRow(kPal4, v, count, row, first);
 }
 
 void WriteTrue(const ImagePlan& p, uint8_t* row, int first, int count, const uint8_t* v)
@@ -279,23 +267,23 @@ PlanResult PlanImage(const TW_IMAGEINFO& info, const TW_PALETTE8* palette, bool 
 
     switch (info.PixelType) {
     case TWPT_BW:
-        plan.kind = plan.messageKind = kKindBw;
+        plan.kind = plan.messageKind = kBW;
         plan.read = Samples::Grey;
         break;
     case TWPT_GRAY:
-        plan.kind = plan.messageKind = kKindGrey;
+        plan.kind = plan.messageKind = kGrey;
         plan.read = Samples::Grey;
         break;
     case TWPT_RGB:
     case TWPT_YUV:
-        plan.kind = plan.messageKind = kKindTrue;
+        plan.kind = plan.messageKind = kTrue;
         plan.read = Samples::Rgb;
         plan.samples = 3;
         plan.yuv = info.PixelType == TWPT_YUV;
         break;
     case TWPT_PALETTE:
         plan.read = Samples::Index;
-        plan.messageKind = info.BitsPerPixel <= 4 ? kKindPal4 : kKindPal8;
+        plan.messageKind = info.BitsPerPixel <= 4 ? kPal4 : kPal8;
         break;
     default:
         return PlanResult::NoImage;
@@ -332,17 +320,17 @@ PlanResult PlanImage(const TW_IMAGEINFO& info, const TW_PALETTE8* palette, bool 
             ramp = ramp && r == i && g == i && b == i;
         }
         if (n <= 16) {
-            plan.kind = kKindPal4;
+            plan.kind = kPal4;
             plan.withPalette = true;
         } else if (ramp) {
-            plan.kind = kKindGrey;
+            plan.kind = kGrey;
         } else {
-            plan.kind = kKindPal8;
+            plan.kind = kPal8;
             plan.withPalette = true;
         }
     }
     if (forceTruecolor) {
-        plan.kind = kKindTrue;
+        plan.kind = kTrue;
         plan.withPalette = false;
     }
     return PlanResult::Ok;
@@ -392,10 +380,10 @@ StripResult ConvertStrip(const ImagePlan& plan, const TW_IMAGEMEMXFER& strip, co
         if (plan.yuv)
             YuvToRgb(values, count);
         switch (plan.kind) {
-        case kKindBw: WriteBits(dst, int(c0), count, values); break;
-        case kKindPal4: WriteNibbles(dst, int(c0), count, values); break;
-        case kKindPal8:
-        case kKindGrey: memcpy(dst + c0, values, size_t(count)); break;
+        case kBW: WriteBits(dst, int(c0), count, values); break;
+        case kPal4: WriteNibbles(dst, int(c0), count, values); break;
+        case kPal8:
+        case kGrey: memcpy(dst + c0, values, size_t(count)); break;
         default: WriteTrue(plan, dst, int(c0), count, values); break;
         }
     }

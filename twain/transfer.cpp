@@ -4,12 +4,17 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include "lumbro.h"
 #include "lumbro_res.h"
 #include "qdwa.h"
 #include "session.h"
 #include "strips.h"
+#include "win/global_block.h"
+#include "win/guard.h"
+#include "win/image_ref.h"
+#include "win/pixel_access.h"
 
 namespace lumbro {
 
@@ -24,16 +29,9 @@ public:
             return;
         Allocate(sizes.MinBufSize, GMEM_FIXED);
     }
-    ~TransferBuffer()
-    {
-        if (!handle_)
-            return;
-        GlobalUnlock(handle_);
-        GlobalFree(handle_);
-    }
     TransferBuffer(const TransferBuffer&) = delete;
     TransferBuffer& operator=(const TransferBuffer&) = delete;
-    uint8_t* data() const { return data_; }
+    uint8_t* data() const { return lock_ ? lock_->as<uint8_t>() : nullptr; }
     TW_UINT32 size() const { return size_; }
 
 private:
@@ -42,44 +40,22 @@ private:
         uint64_t rounded = (uint64_t(wanted) + 3) & ~uint64_t(3);
         if (rounded == 0 || rounded > 0x7FFFFFFF)
             return false;
-        handle_ = GlobalAlloc(flags, SIZE_T(rounded));
-        if (!handle_)
+        win::GlobalBlock block(flags, SIZE_T(rounded));
+        if (!block)
             return false;
-        data_ = static_cast<uint8_t*>(GlobalLock(handle_));
-        if (!data_) {
-            GlobalFree(handle_);
-            handle_ = nullptr;
+        block_ = std::move(block);
+        lock_.emplace(block_.get());
+        if (!lock_->data()) {
+            lock_.reset();
+            block_.reset();
             return false;
         }
         size_ = TW_UINT32(rounded);
         return true;
     }
-    HGLOBAL handle_ = nullptr;
-    uint8_t* data_ = nullptr;
+    win::GlobalBlock block_;
+    std::optional<win::GlobalLockScope> lock_;   // unlocked before the block is freed
     TW_UINT32 size_ = 0;
-};
-
-// One reference of an image; released unless handed on.
-class ImageRef {
-public:
-    explicit ImageRef(WA* image) : image_(image) {}
-    ~ImageRef()
-    {
-        if (image_)
-            image_->Release();
-    }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
-    WA* get() const { return image_; }
-    WA* release()
-    {
-        WA* p = image_;
-        image_ = nullptr;
-        return p;
-    }
-
-private:
-    WA* image_;
 };
 
 struct RowAccess {
@@ -87,23 +63,18 @@ struct RowAccess {
     int height;
 };
 
+// A row the library cannot give is left out.
 uint8_t* RowOf(void* context, int rowFromTop)
 {
     auto* a = static_cast<RowAccess*>(context);
-    try {
-        return a->pixels->GetAccessToRow(a->height - 1 - rowFromTop);
-    } catch (...) {
-        return nullptr;  // a row the library cannot give is left out
-    }
+    return win::SafeGetRow(a->height - 1 - rowFromTop, a->pixels);
 }
 
 WA* MakeImage(const ImagePlan& plan)
 {
-    try {
+    return win::Guard(static_cast<WA*>(nullptr), [&] {
         return new WA(plan.kind, plan.width, plan.height, plan.withPalette ? plan.palette768 : nullptr);
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 // Ends one image; a refused end is followed by a reset, which ends the batch.
@@ -152,23 +123,17 @@ void MemoryImage(HWND receiver, const TW_IMAGEINFO& info, const TransferBuffer& 
     case PlanResult::NoImage: ShowText(receiver, IDS_OUT_OF_MEMORY); return;
     case PlanResult::Incompatible: ShowText(receiver, IDS_INCOMPATIBLE); return;
     }
-    ImageRef image(MakeImage(plan));
-    if (!image.get()) {
+    win::ImageRef image(MakeImage(plan));
+    if (!image) {
         ShowText(receiver, IDS_OUT_OF_MEMORY);
         return;
     }
-    WAPIX* pixels = nullptr;
-    try {
-        pixels = new WAPIX(image.get(), 1);
-    } catch (...) {
+    win::PixelAccess pixels(image.get(), 1);
+    if (!pixels) {
         ShowText(receiver, IDS_OUT_OF_MEMORY);
         return;
     }
-    struct PixelsOwner {
-        WAPIX* p;
-        ~PixelsOwner() { delete p; }
-    } owner{pixels};
-    RowAccess rows{pixels, plan.height};
+    RowAccess rows{pixels.get(), plan.height};
     StripScratch scratch;
 
     // A source that never finishes would keep us here: no image needs more strips than
@@ -197,18 +162,18 @@ void MemoryImage(HWND receiver, const TW_IMAGEINFO& info, const TransferBuffer& 
         if (strip.Memory.TheMem == buffer.data())
             strip.Memory.Length = std::min(strip.Memory.Length, buffer.size());
         const bool byHandle = !(strip.Memory.Flags & TWMF_POINTER);
-        const uint8_t* memory = byHandle ? static_cast<const uint8_t*>(GlobalLock(strip.Memory.TheMem))
-                                         : static_cast<const uint8_t*>(strip.Memory.TheMem);
-        StripResult converted = ConvertStrip(plan, strip, memory, RowOf, &rows, scratch);
-        if (byHandle && memory && (strip.Memory.Flags & TWMF_HANDLE))
-            GlobalUnlock(strip.Memory.TheMem);
+        StripResult converted;
+        {
+            win::GlobalLockScope lock(byHandle ? static_cast<HGLOBAL>(strip.Memory.TheMem) : nullptr);
+            const uint8_t* memory = byHandle ? lock.as<const uint8_t>() : static_cast<const uint8_t*>(strip.Memory.TheMem);
+            converted = ConvertStrip(plan, strip, memory, RowOf, &rows, scratch);
+        }
         if (converted != StripResult::Ok) {
             ShowText(receiver, converted == StripResult::Compressed ? IDS_COMPRESSED : IDS_INCOMPATIBLE);
             return;
         }
         if (rc == TWRC_XFERDONE) {
-            owner.p = nullptr;
-            delete pixels;  // the accessor goes before the image changes hands
+            pixels.reset();  // the accessor goes before the image changes hands
             SendMessageA(receiver, WM_TWAIN_IMAGE, reinterpret_cast<WPARAM>(image.release()),
                          plan.messageKind);
             return;

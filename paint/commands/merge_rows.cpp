@@ -1,6 +1,8 @@
 // Row routines of the masked merge.
 #include "merge_rows.h"
 
+#include "pixel/view.h"
+
 namespace {
 
 // Blended bytes: weight w for the processed value, 255 - w for the base.
@@ -38,35 +40,13 @@ void MergeGrey(uint8_t* base, const uint8_t* processed, const uint8_t* weight, i
 // Paletted pixels are indices: taken whole or not at all.
 inline bool Takes(uint8_t w, MergeMode mode) { return mode == MergeMode::A ? w != 0 : w == 0; }
 
-void MergeIndex8(uint8_t* base, const uint8_t* processed, const uint8_t* weight, int x, int width, MergeMode mode)
+// 8-, 4- and 1-bit indices.
+template <int Bits>
+void MergeIndex(uint8_t* base, const uint8_t* processed, const uint8_t* weight, int x, int width, MergeMode mode)
 {
-    base += x;
-    processed += x;
     for (int i = 0; i < width; ++i)
         if (Takes(weight[i], mode))
-            base[i] = processed[i];
-}
-
-void MergeIndex4(uint8_t* base, const uint8_t* processed, const uint8_t* weight, int x, int width, MergeMode mode)
-{
-    for (int i = 0; i < width; ++i) {
-        if (!Takes(weight[i], mode))
-            continue;
-        const int px = x + i;
-        const uint8_t keep = (px & 1) ? 0xF0 : 0x0F;
-        base[px >> 1] = uint8_t((base[px >> 1] & keep) | (processed[px >> 1] & ~keep));
-    }
-}
-
-void MergeBits(uint8_t* base, const uint8_t* processed, const uint8_t* weight, int x, int width, MergeMode mode)
-{
-    for (int i = 0; i < width; ++i) {
-        if (!Takes(weight[i], mode))
-            continue;
-        const int px = x + i;
-        const uint8_t bit = uint8_t(0x80u >> (px & 7));
-        base[px >> 3] = uint8_t((base[px >> 3] & ~bit) | (processed[px >> 3] & bit));
-    }
+            pixel::SetSampleAt<Bits>(base, x + i, pixel::SampleAt<Bits>(processed, x + i));
 }
 
 }  // namespace
@@ -74,11 +54,11 @@ void MergeBits(uint8_t* base, const uint8_t* processed, const uint8_t* weight, i
 MergeRowFn MergeRowForKind(int kind)
 {
     switch (kind) {
-    case 1: return MergeBits;
-    case 2: return MergeIndex4;
-    case 4: return MergeIndex8;
-    case 8: return MergeGrey;
-    case 16: return MergeTrue;
+    case pixel::kBW: return MergeIndex<1>;
+    case pixel::kPal4: return MergeIndex<4>;
+    case pixel::kPal8: return MergeIndex<8>;
+    case pixel::kGrey: return MergeGrey;
+    case pixel::kTrue: return MergeTrue;
     default: return nullptr;
     }
 }

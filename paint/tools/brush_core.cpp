@@ -382,8 +382,9 @@ void GreyRow(const RowArgs& a, const DabJob& job, const LogicState& L)
 }
 
 // Paletted kinds: the paint index where the pixel is fully selected and covered beyond
-// the threshold. bits 8, 4 or 1 per pixel.
-void IndexRow(const RowArgs& a, const DabJob& job, const LogicState& L, int bits, int threshold)
+// the threshold. Bits 8, 4 or 1 per pixel.
+template <int Bits>
+void IndexRow(const RowArgs& a, const DabJob& job, const LogicState& L, int threshold)
 {
     for (int i = 0; i < a.n; ++i) {
         if (a.weight[i] != 255)
@@ -394,28 +395,12 @@ void IndexRow(const RowArgs& a, const DabJob& job, const LogicState& L, int bits
             continue;
         const int x = a.x0 + i;
         if (L.mode && job.palette) {
-            int idx;
-            if (bits == 8)
-                idx = a.before[x];
-            else if (bits == 4)
-                idx = (x & 1) ? a.before[x >> 1] & 0x0F : a.before[x >> 1] >> 4;
-            else
-                idx = (a.before[x >> 3] >> (7 - (x & 7))) & 1;
-            const RGB3& c = job.palette[idx];
+            const RGB3& c = job.palette[pixel::SampleAt<Bits>(a.before, x)];
             int r, g, b;
             if (!LogicColour(L, c.r, c.g, c.b, &r, &g, &b, false))
                 continue;
         }
-        if (bits == 8) {
-            a.out[x] = job.index;
-        } else if (bits == 4) {
-            u8& p = a.out[x >> 1];
-            p = u8((x & 1) ? (p & 0xF0) | (job.index & 0x0F) : (p & 0x0F) | (job.index << 4));
-        } else {
-            u8& p = a.out[x >> 3];
-            const u8 bit = u8(0x80 >> (x & 7));
-            p = u8((job.index & 1) ? p | bit : p & ~bit);
-        }
+        pixel::SetSampleAt<Bits>(a.out, x, job.index);
     }
 }
 
@@ -424,7 +409,7 @@ void IndexRow(const RowArgs& a, const DabJob& job, const LogicState& L, int bits
 void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask& mask, const DabJob& job)
 {
     const int kind = image.kind;
-    if (kind != 1 && kind != 2 && kind != 4 && kind != 8 && kind != 16)
+    if (!pixel::IsKind(kind))
         return;
     const Rect r = Intersect(job.dabRect, Rect{0, 0, image.width, image.height});
     if (r.right <= r.left || r.bottom <= r.top || !job.dab)
@@ -451,11 +436,11 @@ void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask
             a.x0 = x0;
             a.n = n;
             switch (kind) {
-            case 16: TrueRow(a, job, L); break;
-            case 8: GreyRow(a, job, L); break;
-            case 4: IndexRow(a, job, L, 8, threshold); break;
-            case 2: IndexRow(a, job, L, 4, threshold); break;
-            default: IndexRow(a, job, L, 1, threshold); break;
+            case pixel::kTrue: TrueRow(a, job, L); break;
+            case pixel::kGrey: GreyRow(a, job, L); break;
+            case pixel::kPal8: IndexRow<8>(a, job, L, threshold); break;
+            case pixel::kPal4: IndexRow<4>(a, job, L, threshold); break;
+            default: IndexRow<1>(a, job, L, threshold); break;
             }
         }
     }

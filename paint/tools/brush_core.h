@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "pixel/view.h"
+
 namespace brush {
 
 using u8 = std::uint8_t;
@@ -89,15 +91,8 @@ int StrokeAngle(int lastX, int lastY, int curX, int curY);
 using ArcPoint = void (*)(int x, int y, void* data);
 int WalkQuarterArc(int x0, int y0, int x1, int y1, int x2, int y2, ArcPoint point, void* data);
 
-// Rows of an image, row 0 the lowest (the image library's numbering).
-struct ImageRows {
-    u8* bits = nullptr;
-    std::ptrdiff_t stride = 0;
-    int width = 0;
-    int height = 0;
-    int kind = 0;
-    u8* Row(int y) const { return bits + std::ptrdiff_t(y) * stride; }
-};
+// Rows of an image, row 0 the lowest (the image library's numbering): the pixel core's view.
+using ImageRows = pixel::ImageView;
 
 // The stroke's selection: a coverage mask over a rectangle of the image.
 struct StrokeMask {

@@ -149,8 +149,7 @@ void CBrushTool::PlaceDab(int x, int y)
 
 BOOL CBrushTool::PaintDab()
 {
-    const brush::ImageRows img = ImageRows();
-    const pixel::ImageView view{img.bits, img.stride, img.width, img.height, img.kind};
+    const pixel::ImageView view = ImageRows();
     const pixel::Rect work{int(m_rcWork.left), int(m_rcWork.top), int(m_rcWork.right - m_rcWork.left),
                            int(m_rcWork.bottom - m_rcWork.top)};
     BlendColour(view, work, pixel::Rgb{m_paint[0], m_paint[1], m_paint[2]},

@@ -21,24 +21,14 @@ void CToolMy::FreeAccessors()
     m_pRead = m_pWrite = nullptr;
 }
 
-namespace {
-
-brush::ImageRows RowsOf(const WA* image)
-{
-    const pixel::ImageView v = win::ViewOf(image);
-    return brush::ImageRows{v.bits, v.stride, v.width, v.height, v.kind};
-}
-
-}  // namespace
-
 brush::ImageRows CToolMy::BeforeRows() const
 {
-    return RowsOf(m_pRead ? m_pUndoImage : nullptr);
+    return win::ViewOf(m_pRead ? m_pUndoImage : nullptr);
 }
 
 brush::ImageRows CToolMy::ImageRows() const
 {
-    return RowsOf(m_pWrite ? m_pImage : nullptr);
+    return win::ViewOf(m_pWrite ? m_pImage : nullptr);
 }
 
 void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)

@@ -10,29 +10,16 @@
 
 #include <memory>
 
+#include "win/global_block.h"
+#include "win/image_ref.h"
+
 using namespace iox;
 
 namespace {
 
-RasterView ViewOf(WA* wa)
-{
-    RasterView v;
-    v.bits = wa->RowBits(0);
-    v.stride = wa->m_nBytesPerRow;
-    v.width = wa->m_nWidth;
-    v.height = wa->m_nHeight;
-    v.kind = wa->m_nKind;
-    return v;
-}
-
 // The image a decoder fills: a new WA, released unless taken.
 class WaSink : public ImageSink {
 public:
-    ~WaSink()
-    {
-        if (wa_)
-            wa_->Release();
-    }
     RasterView Create(const ImageDesc& d) override
     {
         if (wa_)
@@ -43,29 +30,19 @@ public:
         for (int i = 0; i < 256; ++i)
             pal[i] = PALETTEENTRY{d.palette[i].r, d.palette[i].g, d.palette[i].b, 0};
         try {
-            wa_ = new WA(d.kind, d.width, d.height, pal);
+            wa_.reset(new WA(d.kind, d.width, d.height, pal));
         } catch (...) {
             throw IoError(Failure::NoMemory, "no memory for the image");
         }
         if (d.dpiX > 0 || d.dpiY > 0)
             wa_->SetDPI(WAPackDPI(d.dpiX, d.dpiY));
-        return ViewOf(wa_);
+        return win::ViewOf(wa_.get());
     }
-    WA* Take()
-    {
-        WA* w = wa_;
-        wa_ = nullptr;
-        return w;
-    }
-    WA* get() const { return wa_; }
+    WA* Take() { return wa_.release(); }
+    WA* get() const { return wa_.get(); }
 private:
-    WA* wa_ = nullptr;
+    win::ImageRef wa_;
 };
-
-struct ReleaseWA {
-    void operator()(WA* w) const { w->Release(); }
-};
-using WAHolder = std::unique_ptr<WA, ReleaseWA>;
 
 // Opens and closes the caller's progress display around one load or save.
 class ProgressScope {
@@ -142,7 +119,7 @@ int AcceptedKind(int kind, int kinds)
 
 WA* ConvertKind(WA* source, int kind)
 {
-    WAHolder dest(new WA(kind, source->m_nWidth, source->m_nHeight, static_cast<const BYTE*>(nullptr)));
+    win::ImageRef dest(new WA(kind, source->m_nWidth, source->m_nHeight, static_cast<const BYTE*>(nullptr)));
     dest->SetDPI(source->GetDPI());
     if (!WA::Copy(dest.get(), POINT{0, 0}, source, POINT{0, 0}, source->m_nWidth, source->m_nHeight, 0))
         throw IoError(Failure::NoMemory);
@@ -175,7 +152,7 @@ WA* Load(const char* path, int kinds, IOXPROGRESSPROC progressFn, FileOptions& o
         throw IoError(Failure::Corrupt);
     int kind = AcceptedKind(sink.get()->m_nKind, kinds);
     if (kind != sink.get()->m_nKind) {
-        WAHolder original(sink.Take());
+        win::ImageRef original(sink.Take());
         return ConvertKind(original.get(), kind);
     }
     return sink.Take();
@@ -216,27 +193,30 @@ bool Save(HWND owner, WA* image, const char* path, char* formatBlock, IOXPROGRES
 
     bool haveKept = false;
     if (kept && *kept) {
-        if (const KeptOptions* k = static_cast<const KeptOptions*>(GlobalLock(*kept))) {
+        win::GlobalLockScope lock(*kept);
+        if (const KeptOptions* k = lock.as<const KeptOptions>()) {
             if (k->magic == kKeptMagic && k->jpegQuality >= 1 && k->jpegQuality <= 100) {
                 opt.jpegQuality = k->jpegQuality;
                 haveKept = true;
             }
-            GlobalUnlock(*kept);
         }
     }
     if (!haveKept && ask && format != kGif && format != kPng) {
         if (format == kJpeg && !AskJpegQuality(owner, opt.jpegQuality))
             throw IoError(Failure::Cancelled);
         if (kept && !*kept) {
-            HGLOBAL g = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(KeptOptions));
-            if (KeptOptions* k = g ? static_cast<KeptOptions*>(GlobalLock(g)) : nullptr) {
-                k->magic = kKeptMagic;
-                k->jpegQuality = opt.jpegQuality;
-                GlobalUnlock(g);
-                *kept = g;
-            } else if (g) {
-                GlobalFree(g);
+            win::GlobalBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(KeptOptions));
+            bool filled = false;
+            {
+                win::GlobalLockScope lock(block.get());
+                if (KeptOptions* k = lock.as<KeptOptions>()) {
+                    k->magic = kKeptMagic;
+                    k->jpegQuality = opt.jpegQuality;
+                    filled = true;
+                }
             }
+            if (filled)
+                *kept = block.release();
         }
     }
 
@@ -250,7 +230,7 @@ bool Save(HWND owner, WA* image, const char* path, char* formatBlock, IOXPROGRES
         desc.palette[i] = Rgb{pal[i].peRed, pal[i].peGreen, pal[i].peBlue};
     desc.dpiX = WADPIX(image->GetDPI());
     desc.dpiY = WADPIY(image->GetDPI());
-    RasterView view = ViewOf(image);
+    RasterView view = win::ViewOf(image);
 
     SafeFileWriter out(path);
     {

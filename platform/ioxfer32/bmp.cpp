@@ -44,16 +44,6 @@ struct Field {
     }
 };
 
-void SetIndex(uint8_t* row, int x, int bpp, int v)
-{
-    if (bpp == 8) {
-        row[x] = uint8_t(v);
-    } else {
-        uint8_t& b = row[x >> 1];
-        b = (x & 1) ? uint8_t((b & 0xF0) | (v & 15)) : uint8_t((b & 0x0F) | (v << 4));
-    }
-}
-
 // RLE4 / RLE8 into bottom-up rows; every run and jump is checked against the image.
 void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress& progress)
 {
@@ -77,7 +67,7 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
             uint8_t* row = img.Row(y);
             for (int i = 0; i < n; ++i, ++x)
                 if (x < img.width)
-                    SetIndex(row, x, bpp, bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4));
+                    pixel::SetSample(row, bpp, x, bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4));
             continue;
         }
         if (c == 0) {  // end of line
@@ -103,7 +93,7 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
             for (int i = 0; i < c; ++i) {
                 int v = bpp == 8 ? p[pos + i] : (i & 1) ? (p[pos + i / 2] & 15) : (p[pos + i / 2] >> 4);
                 if (x + i < img.width)
-                    SetIndex(row, x + i, bpp, v);
+                    pixel::SetSample(row, bpp, x + i, v);
             }
             x += c;
             pos += bytes + (bytes & 1);
@@ -231,7 +221,7 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         DecodeRle(in, pos, img, bpp, progress);
         return;
     }
-    size_t copyBytes = StrideOf(desc.kind, desc.width);
+    size_t copyBytes = pixel::RowBytes(desc.kind, desc.width);
     for (int y = 0; y < img.height; ++y) {
         const uint8_t* src = p + pos + size_t(y) * stride;
         uint8_t* dst = topDown ? img.TopRow(y) : img.Row(y);
@@ -253,9 +243,9 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
 
 void WriteBmp(const ImageDesc& desc, const RasterView& image, const FileOptions&, ByteStream& out, Progress& progress)
 {
-    int bpp = BitsOfKind(desc.kind);
+    int bpp = pixel::BitsOfKind(desc.kind);
     int entries = bpp <= 8 ? 1 << bpp : 0;
-    size_t stride = StrideOf(desc.kind, desc.width);
+    size_t stride = pixel::RowBytes(desc.kind, desc.width);
     uint64_t pixels = uint64_t(stride) * uint64_t(desc.height);
     uint32_t offBits = 14 + 40 + uint32_t(entries) * 4;
     if (pixels + offBits > 0xFFFFFFFFull)

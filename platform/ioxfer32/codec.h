@@ -7,10 +7,16 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "pixel/view.h"
+
 namespace iox {
 
-// Image kinds, the same values as the image library's.
-enum Kind : int { kBW = 1, kPal4 = 2, kPal8 = 4, kGrey = 8, kTrue = 16 };
+// Image kinds and rows are the pixel core's.
+using pixel::kBW;
+using pixel::kGrey;
+using pixel::kPal4;
+using pixel::kPal8;
+using pixel::kTrue;
 enum Format : int { kNone = 0, kBmp = 1, kPng = 2, kJpeg = 3, kGif = 4 };
 
 enum class Failure {
@@ -31,9 +37,7 @@ struct IoError : std::runtime_error {
     Failure failure;
 };
 
-struct Rgb {
-    uint8_t r, g, b;
-};
+using Rgb = pixel::Rgb;
 
 // Options of one file: what a load found, what a save writes.
 struct FileOptions {
@@ -62,14 +66,7 @@ struct ImageDesc {
 };
 
 // Rows of an image, counted bottom-up as the image library stores them.
-struct RasterView {
-    uint8_t* bits = nullptr;
-    ptrdiff_t stride = 0;
-    int width = 0, height = 0, kind = 0;
-    uint8_t* Row(int bottomUp) const { return bits + bottomUp * stride; }
-    // Row `y` counted from the top of the picture.
-    uint8_t* TopRow(int y) const { return bits + (height - 1 - y) * stride; }
-};
+using RasterView = pixel::ImageView;
 
 // Where a decoder puts its image: Create checks the size (throwing TooLarge or NoMemory)
 // and gives zeroed rows.
@@ -130,13 +127,7 @@ void WritePng(const ImageDesc& desc, const RasterView& image, const FileOptions&
 void WriteJpeg(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 void WriteGif(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 
-// Row helpers shared by the codecs.
-int BitsOfKind(int kind);
-size_t StrideOf(int kind, int width);
-// One row of any kind as blue-green-red bytes (paletted kinds through the palette).
-void RowToBgr(const uint8_t* row, int width, int kind, const Rgb* palette, uint8_t* bgr);
-// Packs 8-bit indices into 1- or 4-bit pixels, most significant first.
-void PackIndices(const uint8_t* indices, int count, int bpp, uint8_t* row);
+// Palette helpers shared by the codecs.
 // True when the palette is the grey ramp 0..255.
 bool IsGreyRamp(const Rgb* palette, int entries);
 void GreyPalette(Rgb* palette, int entries);

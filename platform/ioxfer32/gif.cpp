@@ -73,19 +73,6 @@ struct WriteHolder {
 const int kPassStart[4] = {0, 4, 2, 1};
 const int kPassStep[4] = {8, 8, 4, 2};
 
-void SetIndex(uint8_t* row, int x, int bpp, int v)
-{
-    if (bpp == 8) {
-        row[x] = uint8_t(v);
-    } else if (bpp == 4) {
-        uint8_t& b = row[x >> 1];
-        b = (x & 1) ? uint8_t((b & 0xF0) | (v & 15)) : uint8_t((b & 0x0F) | (v << 4));
-    } else {
-        uint8_t bit = uint8_t(0x80 >> (x & 7));
-        row[x >> 3] = uint8_t((v & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-    }
-}
-
 }  // namespace
 
 bool IsGif(ByteSpan in)
@@ -197,14 +184,14 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
             opt.transIndex = transparent & mask;
         }
         img = sink.Create(desc);
-        int bpp = BitsOfKind(desc.kind);
+        int bpp = pixel::BitsOfKind(desc.kind);
         // Outside the first frame the screen shows the transparent colour, else the
         // background colour.
         int fill = (transparent >= 0 ? transparent : gif->SBackGroundColor) & mask;
         if (fill != 0)
             for (int y = 0; y < img.height; ++y)
                 for (int x = 0; x < img.width; ++x)
-                    SetIndex(img.Row(y), x, bpp, fill);
+                    pixel::SetSample(img.Row(y), bpp, x, fill);
         line.resize(size_t(fd.Width));
         int done = 0;
         for (int pass = fd.Interlace ? 0 : 3; pass < 4; ++pass) {
@@ -214,7 +201,7 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
                     Bad("GIF image data");
                 uint8_t* row = img.TopRow(fd.Top + y);
                 for (int x = 0; x < fd.Width; ++x)
-                    SetIndex(row, fd.Left + x, bpp, line[size_t(x)] & mask);
+                    pixel::SetSample(row, bpp, fd.Left + x, line[size_t(x)] & mask);
                 progress.CheckStep(done++, fd.Height);
             }
         }
@@ -231,7 +218,7 @@ void WriteGif(const ImageDesc& desc, const RasterView& image, const FileOptions&
         throw IoError(Failure::KindNotSavable, "GIF holds at most 256 colours");
     if (desc.width > 65535 || desc.height > 65535)
         throw IoError(Failure::KindNotSavable, "too large for a GIF file");
-    int bpp = BitsOfKind(desc.kind);
+    int bpp = pixel::BitsOfKind(desc.kind);
     int entries = 1 << bpp;
     GifColorType colors[256];
     Rgb scratch[256];
@@ -266,11 +253,7 @@ void WriteGif(const ImageDesc& desc, const RasterView& image, const FileOptions&
     for (int pass = opt.interlaced ? 0 : 3; pass < 4; ++pass) {
         int start = opt.interlaced ? kPassStart[pass] : 0, step = opt.interlaced ? kPassStep[pass] : 1;
         for (int y = start; y < desc.height; y += step) {
-            const uint8_t* row = image.TopRow(y);
-            for (int x = 0; x < desc.width; ++x)
-                line[size_t(x)] = bpp == 8 ? row[x]
-                                  : bpp == 4 ? ((x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4)
-                                             : (row[x >> 3] >> (7 - (x & 7))) & 1;
+            pixel::UnpackRow(desc.kind, image.TopRow(y), 0, desc.width, line.data());
             check(EGifPutLine(h.gif, line.data(), desc.width));
             progress.CheckStep(done++, desc.height);
         }

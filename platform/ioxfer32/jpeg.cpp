@@ -191,7 +191,7 @@ bool Encode(jpeg_compress_struct* cinfo, JpegErr* err, Destination* dest, const 
     for (int y = 0; y < desc.height; ++y) {
         JSAMPROW row = image.TopRow(y);
         if (convert) {
-            RowToBgr(row, desc.width, desc.kind, desc.palette, bgr.data());
+            pixel::RowToBgr(desc.kind, row, 0, desc.width, desc.palette, bgr.data());
             row = bgr.data();
         }
         jpeg_write_scanlines(cinfo, &row, 1);

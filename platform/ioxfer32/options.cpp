@@ -3,6 +3,7 @@
 #include "internal.h"
 
 #include "resource.h"
+#include "win/guard.h"
 
 #include <cstdlib>
 
@@ -67,32 +68,34 @@ namespace {
 
 INT_PTR CALLBACK QualityProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
 {
-    switch (msg) {
-    case WM_INITDIALOG:
-        SetWindowLongPtrA(dlg, DWLP_USER, lp);
-        SetDlgItemInt(dlg, IDC_QUALITY, UINT(*reinterpret_cast<int*>(lp)), FALSE);
-        return TRUE;
-    case WM_COMMAND:
-        if (LOWORD(wp) == IDOK) {
-            BOOL ok = FALSE;
-            UINT q = GetDlgItemInt(dlg, IDC_QUALITY, &ok, FALSE);
-            if (!ok || q < 1 || q > 100) {
-                MessageBoxA(dlg, LoadText(IDS_QUALITY_RANGE).c_str(), LoadText(IDS_CAPTION).c_str(),
-                            MB_OK | MB_ICONEXCLAMATION);
-                SetFocus(GetDlgItem(dlg, IDC_QUALITY));
+    return win::Guard(INT_PTR(FALSE), [&]() -> INT_PTR {
+        switch (msg) {
+        case WM_INITDIALOG:
+            SetWindowLongPtrA(dlg, DWLP_USER, lp);
+            SetDlgItemInt(dlg, IDC_QUALITY, UINT(*reinterpret_cast<int*>(lp)), FALSE);
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wp) == IDOK) {
+                BOOL ok = FALSE;
+                UINT q = GetDlgItemInt(dlg, IDC_QUALITY, &ok, FALSE);
+                if (!ok || q < 1 || q > 100) {
+                    MessageBoxA(dlg, LoadText(IDS_QUALITY_RANGE).c_str(), LoadText(IDS_CAPTION).c_str(),
+                                MB_OK | MB_ICONEXCLAMATION);
+                    SetFocus(GetDlgItem(dlg, IDC_QUALITY));
+                    return TRUE;
+                }
+                *reinterpret_cast<int*>(GetWindowLongPtrA(dlg, DWLP_USER)) = int(q);
+                EndDialog(dlg, IDOK);
                 return TRUE;
             }
-            *reinterpret_cast<int*>(GetWindowLongPtrA(dlg, DWLP_USER)) = int(q);
-            EndDialog(dlg, IDOK);
-            return TRUE;
+            if (LOWORD(wp) == IDCANCEL) {
+                EndDialog(dlg, IDCANCEL);
+                return TRUE;
+            }
+            break;
         }
-        if (LOWORD(wp) == IDCANCEL) {
-            EndDialog(dlg, IDCANCEL);
-            return TRUE;
-        }
-        break;
-    }
-    return FALSE;
+        return FALSE;
+    });
 }
 
 }  // namespace

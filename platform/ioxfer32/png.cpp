@@ -179,7 +179,7 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
         const uint8_t* s = &staging[size_t(y) * stagingRow];
         uint8_t* d = img.TopRow(y);
         if (packIndices) {
-            PackIndices(s, img.width, 4, d);
+            pixel::PackRow(kPal4, s, img.width, d, 0);
         } else if (alphaChannels == 4) {
             for (int x = 0; x < img.width; ++x, s += 4, d += 3) {
                 int a = s[3];

@@ -1,70 +1,7 @@
-// Row helpers shared by the format codecs.
+// Palette helpers shared by the format codecs.
 #include "codec.h"
 
 namespace iox {
-
-int BitsOfKind(int kind)
-{
-    switch (kind) {
-    case kBW: return 1;
-    case kPal4: return 4;
-    case kPal8:
-    case kGrey: return 8;
-    case kTrue: return 24;
-    default: return 0;
-    }
-}
-
-size_t StrideOf(int kind, int width)
-{
-    return (size_t(width) * size_t(BitsOfKind(kind)) + 31) / 32 * 4;
-}
-
-void RowToBgr(const uint8_t* row, int width, int kind, const Rgb* palette, uint8_t* bgr)
-{
-    switch (kind) {
-    case kTrue:
-        memcpy(bgr, row, size_t(width) * 3);
-        return;
-    case kBW:
-        for (int x = 0; x < width; ++x, bgr += 3) {
-            const Rgb& c = palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
-            bgr[0] = c.b, bgr[1] = c.g, bgr[2] = c.r;
-        }
-        return;
-    case kPal4:
-        for (int x = 0; x < width; ++x, bgr += 3) {
-            const Rgb& c = palette[(x & 1) ? row[x >> 1] & 15 : row[x >> 1] >> 4];
-            bgr[0] = c.b, bgr[1] = c.g, bgr[2] = c.r;
-        }
-        return;
-    default:
-        for (int x = 0; x < width; ++x, bgr += 3) {
-            const Rgb& c = palette[row[x]];
-            bgr[0] = c.b, bgr[1] = c.g, bgr[2] = c.r;
-        }
-        return;
-    }
-}
-
-void PackIndices(const uint8_t* indices, int count, int bpp, uint8_t* row)
-{
-    if (bpp == 8) {
-        memcpy(row, indices, size_t(count));
-    } else if (bpp == 4) {
-        for (int x = 0; x + 1 < count; x += 2)
-            row[x >> 1] = uint8_t(indices[x] << 4 | (indices[x + 1] & 15));
-        if (count & 1)
-            row[count >> 1] = uint8_t(indices[count - 1] << 4);
-    } else {
-        for (int x = 0; x < count; x += 8) {
-            uint8_t b = 0;
-            for (int i = 0; i < 8 && x + i < count; ++i)
-                b = uint8_t(b | ((indices[x + i] & 1) << (7 - i)));
-            row[x >> 3] = b;
-        }
-    }
-}
 
 bool IsGreyRamp(const Rgb* palette, int entries)
 {

@@ -1,17 +1,13 @@
-// Unpacking and packing image rows by kind.
+// Between image rows and unpacked planes, through the pixel core.
 #include "imageio.h"
 
-#include <cstring>
-#include <memory>
+#include "pixel/view.h"
+#include "win/image_ref.h"
 
 namespace qdnamed {
 
 namespace {
 int PaletteSize(int kind) { return kind == WA_KIND_BW ? 2 : kind == WA_KIND_PAL4 ? 16 : kind == WA_KIND_PAL8 ? 256 : 0; }
-
-struct ImageRelease {
-    void operator()(WA* w) const { w->Release(); }
-};
 }  // namespace
 
 Plane PlaneFromImage(WA* image)
@@ -27,23 +23,7 @@ Plane PlaneFromImage(WA* image)
         const BYTE* s = image->RowBits(y);
         if (!s)
             throw WAError("row out of reach");
-        uint8_t* d = p.row(y);
-        switch (kind) {
-        case WA_KIND_BW:
-            for (int x = 0; x < w; ++x)
-                d[x] = (s[x >> 3] >> (7 - (x & 7))) & 1;
-            break;
-        case WA_KIND_PAL4:
-            for (int x = 0; x < w; ++x)
-                d[x] = x & 1 ? s[x >> 1] & 15 : s[x >> 1] >> 4;
-            break;
-        case WA_KIND_TRUE:
-            std::memcpy(d, s, size_t(w) * 3);
-            break;
-        default:
-            std::memcpy(d, s, size_t(w));
-            break;
-        }
+        pixel::UnpackRow(kind, s, 0, w, p.row(y));
     }
     return p;
 }
@@ -57,33 +37,13 @@ WA* ImageFromPlane(const Plane& plane, int kind, DWORD dpi)
             pal[i] = PALETTEENTRY{plane.palette[i].r, plane.palette[i].g, plane.palette[i].b, 0};
         given = pal;
     }
-    std::unique_ptr<WA, ImageRelease> image(new WA(kind, plane.width, plane.height, given));
+    win::ImageRef image(new WA(kind, plane.width, plane.height, given));
     image->SetDPI(dpi);
     for (int y = 0; y < plane.height; ++y) {
         BYTE* d = image->RowBits(y);
         if (!d)
             throw WAError("row out of reach");
-        const uint8_t* s = plane.row(y);
-        const int w = plane.width;
-        switch (kind) {
-        case WA_KIND_BW:
-            std::memset(d, 0, size_t(image->m_nBytesPerRow));
-            for (int x = 0; x < w; ++x)
-                if (s[x])
-                    d[x >> 3] |= BYTE(0x80 >> (x & 7));
-            break;
-        case WA_KIND_PAL4:
-            std::memset(d, 0, size_t(image->m_nBytesPerRow));
-            for (int x = 0; x < w; ++x)
-                d[x >> 1] |= BYTE(x & 1 ? s[x] & 15 : (s[x] & 15) << 4);
-            break;
-        case WA_KIND_TRUE:
-            std::memcpy(d, s, size_t(w) * 3);
-            break;
-        default:
-            std::memcpy(d, s, size_t(w));
-            break;
-        }
+        pixel::PackRow(kind, plane.row(y), plane.width, d, 0);
     }
     return image.release();
 }

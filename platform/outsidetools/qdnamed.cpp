@@ -12,6 +12,9 @@
 
 #include <qdapi.h>
 
+#include "win/guard.h"
+#include "win/image_ref.h"
+
 #include <stddef.h>
 
 #include <new>
@@ -111,9 +114,8 @@ void FreeRun(QNHOST host, QNINST inst, NamedBlock* b)
 // Hands a new image to -1 (the place keeps its own reference).
 int SetOutput(QNHOST host, QNINST inst, WA* image)
 {
-    int r = QNDefSetParameter(host, inst, QN_PARAM_OUTIMAGE, 0, &image);
-    image->Release();
-    return r;
+    win::ImageRef ours(image);
+    return QNDefSetParameter(host, inst, QN_PARAM_OUTIMAGE, 0, &image);
 }
 
 int Convert(QNHOST host, QNINST inst, NamedBlock* b)
@@ -214,10 +216,9 @@ int BeginRows(QNHOST host, QNINST inst, NamedBlock* b)
         r = QNGetOutWA(host, inst, &out);
     if (r == QN_OK)
         r = QNGetOutRect(host, fragment, out, &b->out, 1);
-    if (out) {
+    win::ImageRef outRef(out);
+    if (out)
         b->outKind = out->m_nKind;
-        out->Release();
-    }
     // The fragment stays for the run: its shape decides which places of the rectangle change.
     b->shape = fragment;
     if (r != QN_OK)
@@ -261,25 +262,24 @@ int Row(QNHOST host, QNINST inst, NamedBlock* b, int row)
     return QNInsertProcessedRow(host, inst, row, px, b->rows);
 }
 
+// An entry's result for an exception: out of memory, or no image for anything else.
+constexpr win::Codes<int> kEntryCodes{QN_ERR_MEMORY, QN_ERR_NOIMAGE, QN_ERR_NOIMAGE};
+
 template <class F>
 int Guard(F f)
 {
-    try {
-        return f();
-    } catch (const std::bad_alloc&) {
-        return QN_ERR_MEMORY;
-    } catch (...) {
-        return QN_ERR_NOIMAGE;
-    }
+    return win::Guard(kEntryCodes, f);
 }
 
 int InitTool(QNHOST host, QNINST inst, int tool)
 {
-    NamedBlock* b = Block(host, inst);
-    if (!b)
-        return QN_ERR_NOTREGISTERED;
-    b->tool = tool;
-    return QN_OK;
+    return Guard([&] {
+        NamedBlock* b = Block(host, inst);
+        if (!b)
+            return int(QN_ERR_NOTREGISTERED);
+        b->tool = tool;
+        return int(QN_OK);
+    });
 }
 
 }  // namespace
@@ -288,10 +288,12 @@ extern "C" {
 
 int WINAPI ToolEntryPoint(QNHOST host)
 {
-    for (const ToolDescriptor& d : kTools)
-        if (int r = QNRegisterTool(host, &d))
-            return r;
-    return QN_OK;
+    return Guard([&] {
+        for (const ToolDescriptor& d : kTools)
+            if (int r = QNRegisterTool(host, &d))
+                return r;
+        return int(QN_OK);
+    });
 }
 
 #define INIT_ENTRY(fn, tool) \
@@ -317,11 +319,13 @@ INIT_ENTRY(GradientFill_Init, kGradientFill)
 // The end of a run and the end of the instance free the same: the run state.
 int WINAPI NamedTerminate(QNHOST host, QNINST inst)
 {
-    NamedBlock* b = Block(host, inst);
-    if (!b)
-        return QN_ERR_NOTREGISTERED;
-    FreeRun(host, inst, b);
-    return QN_OK;
+    return Guard([&] {
+        NamedBlock* b = Block(host, inst);
+        if (!b)
+            return int(QN_ERR_NOTREGISTERED);
+        FreeRun(host, inst, b);
+        return int(QN_OK);
+    });
 }
 
 int WINAPI NamedSetParameter(QNHOST host, QNINST inst, int id, int index, void* value)
@@ -334,7 +338,10 @@ int WINAPI NamedProcessBegin(QNHOST host, QNINST inst)
     NamedBlock* b = Block(host, inst);
     if (!b)
         return QN_ERR_NOTREGISTERED;
-    FreeRun(host, inst, b);
+    Guard([&] {
+        FreeRun(host, inst, b);
+        return int(QN_OK);
+    });
     if (!b->input)
         return QN_ERR_NOIMAGE;
     int r = Guard([&] {
@@ -345,7 +352,10 @@ int WINAPI NamedProcessBegin(QNHOST host, QNINST inst)
         return BeginRows(host, inst, b);
     });
     if (r != QN_OK)
-        FreeRun(host, inst, b);
+        Guard([&] {
+            FreeRun(host, inst, b);
+            return int(QN_OK);
+        });
     return r;
 }
 

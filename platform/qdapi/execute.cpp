@@ -116,7 +116,7 @@ public:
         if (!show || !start)
             return;
         char text[128];
-        int n = LoadLangString(inst->tool->library->module, inst->tool->descriptor->textBase + 4, text, sizeof text);
+        int n = LoadLangString(inst->tool->library->module.get(), inst->tool->descriptor->textBase + 4, text, sizeof text);
         text[n > 0 ? n : 0] = 0;
         open_ = start(Global().site, text) != 0;
     }
@@ -147,7 +147,7 @@ extern "C" {
 
 int WINAPI QNToolExecute(SitePrivateData* site, QNINST tool, int, int flags)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(tool);
         if (!site || site != Global().site || !inst)
             return Fail(QN_ERR_NOTREGISTERED, "QNToolExecute: unknown handle");
@@ -277,7 +277,7 @@ QNROWS WINAPI QNInitInsertProcessedRow(QNHOST host, QNINST instance, int* width)
 
 int WINAPI QNInsertProcessedRow(QNHOST host, QNINST instance, int row, const DWORD* pixels, QNROWS handle)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(instance);
         if (!inst || !KnownHandle(host) || !handle || reinterpret_cast<Rows*>(handle) != inst->rows)
             return Fail(QN_ERR_NOTREGISTERED, "QNInsertProcessedRow: unknown handle");
@@ -306,7 +306,7 @@ int WINAPI QNInsertProcessedRow(QNHOST host, QNINST instance, int row, const DWO
 
 int WINAPI QNEndInsertProcessedRow(QNHOST host, QNINST instance, QNROWS handle)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(instance);
         if (!inst || !KnownHandle(host) || !handle || reinterpret_cast<Rows*>(handle) != inst->rows)
             return Fail(QN_ERR_NOTREGISTERED, "QNEndInsertProcessedRow: unknown handle");
@@ -317,7 +317,7 @@ int WINAPI QNEndInsertProcessedRow(QNHOST host, QNINST instance, QNROWS handle)
 
 int WINAPI QNGetOutWA(void* siteOrHost, QNINST instance, WA** out)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(instance);
         if (!inst || !KnownHandle(siteOrHost))
             return Fail(QN_ERR_NOTREGISTERED, "QNGetOutWA: unknown handle");
@@ -335,7 +335,7 @@ int WINAPI QNGetOutWA(void* siteOrHost, QNINST instance, WA** out)
 
 int WINAPI QNGetOutFrg(void* siteOrHost, QNINST instance, QNFRG* out)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(instance);
         if (!inst || !KnownHandle(siteOrHost))
             return Fail(QN_ERR_NOTREGISTERED, "QNGetOutFrg: unknown handle");
@@ -347,7 +347,7 @@ int WINAPI QNGetOutFrg(void* siteOrHost, QNINST instance, QNFRG* out)
 
 int WINAPI QNGetOutRect(void* siteOrHost, QNFRG fragment, WA* image, QNRect* out, int flag)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!KnownHandle(siteOrHost))
             return Fail(QN_ERR_NOTREGISTERED, "QNGetOutRect: unknown handle");
         if (!out)

@@ -100,7 +100,7 @@ QNINST WINAPI QNCreateTool(SitePrivateData* site, const char* name)
 
 int WINAPI QNDeleteTool(SitePrivateData* site, QNINST tool)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!site || site != Global().site)
             return Fail(QN_ERR_NOTREGISTERED, "QNDeleteTool: not the registered site");
         Instance* inst = FindInstance(tool);

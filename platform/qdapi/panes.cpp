@@ -37,7 +37,7 @@ const ToolUIDescriptor* FindKind(Instance* inst, int kind)
 FARPROC ProcOf(Instance* inst, const ToolUIDescriptor* e)
 {
     char name[128];
-    HMODULE m = inst->tool->library->module;
+    HMODULE m = inst->tool->library->module.get();
     if (LoadLangString(m, UINT(e->procNameId), name, sizeof name) <= 0)
         return nullptr;
     return GetProcAddress(m, name);
@@ -53,7 +53,7 @@ HRSRC FindTemplate(HMODULE module, int id)
 
 INT_PTR CALLBACK PaneDialogProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    try {
+    return win::Guard(INT_PTR(FALSE), [&]() -> INT_PTR {
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrA(wnd, GWLP_USERDATA, lParam);
             return TRUE;
@@ -66,9 +66,7 @@ INT_PTR CALLBACK PaneDialogProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lP
             return int(pane->proc(inst->host(), wnd, reinterpret_cast<QNINST>(inst), message, wParam, lParam));
         });
         return handled ? TRUE : FALSE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 BOOL CALLBACK Renumber(HWND child, LPARAM shift)
@@ -114,7 +112,7 @@ HWND WINAPI QNShowToolPane(SitePrivateData* site, QNINST tool, int index, HWND p
             Fail(QN_ERR_PARAMINDEX, inst->tool->name + " has no option pane " + std::to_string(index));
             return nullptr;
         }
-        HMODULE module = inst->tool->library->module;
+        HMODULE module = inst->tool->library->module.get();
         QNPaneProc proc = reinterpret_cast<QNPaneProc>(reinterpret_cast<void*>(ProcOf(inst, e)));
         HRSRC res = FindTemplate(module, e->templateId);
         HGLOBAL data = res ? LoadResource(module, res) : nullptr;
@@ -141,7 +139,7 @@ HWND WINAPI QNShowToolPane(SitePrivateData* site, QNINST tool, int index, HWND p
 
 int WINAPI QNHideToolPane(SitePrivateData* site, QNINST tool)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(tool);
         if (!site || site != Global().site || !inst)
             return Fail(QN_ERR_NOTREGISTERED, "QNHideToolPane: unknown handle");
@@ -152,7 +150,7 @@ int WINAPI QNHideToolPane(SitePrivateData* site, QNINST tool)
 
 int WINAPI QNSetToolPaneActive(SitePrivateData* site, QNINST tool, int active)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst = FindInstance(tool);
         if (!site || site != Global().site || !inst)
             return Fail(QN_ERR_NOTREGISTERED, "QNSetToolPaneActive: unknown handle");

@@ -217,7 +217,7 @@ extern "C" {
 
 int WINAPI QNDefSetParameter(QNHOST host, QNINST instance, int id, int index, void* value)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst;
         const ToolParamDescriptor* p;
         if (int r = CheckCall(host, instance, inst, "QNDefSetParameter"))
@@ -240,7 +240,7 @@ int WINAPI QNDefSetParameter(QNHOST host, QNINST instance, int id, int index, vo
 
 int WINAPI QNDefGetParameter(QNHOST host, QNINST instance, int id, int index, void* dest)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst;
         const ToolParamDescriptor* p;
         if (int r = CheckCall(host, instance, inst, "QNDefGetParameter"))
@@ -254,7 +254,7 @@ int WINAPI QNDefGetParameter(QNHOST host, QNINST instance, int id, int index, vo
 
 int WINAPI QNSetParameter(void* siteOrHost, QNINST tool, int id, int index, void* value)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst;
         if (int r = CheckCall(siteOrHost, tool, inst, "QNSetParameter"))
             return r;
@@ -280,7 +280,7 @@ int WINAPI QNSetParameter(void* siteOrHost, QNINST tool, int id, int index, void
 
 int WINAPI QNGetParameter(void* siteOrHost, QNINST tool, int id, int index, void* dest)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Instance* inst;
         if (int r = CheckCall(siteOrHost, tool, inst, "QNGetParameter"))
             return r;
@@ -303,7 +303,7 @@ int WINAPI QNGetParameter(void* siteOrHost, QNINST tool, int id, int index, void
 
 int WINAPI QNCopyParameter(QNHOST host, void* dest, const void* value, int type, int)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!KnownHandle(host))
             return Fail(QN_ERR_NOTREGISTERED, "QNCopyParameter: unknown handle");
         if (!dest || !value)

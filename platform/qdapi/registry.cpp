@@ -90,6 +90,14 @@ int Fail(int code, const std::string& text)
     return code;
 }
 
+void KeepFailure(win::Failure failure) noexcept
+{
+    const char* text = failure == win::Failure::Memory  ? "out of memory"
+                       : failure == win::Failure::Image ? "image error"
+                                                         : "internal failure";
+    win::Catch([&] { Fail(kFailureCodes.For(failure), text); });
+}
+
 Library* FindLibrary(QNHOST host)
 {
     for (auto& lib : Global().libraries)
@@ -138,22 +146,18 @@ static int TakeUpLibrary(const std::string& path)
     State& g = Global();
     auto lib = std::make_unique<Library>();
     lib->path = path;
-    lib->module = LoadLibraryA(path.c_str());
+    lib->module = win::Module::Load(path.c_str());
     if (!lib->module)
         return Fail(QN_ERR_CREATE, "cannot load tool library " + path + " (error " +
                                        std::to_string(GetLastError()) + ")");
     // A library taken up already (by its own name or another path to it) stays as it is.
     for (auto& known : g.libraries)
-        if (known->module == lib->module) {
-            FreeLibrary(lib->module);
+        if (known->module.get() == lib->module.get())
             return QN_OK;
-        }
     auto entry = reinterpret_cast<QNToolEntryProc>(
-        reinterpret_cast<void*>(GetProcAddress(lib->module, "ToolEntryPoint")));
-    if (!entry) {
-        FreeLibrary(lib->module);
+        reinterpret_cast<void*>(GetProcAddress(lib->module.get(), "ToolEntryPoint")));
+    if (!entry)
         return Fail(QN_ERR_CREATE, "tool library " + path + " has no ToolEntryPoint");
-    }
     Library* raw = lib.get();
     g.libraries.push_back(std::move(lib));
     int result = entry(reinterpret_cast<QNHOST>(raw));
@@ -167,7 +171,6 @@ static int TakeUpLibrary(const std::string& path)
                     g.tools.erase(it);
                     break;
                 }
-        FreeLibrary(raw->module);
         for (auto it = g.libraries.begin(); it != g.libraries.end(); ++it)
             if (it->get() == raw) {
                 g.libraries.erase(it);
@@ -186,9 +189,6 @@ static void UnloadAll()
     FreeSelHandlers(nullptr);
     ForgetWindows();
     g.tools.clear();
-    for (auto& lib : g.libraries)
-        if (lib->module)
-            FreeLibrary(lib->module);
     g.libraries.clear();
 }
 
@@ -225,7 +225,7 @@ int WINAPI QNInitSitePrivateData(SitePrivateData* site)
 
 int WINAPI QNFreeSitePrivateData(SitePrivateData* site)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         State& g = Global();
         if (!site || site != g.site)
             return Fail(QN_ERR_NOTREGISTERED, "QNFreeSitePrivateData: not the registered site");
@@ -238,7 +238,7 @@ int WINAPI QNFreeSitePrivateData(SitePrivateData* site)
 
 int WINAPI QNAddToolLibrary(SitePrivateData* site, const char* path)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!site || site != Global().site)
             return Fail(QN_ERR_NOTREGISTERED, "QNAddToolLibrary: not the registered site");
         if (!path || !*path)
@@ -249,7 +249,7 @@ int WINAPI QNAddToolLibrary(SitePrivateData* site, const char* path)
 
 int WINAPI QNRegisterTool(QNHOST host, const ToolDescriptor* descriptor)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         State& g = Global();
         Library* lib = FindLibrary(host);
         if (!lib)
@@ -263,7 +263,7 @@ int WINAPI QNRegisterTool(QNHOST host, const ToolDescriptor* descriptor)
         auto tool = std::make_unique<ToolClass>();
         tool->library = lib;
         tool->descriptor = descriptor;
-        tool->name = LoadText(lib->module, descriptor->textBase);
+        tool->name = LoadText(lib->module.get(), descriptor->textBase);
         if (tool->name.empty())
             return Fail(QN_ERR_CREATE, "QNRegisterTool (" + lib->path + "): no tool name in the string table");
         for (auto& t : g.tools)
@@ -271,7 +271,7 @@ int WINAPI QNRegisterTool(QNHOST host, const ToolDescriptor* descriptor)
                 return Fail(QN_ERR_CREATE, "QNRegisterTool: the name " + tool->name + " is registered already");
         tool->blockSize = int(descriptor->sizeAndKinds & 0xFFFF);
         tool->kinds = int(descriptor->sizeAndKinds >> 16);
-        HMODULE m = lib->module;
+        HMODULE m = lib->module.get();
         DWORD base = descriptor->entryNameBase;
         Entries& e = tool->entries;
         e.help = Entry<QNHelpProc>(m, base + QN_ENTRY_HELP);

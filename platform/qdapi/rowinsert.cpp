@@ -3,6 +3,8 @@
 
 #include <stddef.h>
 
+#include "pixel/view.h"
+
 namespace qdapi {
 
 NearestIndex::NearestIndex(const PaletteColour* palette, int count) : palette_(palette), count_(count) {}
@@ -87,20 +89,15 @@ void InsertPal8(uint8_t* row, int x, int n, const uint32_t* px, NearestIndex& ne
     }
 }
 
-// 4-bit and 1-bit rows: pixels packed from the most significant bits of each byte.
+// 4-bit and 1-bit rows: only the pixels handed back change.
 template <int Bits>
 void InsertPacked(uint8_t* row, int x, int n, const uint32_t* px, NearestIndex& nearest)
 {
-    const int perByte = 8 / Bits, mask = (1 << Bits) - 1;
     for (int i = 0; i < n; ++i) {
         uint32_t p = px[i];
         if (p == kLeavePixel)
             continue;
-        int v = (IsIndex(p) ? int(p) : nearest.Find(p)) & mask;
-        int c = x + i;
-        int shift = (perByte - 1 - c % perByte) * Bits;
-        uint8_t& b = row[c / perByte];
-        b = uint8_t((b & ~(mask << shift)) | (v << shift));
+        pixel::SetSampleAt<Bits>(row, ptrdiff_t(x) + i, IsIndex(p) ? int(p) : nearest.Find(p));
     }
 }
 
@@ -109,11 +106,11 @@ void InsertPacked(uint8_t* row, int x, int n, const uint32_t* px, NearestIndex& 
 void InsertPixels(uint8_t* row, int kind, int x, int n, const uint32_t* pixels, NearestIndex& nearest)
 {
     switch (kind) {
-    case 16: InsertTrue(row, x, n, pixels); break;
-    case 8: InsertGrey(row, x, n, pixels); break;
-    case 4: InsertPal8(row, x, n, pixels, nearest); break;
-    case 2: InsertPacked<4>(row, x, n, pixels, nearest); break;
-    case 1: InsertPacked<1>(row, x, n, pixels, nearest); break;
+    case pixel::kTrue: InsertTrue(row, x, n, pixels); break;
+    case pixel::kGrey: InsertGrey(row, x, n, pixels); break;
+    case pixel::kPal8: InsertPal8(row, x, n, pixels, nearest); break;
+    case pixel::kPal4: InsertPacked<4>(row, x, n, pixels, nearest); break;
+    case pixel::kBW: InsertPacked<1>(row, x, n, pixels, nearest); break;
     default: break;
     }
 }

@@ -96,7 +96,8 @@ LRESULT CALLBACK SelectingProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPa
     if (!h)
         return DefWindowProcA(wnd, message, wParam, lParam);
     WNDPROC previous = h->previous;
-    try {
+    // Handled messages (and a failure inside) end here with 0; the others go on.
+    const bool handled = win::Guard(true, [&] {
         POINT p{short(LOWORD(lParam)), short(HIWORD(lParam))};
         switch (message) {
         case WM_LBUTTONDOWN:
@@ -104,13 +105,13 @@ LRESULT CALLBACK SelectingProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPa
                 h->dragging = true;
                 h->anchor = ToImage(wnd, p);
                 SetCapture(wnd);
-                return 0;
+                return true;
             }
             break;
         case WM_MOUSEMOVE:
             if (h->dragging) {
                 Announce(h, Spanned(h, h->anchor, ToImage(wnd, p)), 1);
-                return 0;
+                return true;
             }
             break;
         case WM_LBUTTONUP:
@@ -121,15 +122,16 @@ LRESULT CALLBACK SelectingProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPa
                 Instance* inst = h->inst;
                 if (h->done)
                     CallEntry(inst, [&] { return h->done(inst->host(), reinterpret_cast<QNINST>(inst)); });
-                return 0;
+                return true;
             }
             break;
         default:
             break;
         }
-    } catch (...) {
+        return false;
+    });
+    if (handled)
         return 0;
-    }
     return CallWindowProcA(previous, wnd, message, wParam, lParam);
 }
 
@@ -288,7 +290,7 @@ QNSELHANDLER WINAPI QNCreateSelHandler(QNHOST host, QNSelChangedProc changed, QN
 
 int WINAPI QNDeleteSelHandler(QNHOST host, QNSELHANDLER handler)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         SelHandler* h = Checked(host, handler, "QNDeleteSelHandler");
         if (!h)
             return int(QN_ERR_NOTREGISTERED);
@@ -302,7 +304,7 @@ int WINAPI QNDeleteSelHandler(QNHOST host, QNSELHANDLER handler)
 
 int WINAPI QNSetSelHandlerWnd(QNHOST host, QNSELHANDLER handler, HWND window)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         SelHandler* h = Checked(host, handler, "QNSetSelHandlerWnd");
         if (!h)
             return int(QN_ERR_NOTREGISTERED);
@@ -323,7 +325,7 @@ int WINAPI QNSetSelHandlerWnd(QNHOST host, QNSELHANDLER handler, HWND window)
 
 int WINAPI QNSetSelHandlerFrg(QNHOST host, QNSELHANDLER handler, QNFRG fragment, int)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         SelHandler* h = Checked(host, handler, "QNSetSelHandlerFrg");
         if (!h)
             return int(QN_ERR_NOTREGISTERED);

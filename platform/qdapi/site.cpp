@@ -172,7 +172,7 @@ int WINAPI QNProcessAbortProc(QNHOST host, QNPROGRESS progress, int position, in
 
 int WINAPI QNCloseProgressIndicator(QNHOST host, QNPROGRESS progress)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         Progress* p = reinterpret_cast<Progress*>(progress);
         if (!KnownHandle(host) || !p)
             return Fail(QN_ERR_NOTREGISTERED, "QNCloseProgressIndicator: unknown handle");
@@ -226,7 +226,7 @@ QNFRG WINAPI QNGetImageFrg(QNHOST host, HWND window, int which, int)
 
 int WINAPI QNSetImageFrg(QNHOST host, HWND window, QNFRG fragment, int which)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         WindowSelection* w = KnownHandle(host) ? ViewRecord(window) : nullptr;
         if (!w)
             return Fail(QN_ERR_NOTREGISTERED, "QNSetImageFrg: not an image window");
@@ -248,7 +248,7 @@ int WINAPI QNSetImageFrg(QNHOST host, HWND window, QNFRG fragment, int which)
 
 int WINAPI QNFreeImageFrg(QNHOST host, HWND window, int which, int)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         WindowSelection* w = KnownHandle(host) ? ViewRecord(window) : nullptr;
         if (!w)
             return Fail(QN_ERR_NOTREGISTERED, "QNFreeImageFrg: not an image window");
@@ -300,7 +300,7 @@ int WINAPI QNUnfreezeError(void* siteOrHost)
 
 int WINAPI QNSetErrorString(void* siteOrHost, int, const char* text)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!KnownHandle(siteOrHost))
             return int(QN_ERR_NOTREGISTERED);
         ErrorState& e = Global().error;
@@ -312,7 +312,7 @@ int WINAPI QNSetErrorString(void* siteOrHost, int, const char* text)
 
 int WINAPI QNGetError(void* siteOrHost, char* text, int size)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!KnownHandle(siteOrHost))
             return int(QN_ERR_NOTREGISTERED);
         const ErrorState& e = Global().error;
@@ -338,7 +338,7 @@ int WINAPI QNErrorMessageBox(QNHOST host, HWND owner, const char* text, const ch
 
 int WINAPI QNCallStandardHelp(QNHOST host, HINSTANCE module, UINT stringId)
 {
-    return QdapiGuard(int(QN_ERR_MEMORY), [&] {
+    return QdapiGuard([&] {
         if (!KnownHandle(host) || !module)
             return Fail(QN_ERR_NOTREGISTERED, "QNCallStandardHelp: unknown handle");
         char number[32] = {};

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "qdapi.h"
+#include "win/guard.h"
+#include "win/module.h"
 
 #include <memory>
 #include <string>
@@ -19,7 +21,7 @@ struct Pane;
 // A loaded tool library; its address is the host handle its entry points receive.
 struct Library {
     std::string path;
-    HMODULE module = nullptr;
+    win::Module module;
     int error = 0;                 // kept when loading or registering failed
     std::vector<ToolClass*> tools;
 };
@@ -79,6 +81,13 @@ struct State {
     std::vector<std::unique_ptr<ToolClass>> tools;
     std::vector<Instance*> instances;
     ErrorState error;
+    // At process end the loader unloads the tool libraries itself: freeing them from inside
+    // this library's own detach is not safe, so libraries still held then are let go.
+    ~State()
+    {
+        for (auto& lib : libraries)
+            lib->module.release();
+    }
 };
 
 State& Global();
@@ -146,19 +155,24 @@ void ForgetWindows();
 // The main program's folder, with a trailing backslash.
 std::string ProgramFolder();
 
+// The results of an exported function that returns a result code, for an exception: out of
+// memory, an image error, anything else.
+constexpr win::Codes<int> kFailureCodes{QN_ERR_MEMORY, QN_ERR_NOIMAGE, QN_ERR_CREATE};
+// Keeps the error of an exception that ended an exported function.
+void KeepFailure(win::Failure failure) noexcept;
+
 }  // namespace qdapi
 
-// Runs an exported function's body; nothing thrown leaves the library.
+// Runs an exported function's body that returns a result code; nothing thrown leaves the
+// library, and the failure is kept as the error.
+template <class F>
+int QdapiGuard(F body)
+{
+    return win::Guard(qdapi::kFailureCodes, body, qdapi::KeepFailure);
+}
+// The same for a function that returns something else: `onError` for every failure.
 template <class R, class F>
 R QdapiGuard(R onError, F body)
 {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        qdapi::Fail(QN_ERR_MEMORY, "out of memory");
-        return onError;
-    } catch (...) {
-        qdapi::Fail(QN_ERR_MEMORY, "internal failure");
-        return onError;
-    }
+    return win::Guard(win::Codes<R>::Same(onError), body, qdapi::KeepFailure);
 }

@@ -3,6 +3,7 @@
 #include "qdctl.h"
 
 #include "qdclassreg.h"
+#include "win/guard.h"
 
 #include <commctrl.h>
 
@@ -309,11 +310,8 @@ LRESULT Handle(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 
 LRESULT CALLBACK ControlProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    try {
-        return Handle(wnd, msg, wp, lp);
-    } catch (...) {
-        return msg == WM_NCCREATE ? FALSE : 0;  // nothing leaves a window procedure
-    }
+    // Nothing leaves a window procedure.
+    return win::Guard(LRESULT(msg == WM_NCCREATE ? FALSE : 0), [&] { return Handle(wnd, msg, wp, lp); });
 }
 
 }  // namespace

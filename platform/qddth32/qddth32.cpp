@@ -9,6 +9,7 @@
 #include "palettes.h"
 #include "patterns.h"
 #include "quantiser.h"
+#include "win/guard.h"
 
 #include <algorithm>
 #include <memory>
@@ -128,18 +129,16 @@ extern "C" {
 
 QDHISTOGRAM* WINAPI CreateColorHistogram(void)
 {
-    try {
+    return win::Guard(static_cast<QDHISTOGRAM*>(nullptr), [&]() -> QDHISTOGRAM* {
         auto h = std::make_unique<QDHISTOGRAM>();
         g_histograms.push_back(h.get());
         return h.release();
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 QDHISTTABLE* WINAPI GetHistogramTable(QDHISTOGRAM* histogram)
 {
-    try {
+    return win::Guard(static_cast<QDHISTTABLE*>(nullptr), [&]() -> QDHISTTABLE* {
         if (!IsLive(g_histograms, histogram))
             return nullptr;
         if (!histogram->table) {
@@ -151,9 +150,7 @@ QDHISTTABLE* WINAPI GetHistogramTable(QDHISTOGRAM* histogram)
             histogram->table = std::move(t);
         }
         return &histogram->table->head;
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 BOOL WINAPI AddRowToHistogram(const BYTE* row, int width, QDHISTTABLE* table)
@@ -167,7 +164,7 @@ BOOL WINAPI AddRowToHistogram(const BYTE* row, int width, QDHISTTABLE* table)
 
 int WINAPI ReduceHistogram(QDHISTTABLE* table, QDHISTWORK* work, int colors)
 {
-    try {
+    return win::Guard(int(0), [&]() -> int {
         HistTable* t = TableFromPointer(table);
         if (!t || !work || colors < 1)
             return 0;
@@ -180,9 +177,7 @@ int WINAPI ReduceHistogram(QDHISTTABLE* table, QDHISTWORK* work, int colors)
             work->rgb[i][3] = 0;
         }
         return work->nColors;
-    } catch (...) {
-        return 0;
-    }
+    });
 }
 
 int WINAPI BuildHistogramPalette(QDHISTTABLE* /*table*/, LOGPALETTE* palette, QDHISTWORK* work, int colors)
@@ -221,17 +216,15 @@ void WINAPI DeleteColorHistogram(QDHISTOGRAM* histogram)
 
 BOOL WINAPI IsDitherSupported(int inputMode, int colors, DWORD flags)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         return Supported(inputMode, colors, flags) ? TRUE : FALSE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 QDDITHERER* WINAPI CreateDitherer(int inputMode, int colors, DWORD flags, DWORD tableId, const LOGPALETTE* palette,
                                   LPVOID, LPVOID, LPVOID, int lastColumn, LPVOID)
 {
-    try {
+    return win::Guard(static_cast<QDDITHERER*>(nullptr), [&]() -> QDDITHERER* {
         if (!Supported(inputMode, colors, flags) || lastColumn < 0 || lastColumn >= kMaxRowWidth)
             return nullptr;
         size_t width = size_t(lastColumn) + 1;
@@ -271,21 +264,17 @@ QDDITHERER* WINAPI CreateDitherer(int inputMode, int colors, DWORD flags, DWORD 
         }
         g_ditherers.push_back(d.get());
         return d.release();
-    } catch (...) {
-        return nullptr;
-    }
+    });
 }
 
 BOOL WINAPI DitherRow(const BYTE* input, BYTE* output, QDDITHERER* ditherer)
 {
-    try {
+    return win::Guard(BOOL(FALSE), [&]() -> BOOL {
         if (!input || !output || !IsLive(g_ditherers, ditherer))
             return FALSE;
         ditherer->ditherer->Row(input, output);
         return TRUE;
-    } catch (...) {
-        return FALSE;
-    }
+    });
 }
 
 void WINAPI DeleteDitherer(QDDITHERER* ditherer)

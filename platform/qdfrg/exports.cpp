@@ -28,15 +28,13 @@ LPFRG NewMask(const Box& box)
 {
     if (box.empty())
         return nullptr;
-    WA* image = new WA(WA_KIND_GRAY, box.w, box.h, static_cast<const BYTE*>(nullptr));
+    win::ImageRef image(new WA(WA_KIND_GRAY, box.w, box.h, static_cast<const BYTE*>(nullptr)));
     LPFRG f = new (std::nothrow) QDFRAGMENT;
-    if (!f) {
-        image->Release();
+    if (!f)
         return nullptr;
-    }
     f->type = FRG_MASK;
     f->box = box;
-    f->mask = image;
+    f->mask = std::move(image);
     return f;
 }
 
@@ -225,7 +223,7 @@ BOOL PutFragmentToMask(LPFRG mask, LPFRG fragment, int mode)
         if (!mask || !fragment || mask->type != FRG_MASK || !mask->mask ||
             (mode != FRGMASK_BRUSH && mode != FRGMASK_SHAPE))
             return FALSE;
-        std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask);
+        std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask.get());
         if (fragment == mask) {
             // Drawing a mask into itself changes nothing.
             return TRUE;
@@ -246,7 +244,7 @@ LPFRG CreateMaskIndirect(LPFRG fragment, const QNRect* rect)
         if (!mask)
             return nullptr;
         try {
-            std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask);
+            std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask.get());
             qdfrg::DrawShape(fragment, qdfrg::Raster{mask->box, rows.data()});
         } catch (...) {
             qdfrg::Release(mask);
@@ -265,8 +263,7 @@ LPFRG CreateMaskUsingWA(WA* image, int x, int y)
         LPFRG f = new QDFRAGMENT;
         f->type = FRG_MASK;
         f->box = Box{x, y, image->m_nWidth, image->m_nHeight};
-        image->AddRef();
-        f->mask = image;
+        f->mask = win::ImageRef::Share(image);
         return f;
     });
 }
@@ -278,7 +275,7 @@ WA* GetMaskWA(LPFRG mask)
     // The caller may write the coverage it gets.
     qdfrg::NoteChange();
     mask->mask->AddRef();
-    return mask->mask;
+    return mask->mask.get();
 }
 
 HSMOOTHEDGE InitSmoothEdge(LPFRG mask, int edgeWidth)
@@ -290,7 +287,7 @@ HSMOOTHEDGE InitSmoothEdge(LPFRG mask, int edgeWidth)
         try {
             if (mask->type == FRG_MASK && mask->mask) {
                 s->box = mask->box;
-                std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask);
+                std::vector<uint8_t*> rows = qdfrg::RowsOf(mask->mask.get());
                 qdfrg::SmoothEdgeMap(rows.data(), s->box.w, s->box.h, edgeWidth, s->map);
             } else {
                 s->box = qdfrg::ShapeBox(mask);

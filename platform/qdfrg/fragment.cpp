@@ -5,8 +5,6 @@
 
 QDFRAGMENT::~QDFRAGMENT()
 {
-    if (mask)
-        mask->Release();
     for (auto& item : items)
         qdfrg::Release(item.second);
 }
@@ -104,7 +102,7 @@ QDFRAGMENT* Copy(const QDFRAGMENT* f)
         c->box = f->box;
         c->points = f->points;
         if (f->mask)
-            c->mask = new WA(*f->mask);
+            c->mask.reset(new WA(*f->mask));
         c->items.reserve(f->items.size());
         for (const auto& item : f->items)
             c->items.emplace_back(item.first, Copy(item.second));
@@ -204,7 +202,7 @@ void DrawShape(const QDFRAGMENT* f, const Raster& r)
         return;
     case FRG_MASK:
         if (f->mask) {
-            std::vector<uint8_t*> rows = RowsOf(f->mask);
+            std::vector<uint8_t*> rows = RowsOf(f->mask.get());
             Combine(r, Raster{f->box, rows.data()}, false, Op::Add);
         }
         return;

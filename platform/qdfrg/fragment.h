@@ -3,6 +3,8 @@
 
 #include "qdfrg.h"
 #include "raster.h"
+#include "win/guard.h"
+#include "win/image_ref.h"
 
 #include <utility>
 #include <vector>
@@ -13,7 +15,7 @@ struct QDFRAGMENT {
     bool inverted = false;           // the fragment's own flag
     qdfrg::Box box;                  // rectangle, ellipse, mask: its rectangle
     std::vector<POINT> points;       // polygon
-    WA* mask = nullptr;              // mask: the coverage image, one reference
+    win::ImageRef mask;              // mask: the coverage image, one reference
     std::vector<std::pair<int, QDFRAGMENT*>> items;   // combination: owned copies
 
     QDFRAGMENT() = default;
@@ -64,14 +66,6 @@ private:
 std::vector<uint8_t*> RowsOf(WA* image);
 
 // Runs an export's body; any exception becomes the failure result.
-template <class R, class F>
-R Guard(R failure, F&& body)
-{
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
+using win::Guard;
 
 }  // namespace qdfrg

@@ -4,6 +4,7 @@
 
 #include "qdclassreg.h"
 #include "qdwablt.h"
+#include "win/guard.h"
 
 namespace {
 
@@ -141,11 +142,8 @@ LRESULT Handle(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 
 LRESULT CALLBACK ThumbProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
-    try {
-        return Handle(wnd, msg, wp, lp);
-    } catch (...) {
-        return 0;  // nothing leaves a window procedure
-    }
+    // Nothing leaves a window procedure.
+    return win::Guard(LRESULT(0), [&] { return Handle(wnd, msg, wp, lp); });
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 
 #include "storage.h"
 
-#include "rows.h"
+#include "nearest.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -230,11 +230,10 @@ int WA::Copy(WA* dest, POINT destOrigin, const WA* source, POINT sourceOrigin, i
         srcBase = block.data() - size_t(sy) * srcStride;
     }
 
-    int bpp = source->m_nBitsPerPixel;
     if (dest->m_nKind == source->m_nKind) {
         for (long long r = 0; r < h; ++r)
-            qdwa::CopyPixels(dest->m_pBits + size_t(dy + r) * size_t(dest->m_nBytesPerRow), int(dx),
-                             srcBase + size_t(sy + r) * srcStride, int(sx), int(w), bpp);
+            pixel::CopyRun(source->m_nKind, dest->m_pBits + size_t(dy + r) * size_t(dest->m_nBytesPerRow), ptrdiff_t(dx),
+                           srcBase + size_t(sy + r) * srcStride, ptrdiff_t(sx), int(w));
         return 1;
     }
 
@@ -246,14 +245,14 @@ int WA::Copy(WA* dest, POINT destOrigin, const WA* source, POINT sourceOrigin, i
                               dest->m_pPalette[i].peBlue};
     }
     std::unique_ptr<qdwa::NearestIndex> nearest;
-    bool grey = dest->m_nKind == WA_KIND_GRAY;
-    if (!grey && dest->m_nKind != WA_KIND_TRUE)
+    if (dest->m_nKind != WA_KIND_GRAY && dest->m_nKind != WA_KIND_TRUE)
         nearest.reset(new qdwa::NearestIndex(dstPal, dest->m_nPaletteEntries));
     std::vector<qdwa::Rgb> line(static_cast<size_t>(w));
     for (long long r = 0; r < h; ++r) {
-        qdwa::RowToRgb(srcBase + size_t(sy + r) * srcStride, int(sx), int(w), bpp, srcPal, line.data());
-        qdwa::RgbToRow(line.data(), int(w), dest->m_pBits + size_t(dy + r) * size_t(dest->m_nBytesPerRow),
-                       int(dx), dest->m_nBitsPerPixel, grey, nearest.get());
+        pixel::RowToRgb(source->m_nKind, srcBase + size_t(sy + r) * srcStride, ptrdiff_t(sx), int(w), srcPal,
+                        line.data());
+        pixel::RgbToRow(dest->m_nKind, line.data(), int(w), dest->m_pBits + size_t(dy + r) * size_t(dest->m_nBytesPerRow),
+                        ptrdiff_t(dx), [&](pixel::Rgb c) { return (*nearest)(c); });
     }
     return 1;
 }

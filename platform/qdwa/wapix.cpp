@@ -4,6 +4,8 @@
 
 #include "storage.h"
 
+#include "pixel/view.h"
+
 WAPIX::WAPIX(WA* image, int mode)
 {
     if (!image || (mode != 0 && mode != 1))
@@ -40,25 +42,8 @@ int WAPIX::GetPixel(int x, int row, BYTE* a, BYTE* b, BYTE* c)
 {
     if (!m_pBits || x < 0 || x >= m_nWidth || row < 0 || row >= m_nHeight)
         return 0;
-    const BYTE* p = m_pBits + size_t(row) * size_t(m_nBytesPerRow);
-    BYTE va = 0, vb = 0, vc = 0;
-    switch (m_nKind) {
-    case WA_KIND_TRUE:
-        p += size_t(x) * 3;
-        va = p[2];
-        vb = p[1];
-        vc = p[0];
-        break;
-    case WA_KIND_BW:
-        va = BYTE((p[x >> 3] >> (7 - (x & 7))) & 1);
-        break;
-    case WA_KIND_PAL4:
-        va = BYTE((x & 1) ? p[x >> 1] & 0x0F : p[x >> 1] >> 4);
-        break;
-    default:
-        va = p[x];
-        break;
-    }
+    const uint32_t v = pixel::GetPixel(m_nKind, m_pBits + size_t(row) * size_t(m_nBytesPerRow), x);
+    const BYTE va = BYTE(v), vb = BYTE(v >> 8), vc = BYTE(v >> 16);
     if (a)
         *a = va;
     if (b)
@@ -72,25 +57,7 @@ int WAPIX::SetPixel(int x, int row, BYTE a, BYTE b, BYTE c)
 {
     if (m_nMode != 1 || !m_pBits || x < 0 || x >= m_nWidth || row < 0 || row >= m_nHeight)
         return 0;
-    BYTE* p = m_pBits + size_t(row) * size_t(m_nBytesPerRow);
-    switch (m_nKind) {
-    case WA_KIND_TRUE:
-        p += size_t(x) * 3;
-        p[0] = c;
-        p[1] = b;
-        p[2] = a;
-        break;
-    case WA_KIND_BW: {
-        BYTE bit = BYTE(0x80 >> (x & 7));
-        p[x >> 3] = BYTE((a & 1) ? p[x >> 3] | bit : p[x >> 3] & ~bit);
-        break;
-    }
-    case WA_KIND_PAL4:
-        p[x >> 1] = BYTE((x & 1) ? (p[x >> 1] & 0xF0) | (a & 0x0F) : (p[x >> 1] & 0x0F) | (a << 4));
-        break;
-    default:
-        p[x] = a;
-        break;
-    }
+    pixel::SetPixel(m_nKind, m_pBits + size_t(row) * size_t(m_nBytesPerRow), x,
+                    m_nKind == WA_KIND_TRUE ? uint32_t(a) | uint32_t(b) << 8 | uint32_t(c) << 16 : uint32_t(a));
     return 1;
 }

@@ -5,6 +5,8 @@
 #include "qdwablt.h"
 
 #include "render.h"
+#include "win/gdi.h"
+#include "win/image_ref.h"
 
 #include <cstring>
 #include <new>
@@ -119,44 +121,10 @@ private:
     RECT rect_ = {0, 0, 0, 0};
 };
 
-// A reference on a WA, released when dropped.
-class WARef {
-public:
-    WARef() = default;
-    explicit WARef(WA* image) : image_(image)
-    {
-        if (image_)
-            image_->AddRef();
-    }
-    ~WARef() { Reset(); }
-    WARef(WARef&& o) noexcept : image_(o.image_) { o.image_ = nullptr; }
-    WARef& operator=(WARef&& o) noexcept
-    {
-        if (this != &o) {
-            Reset();
-            image_ = o.image_;
-            o.image_ = nullptr;
-        }
-        return *this;
-    }
-    WARef(const WARef&) = delete;
-    WARef& operator=(const WARef&) = delete;
-    void Reset()
-    {
-        if (image_)
-            image_->Release();
-        image_ = nullptr;
-    }
-    WA* get() const { return image_; }
-
-private:
-    WA* image_ = nullptr;
-};
-
 struct Overlay {
     int id = 0;
-    WARef image;
-    WARef mask;
+    win::ImageRef image;
+    win::ImageRef mask;
     QDXFORM placement;
     int flag = 0;
 };
@@ -184,12 +152,10 @@ void BuildTables(const WA* image, const uint8_t* gr, const uint8_t* gg, const ui
 
 class DrawContext final : public QD_DRAWCONTEXT {
 public:
-    explicit DrawContext(WA* image) : image_(image)
+    explicit DrawContext(WA* image) : image_(win::ImageRef::Share(image))
     {
-        HDC screen = GetDC(nullptr);
-        int bits = screen ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
-        if (screen)
-            ReleaseDC(nullptr, screen);
+        win::WindowDC screen(nullptr);
+        int bits = screen.get() ? GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES) : 24;
         const int* best = bits > 8 ? QDDM_TRUE_COLOR : bits > 4 ? QDDM_256_COLORS : bits > 1 ? QDDM_16_COLORS
                                                                                            : QDDM_BLACK_WHITE;
         memcpy(mode_, best, sizeof mode_);
@@ -264,8 +230,8 @@ public:
         try {
             Overlay o;
             o.id = nextId_++;
-            o.image = WARef(image);
-            o.mask = WARef(mask);
+            o.image = win::ImageRef::Share(image);
+            o.mask = win::ImageRef::Share(mask);
             o.placement = placement;
             o.flag = flag;
             ForgetOverlayArea(o);
@@ -581,7 +547,7 @@ private:
                         s.count);
     }
 
-    WARef image_;
+    win::ImageRef image_;
     int flag_ = 0;
     int mode_[QDDM_COUNT];
     int gamma_[4] = {0, 0, 0, 0};

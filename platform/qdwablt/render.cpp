@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "pixel/view.h"
+
 namespace qdblt {
 
 namespace {
@@ -87,7 +89,7 @@ void FetchRow(int kind, const uint8_t* row, const int32_t* cols, int count, cons
               uint32_t* out)
 {
     switch (kind) {
-    case 16:
+    case pixel::kTrue:
         if (t.gamma) {
             for (int i = 0; i < count; ++i) {
                 const uint8_t* p = row + 3 * size_t(cols[i]);
@@ -105,20 +107,18 @@ void FetchRow(int kind, const uint8_t* row, const int32_t* cols, int count, cons
             }
         }
         break;
-    case 4:
-    case 8:
+    case pixel::kPal8:
+    case pixel::kGrey:
         for (int i = 0; i < count; ++i)
             out[i] = t.index[row[cols[i]]];
         break;
-    case 2:
-        for (int i = 0; i < count; ++i) {
-            uint8_t b = row[cols[i] >> 1];
-            out[i] = t.index[(cols[i] & 1) ? (b & 0x0F) : (b >> 4)];
-        }
-        break;
-    case 1:
+    case pixel::kPal4:
         for (int i = 0; i < count; ++i)
-            out[i] = t.index[(row[cols[i] >> 3] >> (7 - (cols[i] & 7))) & 1];
+            out[i] = t.index[pixel::SampleAt<4>(row, cols[i])];
+        break;
+    case pixel::kBW:
+        for (int i = 0; i < count; ++i)
+            out[i] = t.index[pixel::SampleAt<1>(row, cols[i])];
         break;
     default:
         break;  // the context accepts only the five kinds

@@ -3,6 +3,7 @@
 // closes the installed sources, and passes every triplet addressed to an open source on to
 // that source's entry.
 #include "dsm.h"
+#include "win/guard.h"
 
 #include <algorithm>
 #include <cstring>
@@ -256,11 +257,10 @@ TW_UINT16 Entry(TW_IDENTITY* origin, TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 
 extern "C" TW_UINT16 TW_CALLINGCONV DSM_Entry(TW_IDENTITY* origin, TW_IDENTITY* dest, TW_UINT32 dg,
                                               TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
 {
-    try {
-        return Entry(origin, dest, dg, dat, msg, data);
-    } catch (...) {
-        return Fail(FindApp(origin), TWCC_LOWMEMORY);
-    }
+    TW_UINT16 rc = TWRC_FAILURE;
+    if (win::Catch([&] { rc = Entry(origin, dest, dg, dat, msg, data); }) != win::Failure::None)
+        rc = Fail(FindApp(origin), TWCC_LOWMEMORY);
+    return rc;
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)

@@ -4,6 +4,7 @@
 
 #include "qdtest.h"
 #include "toolsite.h"
+#include "win/image_ref.h"
 
 #include <qdapi.h>
 
@@ -18,19 +19,7 @@ const char* const kNames[] = {"Convert_To_24", "Convert_To_8g", "Convert_To_8p",
                               "minimum_effect", "maximum_effect", "graham_filt", "median_filt", "ColorFill",
                               "RainbowFill", "GradientFill"};
 
-struct ImageRef {
-    WA* p = nullptr;
-    ImageRef() = default;
-    explicit ImageRef(WA* w) : p(w) {}
-    ~ImageRef()
-    {
-        if (p)
-            p->Release();
-    }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
-    WA* operator->() const { return p; }
-};
+using ImageRef = win::ImageRef;
 
 // Truecolor picture: four colour bands (red, green, blue, white from the bottom row up)
 // with one black pixel at column 3 of row 1.
@@ -146,20 +135,20 @@ TEST_F(NamedTools, ConversionsGiveTheNamedKindAndKeepFewColoursExact)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int status = -1;
-        ImageRef out(RunForImage(c.name, src.p, {}, &status));
+        ImageRef out(RunForImage(c.name, src.get(), {}, &status));
         ASSERT_EQ(status, QN_OK);
-        ASSERT_NE(out.p, nullptr);
+        ASSERT_NE(out.get(), nullptr);
         EXPECT_EQ(out->m_nKind, c.kind);
         EXPECT_EQ(out->m_nWidth, 40);
         EXPECT_EQ(out->m_nHeight, 32);
         if (c.exact) {
             for (int y : {0, 1, 9, 17, 31})
                 for (int x : {0, 3, 20})
-                    EXPECT_EQ(PixelOf(out.p, x, y), PixelOf(src.p, x, y)) << x << "," << y;
+                    EXPECT_EQ(PixelOf(out.get(), x, y), PixelOf(src.get(), x, y)) << x << "," << y;
             // And back to truecolor: the very same picture.
             int back = -1;
-            ImageRef full(RunForImage("Convert_To_24", out.p, {}, &back));
-            ASSERT_NE(full.p, nullptr);
+            ImageRef full(RunForImage("Convert_To_24", out.get(), {}, &back));
+            ASSERT_NE(full.get(), nullptr);
             EXPECT_EQ(full->m_nKind, WA_KIND_TRUE);
             for (int y = 0; y < 32; ++y)
                 ASSERT_EQ(std::memcmp(full->RowBits(y), src->RowBits(y), 40 * 3), 0) << "row " << y;
@@ -167,11 +156,11 @@ TEST_F(NamedTools, ConversionsGiveTheNamedKindAndKeepFewColoursExact)
     }
     // Grey: (r + g + b + 1) / 3 of the red band; 1-bit: black and white palette, the white band white.
     int status = -1;
-    ImageRef grey(RunForImage("Convert_To_8g", src.p, {}, &status));
-    EXPECT_EQ(PixelOf(grey.p, 0, 0), RGB(85, 85, 85));
-    ImageRef bw(RunForImage("Convert_To_1", src.p, {}, &status));
-    EXPECT_EQ(PixelOf(bw.p, 5, 30), RGB(255, 255, 255));
-    EXPECT_EQ(PixelOf(bw.p, 3, 1), RGB(0, 0, 0));
+    ImageRef grey(RunForImage("Convert_To_8g", src.get(), {}, &status));
+    EXPECT_EQ(PixelOf(grey.get(), 0, 0), RGB(85, 85, 85));
+    ImageRef bw(RunForImage("Convert_To_1", src.get(), {}, &status));
+    EXPECT_EQ(PixelOf(bw.get(), 5, 30), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(bw.get(), 3, 1), RGB(0, 0, 0));
     // Palettes: black then white for 1 bit; the grey image's own ramp.
     const PALETTEENTRY* two = bw->Palette();
     EXPECT_EQ(RGB(two[0].peRed, two[0].peGreen, two[0].peBlue), RGB(0, 0, 0));
@@ -179,8 +168,8 @@ TEST_F(NamedTools, ConversionsGiveTheNamedKindAndKeepFewColoursExact)
     for (int i : {0, 85, 255})
         EXPECT_EQ(grey->Palette()[i].peGreen, i);
     // A grey image to 8-bit paletted keeps its levels as indices of a grey ramp.
-    ImageRef pal(RunForImage("Convert_To_8p", grey.p, {}, &status));
-    ASSERT_NE(pal.p, nullptr);
+    ImageRef pal(RunForImage("Convert_To_8p", grey.get(), {}, &status));
+    ASSERT_NE(pal.get(), nullptr);
     EXPECT_EQ(pal->m_nKind, WA_KIND_PAL8);
     EXPECT_EQ(pal->RowBits(0)[0], 85);
     EXPECT_EQ(pal->Palette()[200].peBlue, 200);
@@ -190,7 +179,7 @@ TEST_F(NamedTools, ConversionToTheSameKindGivesNoResult)
 {
     ImageRef src(Bands(8, 8));
     int status = -1;
-    EXPECT_EQ(RunForImage("Convert_To_24", src.p, {}, &status), nullptr);
+    EXPECT_EQ(RunForImage("Convert_To_24", src.get(), {}, &status), nullptr);
     EXPECT_EQ(status, QN_OK);
 }
 
@@ -199,29 +188,29 @@ TEST_F(NamedTools, RotationTurnsAndFillsCornersWithTheBackground)
     ImageRef src(Bands(40, 32));
     int status = -1;
     const DWORD paper = 0x00336699;  // red 0x99, green 0x66, blue 0x33
-    ImageRef quarter(RunForImage("ImageRotate", src.p, {{0, 9000}, {1, paper}}, &status));
+    ImageRef quarter(RunForImage("ImageRotate", src.get(), {{0, 9000}, {1, paper}}, &status));
     ASSERT_EQ(status, QN_OK);
-    ASSERT_NE(quarter.p, nullptr);
+    ASSERT_NE(quarter.get(), nullptr);
     EXPECT_EQ(quarter->m_nWidth, 32);
     EXPECT_EQ(quarter->m_nHeight, 40);
     // Counter-clockwise: source (x, y) goes to (h - 1 - y, x); the black pixel (3, 1) to (30, 3),
     // and the red bottom band becomes the rightmost columns.
-    EXPECT_EQ(PixelOf(quarter.p, 30, 3), RGB(0, 0, 0));
-    EXPECT_EQ(PixelOf(quarter.p, 31, 20), RGB(255, 0, 0));
-    EXPECT_EQ(PixelOf(quarter.p, 0, 20), RGB(255, 255, 255));
+    EXPECT_EQ(PixelOf(quarter.get(), 30, 3), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(quarter.get(), 31, 20), RGB(255, 0, 0));
+    EXPECT_EQ(PixelOf(quarter.get(), 0, 20), RGB(255, 255, 255));
 
-    ImageRef slant(RunForImage("ImageRotate", src.p, {{0, 4500}, {1, paper}}, &status));
-    ASSERT_NE(slant.p, nullptr);
+    ImageRef slant(RunForImage("ImageRotate", src.get(), {{0, 4500}, {1, paper}}, &status));
+    ASSERT_NE(slant.get(), nullptr);
     EXPECT_GT(slant->m_nWidth, 40);
-    EXPECT_EQ(PixelOf(slant.p, 0, 0), RGB(0x99, 0x66, 0x33));
-    EXPECT_EQ(PixelOf(slant.p, slant->m_nWidth - 1, slant->m_nHeight - 1), RGB(0x99, 0x66, 0x33));
+    EXPECT_EQ(PixelOf(slant.get(), 0, 0), RGB(0x99, 0x66, 0x33));
+    EXPECT_EQ(PixelOf(slant.get(), slant->m_nWidth - 1, slant->m_nHeight - 1), RGB(0x99, 0x66, 0x33));
 
     // Four quarter turns give the picture back.
     ImageRef turned(Bands(40, 32));
     for (int i = 0; i < 4; ++i) {
-        ImageRef next(RunForImage("ImageRotate", turned.p, {{0, 9000}, {1, paper}}, &status));
-        ASSERT_NE(next.p, nullptr);
-        std::swap(turned.p, next.p);
+        ImageRef next(RunForImage("ImageRotate", turned.get(), {{0, 9000}, {1, paper}}, &status));
+        ASSERT_NE(next.get(), nullptr);
+        std::swap(turned, next);
     }
     for (int y = 0; y < 32; ++y)
         ASSERT_EQ(std::memcmp(turned->RowBits(y), src->RowBits(y), 40 * 3), 0) << "row " << y;
@@ -231,27 +220,27 @@ TEST_F(NamedTools, FiltersChangeTheImageInPlace)
 {
     ImageRef im(Bands(40, 32));
     // The median removes the lone black pixel.
-    ASSERT_EQ(RunInPlace("median_filt", im.p, {3, 3, 0, 0}), QN_OK);
-    EXPECT_EQ(PixelOf(im.p, 3, 1), RGB(255, 0, 0));
+    ASSERT_EQ(RunInPlace("median_filt", im.get(), {3, 3, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(im.get(), 3, 1), RGB(255, 0, 0));
     // Expand Dark spreads a black pixel over its 3 x 3 neighbourhood.
     ImageRef dark(Bands(40, 32));
-    ASSERT_EQ(RunInPlace("minimum_effect", dark.p, {3, 3, 0, 0}), QN_OK);
-    EXPECT_EQ(PixelOf(dark.p, 4, 2), RGB(0, 0, 0));
-    EXPECT_EQ(PixelOf(dark.p, 6, 2), RGB(255, 0, 0));
+    ASSERT_EQ(RunInPlace("minimum_effect", dark.get(), {3, 3, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(dark.get(), 4, 2), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(dark.get(), 6, 2), RGB(255, 0, 0));
     // Paletted images are not filtered.
     ImageRef pal(new WA(WA_KIND_PAL8, 8, 8, static_cast<const PALETTEENTRY*>(nullptr)));
-    EXPECT_EQ(RunInPlace("smooth_simp", pal.p, {3, 3, 0, 0}), QN_ERR_NOIMAGE);
+    EXPECT_EQ(RunInPlace("smooth_simp", pal.get(), {3, 3, 0, 0}), QN_ERR_NOIMAGE);
 }
 
 TEST_F(NamedTools, BadParametersGiveTheBadParameterCode)
 {
     ImageRef im(Bands(16, 16));
-    EXPECT_EQ(RunInPlace("sharp_filt", im.p, {0, 0, 0, 0}), QN_ERR_PARAMVALUE);
-    EXPECT_EQ(RunInPlace("smooth_simp", im.p, {99, 3, 0, 0}), QN_ERR_PARAMVALUE);
-    EXPECT_EQ(RunInPlace("ColorFill", im.p, {2, 0xFF, 0, 0, 0}), QN_ERR_PARAMVALUE);
-    EXPECT_EQ(RunInPlace("RainbowFill", im.p, {7, 90, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("sharp_filt", im.get(), {0, 0, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("smooth_simp", im.get(), {99, 3, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("ColorFill", im.get(), {2, 0xFF, 0, 0, 0}), QN_ERR_PARAMVALUE);
+    EXPECT_EQ(RunInPlace("RainbowFill", im.get(), {7, 90, 0}), QN_ERR_PARAMVALUE);
     int status = -1;
-    EXPECT_EQ(RunForImage("ImageRotate", im.p, {{0, 40000}, {1, 0}}, &status), nullptr);
+    EXPECT_EQ(RunForImage("ImageRotate", im.get(), {{0, 40000}, {1, 0}}, &status), nullptr);
     EXPECT_EQ(status, QN_ERR_PARAMVALUE);
 }
 
@@ -259,19 +248,19 @@ TEST_F(NamedTools, FillsPaintTheirColours)
 {
     ImageRef im(Bands(40, 32));
     // Horizontal gradient from red to blue across the image.
-    ASSERT_EQ(RunInPlace("GradientFill", im.p, {1, int(0x0000FF), int(0xFF0000), 0}), QN_OK);
-    COLORREF left = PixelOf(im.p, 0, 10), right = PixelOf(im.p, 39, 10);
+    ASSERT_EQ(RunInPlace("GradientFill", im.get(), {1, int(0x0000FF), int(0xFF0000), 0}), QN_OK);
+    COLORREF left = PixelOf(im.get(), 0, 10), right = PixelOf(im.get(), 39, 10);
     EXPECT_GT(GetRValue(left), 240);
     EXPECT_LT(GetBValue(left), 15);
     EXPECT_GT(GetBValue(right), 240);
     EXPECT_LT(GetRValue(right), 15);
-    ASSERT_EQ(RunInPlace("ColorFill", im.p, {0, int(0x00336699), 0, 0, 0}), QN_OK);
-    EXPECT_EQ(PixelOf(im.p, 17, 23), RGB(0x99, 0x66, 0x33));
+    ASSERT_EQ(RunInPlace("ColorFill", im.get(), {0, int(0x00336699), 0, 0, 0}), QN_OK);
+    EXPECT_EQ(PixelOf(im.get(), 17, 23), RGB(0x99, 0x66, 0x33));
     // A rainbow over the whole circle shows many different colours along a row.
-    ASSERT_EQ(RunInPlace("RainbowFill", im.p, {1, 180, 0}), QN_OK);
+    ASSERT_EQ(RunInPlace("RainbowFill", im.get(), {1, 180, 0}), QN_OK);
     std::set<COLORREF> seen;
     for (int x = 0; x < 40; ++x)
-        seen.insert(PixelOf(im.p, x, 5));
+        seen.insert(PixelOf(im.get(), x, 5));
     EXPECT_GT(seen.size(), 20u);
 }
 
@@ -283,27 +272,27 @@ TEST_F(NamedTools, FiltersAndFillsKeepOutsideTheSelection)
     QNRect r{10, 4, 12, 20};
     QNFRG rect = CreateRectFrg(&r, FALSE);
     ASSERT_NE(rect, nullptr);
-    ASSERT_EQ(RunInPlace("ColorFill", im.p, {0, 0, 0, 0, 0}, rect), QN_OK);
-    ASSERT_EQ(RunInPlace("smooth_simp", im.p, {5, 5, 0, 0}, rect), QN_OK);
+    ASSERT_EQ(RunInPlace("ColorFill", im.get(), {0, 0, 0, 0, 0}, rect), QN_OK);
+    ASSERT_EQ(RunInPlace("smooth_simp", im.get(), {5, 5, 0, 0}, rect), QN_OK);
     DeleteFragment(rect);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 40; ++x) {
             bool inside = x >= 10 && x < 22 && y >= 4 && y < 24;
             if (!inside) {
-                ASSERT_EQ(PixelOf(im.p, x, y), PixelOf(before.p, x, y)) << x << "," << y;
+                ASSERT_EQ(PixelOf(im.get(), x, y), PixelOf(before.get(), x, y)) << x << "," << y;
             }
         }
-    EXPECT_EQ(PixelOf(im.p, 15, 10), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(im.get(), 15, 10), RGB(0, 0, 0));
 
     // An ellipse: the corners of its bounding rectangle stay, its centre is filled.
     QNFRG ellipse = CreateEllipticFrg(&r, FALSE);
     ASSERT_NE(ellipse, nullptr);
     ImageRef round(Bands(40, 32));
-    ASSERT_EQ(RunInPlace("ColorFill", round.p, {0, 0, 0, 0, 0}, ellipse), QN_OK);
+    ASSERT_EQ(RunInPlace("ColorFill", round.get(), {0, 0, 0, 0, 0}, ellipse), QN_OK);
     DeleteFragment(ellipse);
-    EXPECT_EQ(PixelOf(round.p, 10, 4), PixelOf(before.p, 10, 4));
-    EXPECT_EQ(PixelOf(round.p, 21, 23), PixelOf(before.p, 21, 23));
-    EXPECT_EQ(PixelOf(round.p, 16, 14), RGB(0, 0, 0));
+    EXPECT_EQ(PixelOf(round.get(), 10, 4), PixelOf(before.get(), 10, 4));
+    EXPECT_EQ(PixelOf(round.get(), 21, 23), PixelOf(before.get(), 21, 23));
+    EXPECT_EQ(PixelOf(round.get(), 16, 14), RGB(0, 0, 0));
 }
 #endif
 
@@ -382,20 +371,20 @@ TEST_F(NamedTools, FewColourPicturesConvertExactlyToEveryPalettedKind)
             SCOPED_TRACE(std::string(c.what) + " to " + tool);
             ImageRef src(FewColours(c.kind, c.w, c.h, c.colours));
             int status = -1;
-            ImageRef out(RunForImage(tool, src.p, {}, &status));
+            ImageRef out(RunForImage(tool, src.get(), {}, &status));
             ASSERT_EQ(status, QN_OK);
             int want = std::strcmp(tool, "Convert_To_8p") == 0 ? WA_KIND_PAL8 : WA_KIND_PAL4;
             if (c.kind == want) {
-                EXPECT_EQ(out.p, nullptr) << "already of that kind";
+                EXPECT_EQ(out.get(), nullptr) << "already of that kind";
                 continue;
             }
-            ASSERT_NE(out.p, nullptr);
+            ASSERT_NE(out.get(), nullptr);
             EXPECT_EQ(out->m_nKind, want);
             ASSERT_EQ(out->m_nWidth, c.w);
             ASSERT_EQ(out->m_nHeight, c.h);
             for (int y = 0; y < c.h; ++y)
                 for (int x = 0; x < c.w; ++x)
-                    ASSERT_EQ(PixelOf(out.p, x, y), PixelOf(src.p, x, y)) << x << "," << y;
+                    ASSERT_EQ(PixelOf(out.get(), x, y), PixelOf(src.get(), x, y)) << x << "," << y;
         }
 }
 
@@ -421,14 +410,14 @@ TEST_F(NamedTools, FlatPicturesToOneBitAndBack)
         SCOPED_TRACE(c.what);
         ImageRef src(FewColours(c.kind, c.w, c.h, {c.colour}));
         int status = -1;
-        ImageRef bw(RunForImage("Convert_To_1", src.p, {}, &status));
+        ImageRef bw(RunForImage("Convert_To_1", src.get(), {}, &status));
         ASSERT_EQ(status, QN_OK);
-        ASSERT_NE(bw.p, nullptr);
+        ASSERT_NE(bw.get(), nullptr);
         EXPECT_EQ(bw->m_nKind, WA_KIND_BW);
         int white = 0;
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) {
-                COLORREF p = PixelOf(bw.p, x, y);
+                COLORREF p = PixelOf(bw.get(), x, y);
                 ASSERT_TRUE(p == RGB(0, 0, 0) || p == RGB(255, 255, 255));
                 white += p == RGB(255, 255, 255);
             }
@@ -442,14 +431,14 @@ TEST_F(NamedTools, LargeFlatPictureConvertsToPalettedKinds)
     for (const char* tool : {"Convert_To_8p", "Convert_To_4p", "Convert_To_1"}) {
         SCOPED_TRACE(tool);
         int status = -1;
-        ImageRef out(RunForImage(tool, src.p, {}, &status));
+        ImageRef out(RunForImage(tool, src.get(), {}, &status));
         ASSERT_EQ(status, QN_OK);
-        ASSERT_NE(out.p, nullptr);
+        ASSERT_NE(out.get(), nullptr);
         if (std::strcmp(tool, "Convert_To_1") == 0) {
             // Grey level 60 of 255: about that share of a row's pixels white, the rest black.
             int white = 0;
             for (int x = 0; x < 2400; ++x) {
-                COLORREF p = PixelOf(out.p, x, 900);
+                COLORREF p = PixelOf(out.get(), x, 900);
                 ASSERT_TRUE(p == RGB(0, 0, 0) || p == RGB(255, 255, 255)) << x;
                 white += p != 0;
             }
@@ -458,6 +447,6 @@ TEST_F(NamedTools, LargeFlatPictureConvertsToPalettedKinds)
         }
         for (int y : {0, 1, 900, 1799})
             for (int x : {0, 1, 1200, 2399})
-                ASSERT_EQ(PixelOf(out.p, x, y), RGB(30, 60, 90)) << x << "," << y;
+                ASSERT_EQ(PixelOf(out.get(), x, y), RGB(30, 60, 90)) << x << "," << y;
     }
 }

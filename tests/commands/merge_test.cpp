@@ -6,6 +6,8 @@
 
 #include "masked_merge.h"
 #include "merge_rows.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
 
 namespace {
 
@@ -86,26 +88,28 @@ void FillImage(WA* image, unsigned value)
 unsigned BaseValue(int kind) { return kind == 1 ? 0 : kind == 2 ? 3 : kind == 16 ? 0x1E140A : 100; }
 unsigned ProcessedValue(int kind) { return kind == 1 ? 1 : kind == 2 ? 12 : kind == 16 ? 0x6496C8 : 200; }
 
+// Two images of one kind and size filled with the base and processed values; `base` and
+// `processed` are the images the holders keep.
 struct ImagePair {
+    win::ImageRef baseRef, processedRef;
     WA* base;
     WA* processed;
     ImagePair(int kind, int w, int h)
-        : base(new WA(kind, w, h, static_cast<const BYTE*>(nullptr))),
-          processed(new WA(kind, w, h, static_cast<const BYTE*>(nullptr)))
+        : baseRef(new WA(kind, w, h, static_cast<const BYTE*>(nullptr))),
+          processedRef(new WA(kind, w, h, static_cast<const BYTE*>(nullptr))),
+          base(baseRef.get()),
+          processed(processedRef.get())
     {
         FillImage(base, BaseValue(kind));
         FillImage(processed, ProcessedValue(kind));
     }
-    ~ImagePair()
-    {
-        base->Release();
-        processed->Release();
-    }
 };
 
+// A fragment deleted at the end of the scope; `f` is the fragment.
 struct Frg {
+    explicit Frg(LPFRG fragment) : held(fragment), f(fragment) {}
+    win::Fragment held;
     LPFRG f;
-    ~Frg() { DeleteFragment(f); }
 };
 
 // Every pixel must be the processed one exactly where `selected` says so.

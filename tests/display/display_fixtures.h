@@ -10,28 +10,12 @@
 
 #include "qdtest.h"
 #include "qdwa.h"
+#include "win/image_ref.h"
 
 namespace display_test {
 
 // Owns one reference on a WA.
-class Image {
-public:
-    Image() = default;
-    explicit Image(WA* wa) : wa_(wa) {}
-    ~Image()
-    {
-        if (wa_)
-            wa_->Release();
-    }
-    Image(Image&& o) noexcept : wa_(o.wa_) { o.wa_ = nullptr; }
-    Image(const Image&) = delete;
-    Image& operator=(const Image&) = delete;
-    WA* get() const { return wa_; }
-    WA* operator->() const { return wa_; }
-
-private:
-    WA* wa_ = nullptr;
-};
+using Image = win::ImageRef;
 
 // Truecolor pixel of a test picture at column x, top-down row t: 0x00RRGGBB.
 using Picture = std::function<uint32_t(int x, int t)>;

@@ -11,6 +11,7 @@
 #include "qdtest.h"
 #include "site.h"
 #include "toolrun.h"
+#include "win/image_ref.h"
 
 namespace {
 
@@ -21,17 +22,7 @@ uint32_t PixelOf(const WA* image, int x, int y)
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
-struct ImageRef {
-    WA* p = nullptr;
-    explicit ImageRef(WA* image) : p(image) {}
-    ~ImageRef()
-    {
-        if (p)
-            p->Release();
-    }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
-};
+using win::ImageRef;
 
 // The image a file holds now (null when it cannot be read).
 WA* ReadBack(const std::string& path)
@@ -172,9 +163,9 @@ TEST_F(DocumentSite, ClosingAModifiedDocumentAsksFirst)
             EXPECT_TRUE(doc->IsModified()) << c.name;
         }
         ImageRef saved(ReadBack(path));
-        EXPECT_EQ(saved.p != nullptr, c.fileWritten) << c.name;
+        EXPECT_EQ(saved.get() != nullptr, c.fileWritten) << c.name;
         if (c.fileWritten) {
-            EXPECT_TRUE(SamePixels(saved.p, expected.p)) << c.name;
+            EXPECT_TRUE(SamePixels(saved.get(), expected.get())) << c.name;
         }
         CloseAllWindows();
     }
@@ -241,12 +232,12 @@ TEST_F(DocumentSite, SaveAsksBeforeWritingAnotherKind)
         EXPECT_EQ(doc->Image()->m_nRefCount, refs) << c.name;
         EXPECT_EQ(doc->IsModified() != FALSE, c.kindInFile == 0) << c.name;
         ImageRef saved(ReadBack(path));
-        ASSERT_EQ(saved.p != nullptr, c.kindInFile != 0) << c.name;
-        if (saved.p) {
-            EXPECT_EQ(saved.p->m_nKind, c.kindInFile) << c.name;
-            EXPECT_EQ(saved.p->m_nWidth, 24) << c.name;
+        ASSERT_EQ(saved.get() != nullptr, c.kindInFile != 0) << c.name;
+        if (saved.get()) {
+            EXPECT_EQ(saved.get()->m_nKind, c.kindInFile) << c.name;
+            EXPECT_EQ(saved.get()->m_nWidth, 24) << c.name;
             if (c.kindInFile == c.windowKind) {
-                EXPECT_TRUE(SamePixels(saved.p, image)) << c.name;
+                EXPECT_TRUE(SamePixels(saved.get(), image)) << c.name;
             }
         }
         if (c.kindInFile) {
@@ -285,7 +276,7 @@ TEST_F(DocumentSite, SaveAsKeepsTheZoomSuffix)
     EXPECT_NE(std::string(caption).find("renamed.bmp (200%)"), std::string::npos) << caption;
     EXPECT_FALSE(doc->IsModified());
     ImageRef saved(ReadBack(path));
-    EXPECT_TRUE(SamePixels(saved.p, expected.p));
+    EXPECT_TRUE(SamePixels(saved.get(), expected.get()));
 }
 
 // A tool request run by registered name replaces the image as one undo step: a conversion
@@ -332,7 +323,7 @@ TEST_F(DocumentSite, ToolRequestsReplaceTheImageAsOneUndoStep)
         if (!c.ok) {
             EXPECT_EQ(doc->Image(), original) << c.name;
             EXPECT_EQ(doc->m_images.Entry(0), nullptr) << c.name;
-            EXPECT_TRUE(SamePixels(original, pattern.p)) << c.name;
+            EXPECT_TRUE(SamePixels(original, pattern.get())) << c.name;
             CloseAllWindows();
             continue;
         }
@@ -343,7 +334,7 @@ TEST_F(DocumentSite, ToolRequestsReplaceTheImageAsOneUndoStep)
         EXPECT_EQ(doc->m_images.Entry(0), original) << c.name << ": the replaced image is the undo step";
         EXPECT_EQ(doc->m_images.Entry(1), nullptr) << c.name;
         EXPECT_EQ(original->m_nRefCount, 1) << c.name << ": held by the ring alone";
-        EXPECT_TRUE(SamePixels(original, pattern.p)) << c.name;
+        EXPECT_TRUE(SamePixels(original, pattern.get())) << c.name;
 
         // What the window shows now: grey everywhere, or red inside the selection only.
         qdtest::Pixels px = qdtest::CaptureClient(view->m_hWnd);
@@ -369,7 +360,7 @@ TEST_F(DocumentSite, ToolRequestsReplaceTheImageAsOneUndoStep)
 
         // One Undo brings the picture back, and there is no second step.
         qdtest::SendCommand(view->m_hWnd, 57643);
-        EXPECT_TRUE(SamePixels(doc->Image(), pattern.p)) << c.name;
+        EXPECT_TRUE(SamePixels(doc->Image(), pattern.get())) << c.name;
         EXPECT_FALSE(doc->m_images.CanUndo()) << c.name;
         EXPECT_TRUE(doc->m_images.CanRedo()) << c.name;
         CloseAllWindows();

@@ -2,16 +2,14 @@
 #pragma once
 
 #include "qdwa.h"
+#include "win/image_ref.h"
 
 #include <memory>
 #include <string>
 
 namespace fixtures {
 
-struct ReleaseWA {
-    void operator()(WA* p) const { p->Release(); }
-};
-using WAPtr = std::unique_ptr<WA, ReleaseWA>;
+using WAPtr = win::ImageRef;
 
 inline const char* KindName(int kind)
 {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "qdwa.h"
+#include "win/image_ref.h"
 
 #include <cstring>
 #include <memory>
@@ -16,11 +17,7 @@ const KindCase kKinds[] = {
     {WA_KIND_BW, 1, 2}, {WA_KIND_PAL4, 4, 16}, {WA_KIND_PAL8, 8, 256}, {WA_KIND_GRAY, 8, 256}, {WA_KIND_TRUE, 24, 0},
 };
 
-// Releases through the library, the way every holder does.
-struct WARef {
-    void operator()(WA* p) const { p->Release(); }
-};
-using WAPtr = std::unique_ptr<WA, WARef>;
+using WAPtr = win::ImageRef;
 
 // A pixel value that fits the kind, different per position.
 void PatternPixel(int kind, int x, int y, BYTE v[3])

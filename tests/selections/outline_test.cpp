@@ -5,6 +5,7 @@
 
 #include "qdfrg.h"
 #include "qdtest.h"
+#include "win/fragment.h"
 
 #include <memory>
 
@@ -53,10 +54,7 @@ qdtest::Pixels Screen(HWND wnd)
     return px;
 }
 
-struct FrgDeleter {
-    void operator()(QDFRAGMENT* f) const { DeleteFragment(f); }
-};
-using Frg = std::unique_ptr<QDFRAGMENT, FrgDeleter>;
+using Frg = win::Fragment;
 
 class Outline : public ::testing::Test {
 protected:

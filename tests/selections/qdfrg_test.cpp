@@ -5,6 +5,8 @@
 
 #include "qdfrg.h"
 #include "shape_reference.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
 
 #include <functional>
 #include <memory>
@@ -13,16 +15,8 @@
 
 namespace {
 
-// Owns one fragment reference.
-struct FrgDeleter {
-    void operator()(QDFRAGMENT* f) const { DeleteFragment(f); }
-};
-using Frg = std::unique_ptr<QDFRAGMENT, FrgDeleter>;
-
-struct WaRelease {
-    void operator()(WA* w) const { w->Release(); }
-};
-using WaRef = std::unique_ptr<WA, WaRelease>;
+using Frg = win::Fragment;
+using WaRef = win::ImageRef;
 
 using Pred = std::function<bool(int, int)>;
 

@@ -12,6 +12,8 @@
 
 #include "qdtest.h"
 #include "site.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
 
 namespace sitetest {
 
@@ -124,31 +126,9 @@ testing::AssertionResult BlockIs(const WA* image, const QNRect& inside, DWORD ex
 
 // A rectangle fragment (x, y from the bottom-left), and one deleted at the end of a scope.
 QNFRG Rect(int x, int y, int width, int height);
-struct Frg {
-    QNFRG p;
-    explicit Frg(QNFRG fragment) : p(fragment) {}
-    ~Frg()
-    {
-        if (p)
-            DeleteFragment(p);
-    }
-    Frg(const Frg&) = delete;
-    Frg& operator=(const Frg&) = delete;
-};
+using Frg = win::Fragment;
 
 // Releases one reference at the end of a scope.
-struct WARef {
-    WA* p;
-    explicit WARef(WA* image = nullptr) : p(image) {}
-    ~WARef()
-    {
-        if (p)
-            p->Release();
-    }
-    WARef(const WARef&) = delete;
-    WARef& operator=(const WARef&) = delete;
-    WA* get() const { return p; }
-    WA* operator->() const { return p; }
-};
+using WARef = win::ImageRef;
 
 }  // namespace sitetest

@@ -3,6 +3,8 @@
 // and a stand-in insert tool, each registered from a static record as the suite's tool
 // libraries do.
 #include "sitefix.h"
+#include "win/guard.h"
+#include "win/image_ref.h"
 
 #include <stddef.h>
 #include <stdlib.h>
@@ -222,16 +224,14 @@ int WINAPI SfImageBegin(QNHOST host, QNINST inst)
         ++width;
     if (b->action == SITEFIX_OTHER_KIND)
         kind = kind == WA_KIND_TRUE ? WA_KIND_GRAY : WA_KIND_TRUE;
-    WA* image = nullptr;
-    try {
-        image = new WA(kind, width, b->input->GetH(), static_cast<const PALETTEENTRY*>(nullptr));
-    } catch (...) {
+    win::ImageRef held(win::Guard(static_cast<WA*>(nullptr), [&] {
+        return new WA(kind, width, b->input->GetH(), static_cast<const PALETTEENTRY*>(nullptr));
+    }));
+    if (!held)
         return QN_ERR_MEMORY;
-    }
-    Fill(image, b->colour);
-    int r = QNDefSetParameter(host, inst, QN_PARAM_OUTIMAGE, 0, &image);
-    image->Release();
-    return r;
+    Fill(held.get(), b->colour);
+    WA* image = held.get();
+    return QNDefSetParameter(host, inst, QN_PARAM_OUTIMAGE, 0, &image);
 }
 
 // The insert stand-in: the fragment image through its mask (>= 128) into the image at

@@ -26,7 +26,7 @@ TEST(ToolRunInPlace, FillsTheSelectionAndShowsProgress)
     WARef image(NewImage(WA_KIND_TRUE, 8, 6, kWhite));
     Frg sel(Rect(2, 1, 3, 2));
     int opens = host.progressOpens;
-    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), Params(0).c_str(), "%d,%c", sel.p));
+    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), Params(0).c_str(), "%d,%c", sel.get()));
     EXPECT_EQ(LastToolStatus(), 0);
     EXPECT_TRUE(BlockIs(image.get(), QNRect{2, 1, 3, 2}, kColour, kWhite));
     EXPECT_EQ(host.progressOpens, opens + 1);
@@ -40,7 +40,7 @@ TEST(ToolRunInPlace, CancelAtAProgressStep)
     Frg sel(Rect(0, 0, 4, 4));
     int steps = host.progressSteps;
     host.cancelAtStep = true;
-    BOOL ok = RunToolOnImage(Site(), "Site_InPlace", image.get(), Params(0).c_str(), "%d,%c", sel.p);
+    BOOL ok = RunToolOnImage(Site(), "Site_InPlace", image.get(), Params(0).c_str(), "%d,%c", sel.get());
     host.cancelAtStep = false;
     EXPECT_FALSE(ok);
     EXPECT_EQ(LastToolStatus(), 1);
@@ -51,7 +51,7 @@ TEST(ToolRunInPlace, GreyImageTakesTheLevel)
 {
     WARef image(NewImage(WA_KIND_GRAY, 5, 5, 200));
     Frg sel(Rect(0, 0, 5, 2));
-    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), "0,(40,1,2)", "%d,%c", sel.p));
+    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), "0,(40,1,2)", "%d,%c", sel.get()));
     EXPECT_TRUE(BlockIs(image.get(), QNRect{0, 0, 5, 2}, 40, 200));
 }
 
@@ -76,7 +76,7 @@ TEST(ToolRunInPlace, FailuresKeepTheImage)
     for (const Case& c : cases) {
         WARef image(NewImage(WA_KIND_TRUE, 6, 4, kWhite));
         Frg sel(Rect(0, 0, 6, 4));
-        EXPECT_FALSE(RunToolOnImage(Site(), c.tool, image.get(), c.text.c_str(), c.format.c_str(), sel.p)) << c.name;
+        EXPECT_FALSE(RunToolOnImage(Site(), c.tool, image.get(), c.text.c_str(), c.format.c_str(), sel.get())) << c.name;
         EXPECT_EQ(LastToolStatus(), c.status) << c.name;
         EXPECT_TRUE(BlockIs(image.get(), QNRect{0, 0, 0, 0}, 0, kWhite)) << c.name;
     }
@@ -89,7 +89,7 @@ TEST(ToolRunInPlace, ListEndsAtAnIncompleteValue)
     WARef image(NewImage(WA_KIND_TRUE, 4, 4, kWhite));
     Frg sel(Rect(0, 0, 4, 4));
     // The colour lacks its third number: parameter 1 keeps its zero and the tool paints black.
-    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), "0,(255,0),[a,b]", "%d,%c,%s", sel.p));
+    ASSERT_TRUE(RunToolOnImage(Site(), "Site_InPlace", image.get(), "0,(255,0),[a,b]", "%d,%c,%s", sel.get()));
     EXPECT_TRUE(BlockIs(image.get(), QNRect{0, 0, 4, 4}, 0, kWhite));
 }
 
@@ -115,10 +115,10 @@ TEST(ToolRunFragment, PlacesTheResult)
     for (const Case& c : cases) {
         WARef image(NewImage(WA_KIND_TRUE, 12, 10, kWhite));
         Frg sel(Rect(c.selection.x, c.selection.y, c.selection.width, c.selection.height));
-        ASSERT_TRUE(RunToolOnImage(Site(), c.tool, image.get(), Params(0).c_str(), "%d,%c", sel.p))
+        ASSERT_TRUE(RunToolOnImage(Site(), c.tool, image.get(), Params(0).c_str(), "%d,%c", sel.get()))
             << c.name << " status " << LastToolStatus();
         EXPECT_TRUE(BlockIs(image.get(), c.expected, kColour, kWhite)) << c.name;
-        EXPECT_NE(GetFragmentType(sel.p), -1) << c.name << ": the caller's fragment stays";
+        EXPECT_NE(GetFragmentType(sel.get()), -1) << c.name << ": the caller's fragment stays";
     }
 }
 
@@ -126,7 +126,7 @@ TEST(ToolRunFragment, FailureKeepsTheImage)
 {
     WARef image(NewImage(WA_KIND_TRUE, 8, 8, kWhite));
     Frg sel(Rect(1, 1, 3, 3));
-    EXPECT_FALSE(RunToolOnImage(Site(), "Site_Fragment", image.get(), Params(SITEFIX_FAIL).c_str(), "%d,%c", sel.p));
+    EXPECT_FALSE(RunToolOnImage(Site(), "Site_Fragment", image.get(), Params(SITEFIX_FAIL).c_str(), "%d,%c", sel.get()));
     EXPECT_EQ(LastToolStatus(), SITEFIX_FAIL_STATUS);
     EXPECT_TRUE(BlockIs(image.get(), QNRect{0, 0, 0, 0}, 0, kWhite));
 }
@@ -152,7 +152,7 @@ TEST(ToolRunCopyBack, ResultsByShape)
     for (const Case& c : cases) {
         WARef image(NewImage(WA_KIND_TRUE, 5, 4, kWhite));
         Frg sel(Rect(0, 0, 2, 2));
-        EXPECT_EQ(RunToolOnImage(Site(), "Site_Image", image.get(), Params(c.action).c_str(), "%d,%c", sel.p) != 0,
+        EXPECT_EQ(RunToolOnImage(Site(), "Site_Image", image.get(), Params(c.action).c_str(), "%d,%c", sel.get()) != 0,
                   c.ok)
             << c.name;
         EXPECT_EQ(LastToolStatus(), c.status) << c.name;
@@ -210,7 +210,7 @@ TEST(ToolRunClasses, OtherClassesGive114)
             ASSERT_NE(inst, nullptr) << tool;
             EXPECT_EQ(GetToolImageClass(Site(), inst, image.get()), tool[10] - '0') << tool << " kind " << kind;
             QNDeleteTool(Site(), inst);
-            EXPECT_FALSE(RunToolOnImage(Site(), tool, image.get(), "", "", sel.p)) << tool;
+            EXPECT_FALSE(RunToolOnImage(Site(), tool, image.get(), "", "", sel.get())) << tool;
             EXPECT_EQ(LastToolStatus(), TOOLRUN_WRONG_CLASS) << tool << " kind " << kind;
             WA* result = nullptr;
             EXPECT_FALSE(RunToolForNewImage(Site(), tool, image.get(), &result, "", ""));

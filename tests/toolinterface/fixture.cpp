@@ -6,6 +6,8 @@
 #include "fixture.h"
 
 #include "qdlang.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
 
 #include <stddef.h>
 #include <stdlib.h>
@@ -199,14 +201,12 @@ int WINAPI FixProcessBegin(QNHOST host, QNINST inst)
     QNFRG fragment = nullptr;
     WA* out = nullptr;
     int r = QNGetOutFrg(host, inst, &fragment);
+    win::Fragment fragmentRef(fragment);
     if (r == QN_OK)
         r = QNGetOutWA(host, inst, &out);
+    win::ImageRef outRef(out);
     if (r == QN_OK)
         r = QNGetOutRect(host, fragment, out, &b->out, 1);
-    if (fragment)
-        DeleteFragment(fragment);
-    if (out)
-        out->Release();
     if (r == QN_OK) {
         b->rowBuffer = static_cast<DWORD*>(calloc(size_t(b->rowWidth > 0 ? b->rowWidth : 1), sizeof(DWORD)));
         if (!b->rowBuffer)

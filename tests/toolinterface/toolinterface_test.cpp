@@ -7,6 +7,7 @@
 #include "fixture.h"
 #include "qdtest.h"
 #include "toolsite.h"
+#include "win/image_ref.h"
 
 #include <stddef.h>
 #include <string.h>
@@ -91,17 +92,12 @@ protected:
     FixtureClearLogProc clear_ = nullptr;
 };
 
-struct ImageRef {
+using win::ImageRef;
+WA* NewImage(int kind, int w, int h) { return new WA(kind, w, h, static_cast<const PALETTEENTRY*>(nullptr)); }
+// The place a tool interface call reads an image parameter from.
+struct ImageValue {
     WA* p;
-    explicit ImageRef(WA* image) : p(image) {}
-    ImageRef(int kind, int w, int h) : p(new WA(kind, w, h, static_cast<const PALETTEENTRY*>(nullptr))) {}
-    ~ImageRef()
-    {
-        if (p)
-            p->Release();
-    }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
+    operator void*() { return &p; }
 };
 
 // ---- registration ---------------------------------------------------------------------
@@ -194,33 +190,33 @@ TEST_F(ToolInterface, ImageParametersHoldReferencesAndReadsGiveTheCallerOne)
 {
     QNINST t = Create("Fixture_InPlace");
     ASSERT_NE(t, nullptr);
-    ImageRef a(WA_KIND_GRAY, 4, 4), b(WA_KIND_TRUE, 3, 3);
+    ImageRef a(NewImage(WA_KIND_GRAY, 4, 4)), b(NewImage(WA_KIND_TRUE, 3, 3));
     const int ids[] = {QN_PARAM_INIMAGE, 7};
     const size_t offsets[] = {offsetof(FixtureBlock, input), offsetof(FixtureBlock, image)};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE("id " + std::to_string(ids[i]));
-        EXPECT_EQ(QNSetParameter(site(), t, ids[i], 0, &a.p), QN_OK);
-        EXPECT_EQ(*reinterpret_cast<WA**>(reinterpret_cast<char*>(BlockOf(t)) + offsets[i]), a.p);
-        EXPECT_EQ(a.p->m_nRefCount, 2);
+        EXPECT_EQ(QNSetParameter(site(), t, ids[i], 0, ImageValue{a.get()}), QN_OK);
+        EXPECT_EQ(*reinterpret_cast<WA**>(reinterpret_cast<char*>(BlockOf(t)) + offsets[i]), a.get());
+        EXPECT_EQ(a.get()->m_nRefCount, 2);
         WA* got = nullptr;
         EXPECT_EQ(QNGetParameter(site(), t, ids[i], 0, &got), QN_OK);
-        EXPECT_EQ(got, a.p);
-        EXPECT_EQ(a.p->m_nRefCount, 3);
+        EXPECT_EQ(got, a.get());
+        EXPECT_EQ(a.get()->m_nRefCount, 3);
         got->Release();
         // Replacing lets go of the previous image; none lets go of it too.
-        EXPECT_EQ(QNSetParameter(site(), t, ids[i], 0, &b.p), QN_OK);
-        EXPECT_EQ(a.p->m_nRefCount, 1);
-        EXPECT_EQ(b.p->m_nRefCount, 2);
+        EXPECT_EQ(QNSetParameter(site(), t, ids[i], 0, ImageValue{b.get()}), QN_OK);
+        EXPECT_EQ(a.get()->m_nRefCount, 1);
+        EXPECT_EQ(b.get()->m_nRefCount, 2);
         WA* none = nullptr;
         EXPECT_EQ(QNSetParameter(site(), t, ids[i], 0, &none), QN_OK);
-        EXPECT_EQ(b.p->m_nRefCount, 1);
+        EXPECT_EQ(b.get()->m_nRefCount, 1);
     }
     // Deleting the tool gives back what its places hold.
-    EXPECT_EQ(QNSetParameter(site(), t, 7, 0, &a.p), QN_OK);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &b.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, 7, 0, ImageValue{a.get()}), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{b.get()}), QN_OK);
     Delete(t);
-    EXPECT_EQ(a.p->m_nRefCount, 1);
-    EXPECT_EQ(b.p->m_nRefCount, 1);
+    EXPECT_EQ(a.get()->m_nRefCount, 1);
+    EXPECT_EQ(b.get()->m_nRefCount, 1);
 }
 
 TEST_F(ToolInterface, FragmentParametersAreKeptAsCopies)
@@ -317,19 +313,19 @@ TEST_F(ToolInterface, StandardParametersATooLacksAreAcceptedAndIgnored)
 
 TEST_F(ToolInterface, RunCallsTheEntriesInOrder)
 {
-    ImageRef image(WA_KIND_TRUE, 6, 3);
-    QNINST t = CreateOn("Fixture_InPlace", image.p, {{2, FIXTURE_COLOUR}});
+    ImageRef image(NewImage(WA_KIND_TRUE, 6, 3));
+    QNINST t = CreateOn("Fixture_InPlace", image.get(), {{2, FIXTURE_COLOUR}});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNToolExecute(site(), t, 1, 2), QN_OK) << ErrorText(site());
     Delete(t);
     EXPECT_EQ(Log(), "Init;Set(-4);Set(2);Set(-5);Begin;Row(0);Row(1);Row(2);End;Term;");
-    EXPECT_EQ(image.p->m_nRefCount, 1);
+    EXPECT_EQ(image.get()->m_nRefCount, 1);
 }
 
 TEST_F(ToolInterface, MissingOptionalEntriesAreTolerated)
 {
-    ImageRef image(WA_KIND_GRAY, 5, 5);
-    QNINST t = CreateOn("Fixture_Minimal", image.p, {{0, 9}});
+    ImageRef image(NewImage(WA_KIND_GRAY, 5, 5));
+    QNINST t = CreateOn("Fixture_Minimal", image.get(), {{0, 9}});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNToolExecute(site(), t, 1, 2), QN_OK) << ErrorText(site());
     int back = 0;
@@ -337,13 +333,13 @@ TEST_F(ToolInterface, MissingOptionalEntriesAreTolerated)
     EXPECT_EQ(back, 9);
     Delete(t);  // no Terminate entry
     EXPECT_EQ(Log(), "MinInit;MinSet(-4);MinSet(0);MinBegin;MinEnd;");
-    EXPECT_EQ(image.p->m_nRefCount, 1);
+    EXPECT_EQ(image.get()->m_nRefCount, 1);
 }
 
 TEST_F(ToolInterface, AKindTheToolDoesNotTakeGives114)
 {
-    ImageRef image(WA_KIND_PAL8, 5, 5);
-    QNINST t = CreateOn("Fixture_Minimal", image.p);
+    ImageRef image(NewImage(WA_KIND_PAL8, 5, 5));
+    QNINST t = CreateOn("Fixture_Minimal", image.get());
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNToolExecute(site(), t, 1, 2), QN_ERR_NOIMAGE);
     EXPECT_EQ(Log().find("MinBegin"), std::string::npos);
@@ -351,8 +347,8 @@ TEST_F(ToolInterface, AKindTheToolDoesNotTakeGives114)
 
 TEST_F(ToolInterface, RefusalShowsTheToolsKeptMessage)
 {
-    ImageRef image(WA_KIND_TRUE, 4, 4);
-    QNINST t = CreateOn("Fixture_InPlace", image.p, {{0, FIXTURE_REFUSE}});
+    ImageRef image(NewImage(WA_KIND_TRUE, 4, 4));
+    QNINST t = CreateOn("Fixture_InPlace", image.get(), {{0, FIXTURE_REFUSE}});
     ASSERT_NE(t, nullptr);
     qdtest::ModalAnswerer answers;
     answers.Answer(IDOK);
@@ -378,8 +374,8 @@ TEST_F(ToolInterface, RefusalShowsTheToolsKeptMessage)
 
 TEST_F(ToolInterface, ARowFailureEndsTheRunButProcessEndStillRuns)
 {
-    ImageRef image(WA_KIND_TRUE, 4, 4);
-    QNINST t = CreateOn("Fixture_InPlace", image.p, {{0, FIXTURE_ROW_FAILS}});
+    ImageRef image(NewImage(WA_KIND_TRUE, 4, 4));
+    QNINST t = CreateOn("Fixture_InPlace", image.get(), {{0, FIXTURE_ROW_FAILS}});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNToolExecute(site(), t, 1, 2), QN_ERR_MEMORY);
     EXPECT_NE(Log().find("Row(0);Row(1);End;"), std::string::npos) << Log();
@@ -387,8 +383,8 @@ TEST_F(ToolInterface, ARowFailureEndsTheRunButProcessEndStillRuns)
 
 TEST_F(ToolInterface, EscDuringTheRunCancelsWithResult1)
 {
-    ImageRef image(WA_KIND_TRUE, 4, 6);
-    QNINST t = CreateOn("Fixture_InPlace", image.p);
+    ImageRef image(NewImage(WA_KIND_TRUE, 4, 6));
+    QNINST t = CreateOn("Fixture_InPlace", image.get());
     ASSERT_NE(t, nullptr);
     qdtest::PumpUntilIdle();
     PostMessageA(host_->mainWindow(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
@@ -411,11 +407,11 @@ TEST_F(ToolInterface, EscDuringTheRunCancelsWithResult1)
 TEST_F(ToolInterface, SettingsGoThroughTheSitesProfile)
 {
     WritePrivateProfileStringA("Fixture Tool", "Runs", "41", ini_.c_str());
-    ImageRef image(WA_KIND_GRAY, 2, 2);
+    ImageRef image(NewImage(WA_KIND_GRAY, 2, 2));
     QNINST t = Create("Fixture_InPlace");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(BlockOf(t)->runs, 41);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     EXPECT_EQ(QNToolExecute(site(), t, 1, 0), QN_OK);
     Delete(t);
     EXPECT_EQ(GetPrivateProfileIntA("Fixture Tool", "Runs", 0, ini_.c_str()), 42);
@@ -483,21 +479,21 @@ TEST_F(ToolInterface, RowsOfEveryConventionLandInEveryKind)
     for (int kind : kinds)
         for (int convention : conventions) {
             SCOPED_TRACE("kind " + std::to_string(kind) + ", convention " + std::to_string(convention));
-            ImageRef image(kind, 13, 4);
-            FillStart(image.p);
-            ImageRef before(new WA(*image.p));
+            ImageRef image(NewImage(kind, 13, 4));
+            FillStart(image.get());
+            ImageRef before(new WA(*image.get()));
             QNINST t = Create("Fixture_InPlace");
             ASSERT_NE(t, nullptr);
-            EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+            EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
             EXPECT_EQ(QNSetParameter(site(), t, 2, 0, &convention), QN_OK);
             ASSERT_EQ(QNToolExecute(site(), t, 1, 2), QN_OK) << ErrorText(site());
             Delete(t);
             int wrong = 0;
             for (int y = 0; y < 4; ++y)
                 for (int x = 0; x < 13; ++x) {
-                    int want = Expected(image.p, FixturePixel(convention, x, y), Pixel(before.p, x, y));
-                    if (Pixel(image.p, x, y) != want && wrong++ < 3)
-                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << Pixel(image.p, x, y) << " != " << want;
+                    int want = Expected(image.get(), FixturePixel(convention, x, y), Pixel(before.get(), x, y));
+                    if (Pixel(image.get(), x, y) != want && wrong++ < 3)
+                        ADD_FAILURE() << "pixel " << x << "," << y << ": " << Pixel(image.get(), x, y) << " != " << want;
                 }
             EXPECT_EQ(wrong, 0);
         }
@@ -508,10 +504,10 @@ TEST_F(ToolInterface, NewImageToolsGetAResultOfTheRequestedSizeAndResolution)
     const int kinds[] = {WA_KIND_BW, WA_KIND_PAL4, WA_KIND_PAL8, WA_KIND_GRAY, WA_KIND_TRUE};
     for (int kind : kinds) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        ImageRef input(kind, 20, 10);
+        ImageRef input(NewImage(kind, 20, 10));
         if (kind != WA_KIND_TRUE && kind != WA_KIND_GRAY) {
             PALETTEENTRY odd{10, 20, 30, 0};
-            input.p->SetPaletteEntries(1, 1, &odd);
+            input.get()->SetPaletteEntries(1, 1, &odd);
         }
         QNINST t = Create("Fixture_NewImage");
         ASSERT_NE(t, nullptr);
@@ -520,7 +516,7 @@ TEST_F(ToolInterface, NewImageToolsGetAResultOfTheRequestedSizeAndResolution)
         DWORD dpi = WAPackDPI(150, 75);
         int convention = FIXTURE_INDEX;
         WA* none = nullptr;
-        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &input.p), QN_OK);
+        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{input.get()}), QN_OK);
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &none), QN_OK);
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_RESULTSIZE, 0, size), QN_OK);
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_RESULTDPI, 0, &dpi), QN_OK);
@@ -530,13 +526,13 @@ TEST_F(ToolInterface, NewImageToolsGetAResultOfTheRequestedSizeAndResolution)
         ASSERT_EQ(QNGetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &result), QN_OK);
         ASSERT_NE(result, nullptr);
         ImageRef out(result);
-        EXPECT_NE(result, input.p);
+        EXPECT_NE(result, input.get());
         EXPECT_EQ(result->m_nKind, kind);
         EXPECT_EQ(result->GetW(), 7);
         EXPECT_EQ(result->GetH(), 5);
         EXPECT_EQ(result->GetDPI(), dpi);
         if (kind != WA_KIND_TRUE) {
-            EXPECT_EQ(memcmp(result->Palette(), input.p->Palette(), sizeof(PALETTEENTRY) << result->m_nBitsPerPixel), 0);
+            EXPECT_EQ(memcmp(result->Palette(), input.get()->Palette(), sizeof(PALETTEENTRY) << result->m_nBitsPerPixel), 0);
         }
         for (int y = 0; y < 5; ++y)
             for (int x = 0; x < 7; ++x)
@@ -550,19 +546,19 @@ TEST_F(ToolInterface, NewImageToolsGetAResultOfTheRequestedSizeAndResolution)
 
 TEST_F(ToolInterface, OutputQueriesDescribeTheRun)
 {
-    ImageRef image(WA_KIND_TRUE, 9, 7);
+    ImageRef image(NewImage(WA_KIND_TRUE, 9, 7));
     QNINST t = Create("Fixture_InPlace");
     ASSERT_NE(t, nullptr);
     WA* out = nullptr;
     EXPECT_EQ(QNGetOutWA(site(), t, &out), QN_ERR_NOIMAGE);
     EXPECT_EQ(out, nullptr);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     EXPECT_EQ(QNGetOutWA(site(), t, &out), QN_OK);
-    EXPECT_EQ(out, image.p);
-    EXPECT_EQ(image.p->m_nRefCount, 3);
+    EXPECT_EQ(out, image.get());
+    EXPECT_EQ(image.get()->m_nRefCount, 3);
     out->Release();
     QNRect r{};
-    EXPECT_EQ(QNGetOutRect(site(), nullptr, image.p, &r, 1), QN_OK);
+    EXPECT_EQ(QNGetOutRect(site(), nullptr, image.get(), &r, 1), QN_OK);
     EXPECT_EQ(r.x, 0);
     EXPECT_EQ(r.y, 0);
     EXPECT_EQ(r.width, 9);
@@ -581,7 +577,7 @@ TEST_F(ToolInterface, OutputQueriesDescribeTheRun)
         QNFRG f = CreateRectFrg(&c.fragment, c.inverted);
         ASSERT_NE(f, nullptr);
         QNRect got{};
-        EXPECT_EQ(QNGetOutRect(site(), f, image.p, &got, 1), QN_OK);
+        EXPECT_EQ(QNGetOutRect(site(), f, image.get(), &got, 1), QN_OK);
         if (c.expected.width) {
             EXPECT_EQ(memcmp(&got, &c.expected, sizeof got), 0) << got.x << "," << got.y << " " << got.width << "x" << got.height;
         } else {
@@ -590,22 +586,22 @@ TEST_F(ToolInterface, OutputQueriesDescribeTheRun)
         DeleteFragment(f);
     }
     QNFRG whole = CreateEmptyFrg(1);
-    EXPECT_EQ(QNGetOutRect(site(), whole, image.p, &r, 1), QN_OK);
+    EXPECT_EQ(QNGetOutRect(site(), whole, image.get(), &r, 1), QN_OK);
     EXPECT_EQ(r.width, 9);
     DeleteFragment(whole);
 }
 
 TEST_F(ToolInterface, InPlaceRowsCoverOnlyTheSelection)
 {
-    ImageRef image(WA_KIND_GRAY, 10, 8);
-    FillStart(image.p);
-    ImageRef before(new WA(*image.p));
+    ImageRef image(NewImage(WA_KIND_GRAY, 10, 8));
+    FillStart(image.get());
+    ImageRef before(new WA(*image.get()));
     QNINST t = Create("Fixture_InPlace");
     ASSERT_NE(t, nullptr);
     QNRect r{3, 2, 4, 3};
     QNFRG selection = CreateRectFrg(&r, FALSE);
     int convention = FIXTURE_INDEX;
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_FRAGMENT, 0, &selection), QN_OK);
     EXPECT_EQ(QNSetParameter(site(), t, 2, 0, &convention), QN_OK);
     DeleteFragment(selection);
@@ -614,18 +610,18 @@ TEST_F(ToolInterface, InPlaceRowsCoverOnlyTheSelection)
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
             bool inside = x >= 3 && x < 7 && y >= 2 && y < 5;
-            int want = inside ? int((x + y) & 255) : Pixel(before.p, x, y);
-            EXPECT_EQ(Pixel(image.p, x, y), want) << x << "," << y;
+            int want = inside ? int((x + y) & 255) : Pixel(before.get(), x, y);
+            EXPECT_EQ(Pixel(image.get(), x, y), want) << x << "," << y;
         }
 }
 
 TEST_F(ToolInterface, AFragmentProducingRunWritesTheKeptOutputAndMarksTheKeptMask)
 {
-    ImageRef image(WA_KIND_GRAY, 10, 8);
-    FillStart(image.p);
-    ImageRef before(new WA(*image.p));
-    ImageRef blank(WA_KIND_GRAY, 10, 8);
-    QNINST t = CreateOn("Fixture_Fragment", image.p, {{2, FIXTURE_ODD_COLUMNS}});
+    ImageRef image(NewImage(WA_KIND_GRAY, 10, 8));
+    FillStart(image.get());
+    ImageRef before(new WA(*image.get()));
+    ImageRef blank(NewImage(WA_KIND_GRAY, 10, 8));
+    QNINST t = CreateOn("Fixture_Fragment", image.get(), {{2, FIXTURE_ODD_COLUMNS}});
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNGetCapsFlags(site(), t, QN_FORMAT_GRAY) & QN_CAPS_STYLE_MASK, 0x10u);
     QNRect sel{2, 1, 5, 3};
@@ -635,7 +631,7 @@ TEST_F(ToolInterface, AFragmentProducingRunWritesTheKeptOutputAndMarksTheKeptMas
     ASSERT_TRUE(selection && mask);
     EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_FRAGMENT, 0, &selection), QN_OK);
     // The tool has no places for the output and the mask: the interface keeps them.
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &blank.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, ImageValue{blank.get()}), QN_OK);
     EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_MASK, 0, &mask), QN_OK);
     DeleteFragment(mask);
     DeleteFragment(selection);
@@ -649,25 +645,25 @@ TEST_F(ToolInterface, AFragmentProducingRunWritesTheKeptOutputAndMarksTheKeptMas
     ASSERT_EQ(QNToolExecute(site(), t, 1, 2), QN_OK) << ErrorText(site());
     WA* source = nullptr;
     EXPECT_EQ(QNGetParameter(site(), t, QN_PARAM_SRCIMAGE, 0, &source), QN_OK);
-    EXPECT_EQ(source, image.p) << "-5 of a tool without a place is the input";
+    EXPECT_EQ(source, image.get()) << "-5 of a tool without a place is the input";
     if (source)
         source->Release();
     WA* result = nullptr;
     QNFRG resultMask = nullptr;
     ASSERT_EQ(QNGetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &result), QN_OK);
     ASSERT_EQ(QNGetParameter(site(), t, QN_PARAM_MASK, 0, &resultMask), QN_OK);
-    ASSERT_EQ(result, blank.p);
+    ASSERT_EQ(result, blank.get());
     result->Release();
     ASSERT_NE(resultMask, nullptr);
     ImageRef coverage(GetMaskWA(resultMask));
     DeleteFragment(resultMask);
-    ASSERT_NE(coverage.p, nullptr);
+    ASSERT_NE(coverage.get(), nullptr);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 10; ++x) {
             bool written = x >= 2 && x < 7 && y >= 1 && y < 4 && x % 2;
-            EXPECT_EQ(Pixel(blank.p, x, y), written ? y : 0) << x << "," << y;
-            EXPECT_EQ(Pixel(coverage.p, x, y), written ? 255 : 0) << "mask " << x << "," << y;
-            EXPECT_EQ(Pixel(image.p, x, y), Pixel(before.p, x, y)) << "the input is not written";
+            EXPECT_EQ(Pixel(blank.get(), x, y), written ? y : 0) << x << "," << y;
+            EXPECT_EQ(Pixel(coverage.get(), x, y), written ? 255 : 0) << "mask " << x << "," << y;
+            EXPECT_EQ(Pixel(image.get(), x, y), Pixel(before.get(), x, y)) << "the input is not written";
         }
 }
 
@@ -721,14 +717,14 @@ TEST_F(ToolInterface, HookMessagesReachTheToolsHookProcedure)
 
 TEST_F(ToolInterface, ImageWindowsAreFoundByIdentityNotContent)
 {
-    ImageRef shown(WA_KIND_TRUE, 8, 8);
-    FillStart(shown.p);
-    ImageRef twin(new WA(*shown.p));
-    HWND view = host_->OpenView(shown.p);
+    ImageRef shown(NewImage(WA_KIND_TRUE, 8, 8));
+    FillStart(shown.get());
+    ImageRef twin(new WA(*shown.get()));
+    HWND view = host_->OpenView(shown.get());
     ASSERT_NE(view, nullptr);
     QNHOST host = reinterpret_cast<QNHOST>(site());
-    EXPECT_EQ(QNSearchWAImageWnd(host, shown.p, 0, 0), view);
-    EXPECT_EQ(QNSearchWAImageWnd(host, twin.p, 0, 0), nullptr);
+    EXPECT_EQ(QNSearchWAImageWnd(host, shown.get(), 0, 0), view);
+    EXPECT_EQ(QNSearchWAImageWnd(host, twin.get(), 0, 0), nullptr);
     EXPECT_EQ(QNSearchWAImageWnd(host, nullptr, 0, 0), nullptr);
     EXPECT_EQ(QNGetMainWnd(site()), host_->mainWindow());
     int* paint = QNGetImageFragPaintStruct(host, view, 0);
@@ -751,8 +747,8 @@ TEST_F(ToolInterface, ImageWindowsAreFoundByIdentityNotContent)
 
 TEST_F(ToolInterface, WindowSelectionsAreHandedOutAsCopies)
 {
-    ImageRef shown(WA_KIND_TRUE, 8, 8);
-    HWND view = host_->OpenView(shown.p);
+    ImageRef shown(NewImage(WA_KIND_TRUE, 8, 8));
+    HWND view = host_->OpenView(shown.get());
     QNHOST host = reinterpret_cast<QNHOST>(site());
     QNRect r0{1, 1, 2, 2};
     host_->SetSelection(view, CreateRectFrg(&r0, FALSE));
@@ -803,8 +799,8 @@ int WINAPI OnSelDone(QNHOST, QNINST)
 TEST_F(ToolInterface, ADragInTheBoundWindowMakesTheHandlersFragment)
 {
     g_seen = SelectionSeen();
-    ImageRef shown(WA_KIND_TRUE, 40, 30);
-    HWND view = host_->OpenView(shown.p);
+    ImageRef shown(NewImage(WA_KIND_TRUE, 40, 30));
+    HWND view = host_->OpenView(shown.get());
     QNINST t = Create("Fixture_InPlace");
     QNHOST host = reinterpret_cast<QNHOST>(site());
     QNSELHANDLER h = QNCreateSelHandler(host, OnSelChanged, OnSelDone, t);

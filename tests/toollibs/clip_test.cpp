@@ -50,13 +50,13 @@ TEST_F(ClipTool, CropsEveryKindFromAnyColumn)
         SCOPED_TRACE(KindName(c.kind) + " at " + std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
         ImageRef in(MakeFixture(c.kind, 17, 3));
         WA* out = nullptr;
-        ASSERT_EQ(Run(in.p, c.rect, &out), QN_OK) << ErrorText();
+        ASSERT_EQ(Run(in.get(), c.rect, &out), QN_OK) << ErrorText();
         ImageRef result(out);
         ASSERT_EQ(out->GetW(), c.rect.width);
         ASSERT_EQ(out->GetH(), c.rect.height);
         for (int y = 0; y < c.rect.height; ++y)
             for (int x = 0; x < c.rect.width; ++x)
-                EXPECT_EQ(Pixel(out, x, y), Pixel(in.p, c.rect.x + x, c.rect.y + y)) << x << "," << y;
+                EXPECT_EQ(Pixel(out, x, y), Pixel(in.get(), c.rect.x + x, c.rect.y + y)) << x << "," << y;
     }
 }
 
@@ -64,13 +64,13 @@ TEST_F(ClipTool, ARectanglePartlyOutsideIsCut)
 {
     ImageRef in(MakeFixture(WA_KIND_GRAY, 5, 3));
     WA* out = nullptr;
-    ASSERT_EQ(Run(in.p, QNRect{2, 1, 10, 10}, &out), QN_OK) << ErrorText();
+    ASSERT_EQ(Run(in.get(), QNRect{2, 1, 10, 10}, &out), QN_OK) << ErrorText();
     ImageRef result(out);
     ASSERT_EQ(out->GetW(), 3);
     ASSERT_EQ(out->GetH(), 2);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(Pixel(out, x, y), Pixel(in.p, 2 + x, 1 + y));
+            EXPECT_EQ(Pixel(out, x, y), Pixel(in.get(), 2 + x, 1 + y));
 }
 
 TEST_F(ClipTool, EmptyOrOutsideRectanglesShow768)
@@ -81,7 +81,7 @@ TEST_F(ClipTool, EmptyOrOutsideRectanglesShow768)
         qdtest::ModalAnswerer answers;
         answers.Answer(IDOK);
         WA* out = nullptr;
-        EXPECT_EQ(Run(in.p, r, &out), QN_ERR_MESSAGE);
+        EXPECT_EQ(Run(in.get(), r, &out), QN_ERR_MESSAGE);
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(answers.shown()[0].text, "ERROR:\nClipping rectangle is empty! Please select rectangle first.");
         EXPECT_EQ(answers.shown()[0].caption, "Clip Tool");

@@ -4,6 +4,7 @@
 #include "toolfixture.h"
 
 #include "qdfrg.h"
+#include "win/fragment.h"
 
 namespace {
 
@@ -29,16 +30,12 @@ protected:
     }
 };
 
-struct Fragment {
+using Fragment = win::Fragment;
+
+// The place a tool interface call reads a fragment parameter from.
+struct FragmentValue {
     QNFRG f;
-    explicit Fragment(QNFRG fragment) : f(fragment) {}
-    ~Fragment()
-    {
-        if (f)
-            DeleteFragment(f);
-    }
-    Fragment(const Fragment&) = delete;
-    Fragment& operator=(const Fragment&) = delete;
+    operator void*() { return &f; }
 };
 
 TEST_F(FlipTool, RegistersWithItsRecord)
@@ -70,14 +67,14 @@ TEST_F(FlipTool, TheOutputFragmentIsTheSelectionsRectangle)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ImageRef image(WA_KIND_GRAY, 6, 4);
+        ImageRef image(NewImage(WA_KIND_GRAY, 6, 4));
         QNRect r{1, 1, 3, 2};
         Fragment selection(c.ellipse ? CreateEllipticFrg(&r, c.inverted) : CreateRectFrg(&r, c.inverted));
         QNINST t = Create("Flip");
         ASSERT_NE(t, nullptr);
         int mode = c.mode;
-        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
-        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_FRAGMENT, 0, &selection.f), QN_OK);
+        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
+        EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_FRAGMENT, 0, FragmentValue{selection.get()}), QN_OK);
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_MODE, 0, &mode), QN_OK);
         QNFRG out = nullptr;
         ASSERT_EQ(QNGetParameter(site(), t, QN_PARAM_OUTFRAGMENT, 0, &out), QN_OK);
@@ -104,10 +101,10 @@ TEST_F(FlipTool, WholeImageFlipsOfEveryKind)
             SCOPED_TRACE(KindName(kind) + ", " + d.name);
             ImageRef image(MakeFixture(kind, 5, 3));
             Fragment whole(CreateEmptyFrg(1));
-            ASSERT_EQ(Run(image.p, whole.f, d.h, d.v), QN_OK) << ErrorText();
+            ASSERT_EQ(Run(image.get(), whole.get(), d.h, d.v), QN_OK) << ErrorText();
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 5; ++x)
-                    EXPECT_EQ(Pixel(image.p, x, y), FixtureValue(kind, d.h ? 4 - x : x, d.v ? 2 - y : y)) << x << "," << y;
+                    EXPECT_EQ(Pixel(image.get(), x, y), FixtureValue(kind, d.h ? 4 - x : x, d.v ? 2 - y : y)) << x << "," << y;
         }
 }
 
@@ -116,12 +113,12 @@ TEST_F(FlipTool, FlippingTwiceGivesTheOriginal)
     ImageRef image(MakeFixture(WA_KIND_PAL4, 9, 5));
     QNRect r{1, 1, 6, 3};
     Fragment rect(CreateRectFrg(&r, FALSE));
-    ASSERT_EQ(Run(image.p, rect.f, 1, 1), QN_OK) << ErrorText();
-    EXPECT_NE(Pixel(image.p, 1, 1), FixtureValue(WA_KIND_PAL4, 1, 1));
-    ASSERT_EQ(Run(image.p, rect.f, 1, 1), QN_OK) << ErrorText();
+    ASSERT_EQ(Run(image.get(), rect.get(), 1, 1), QN_OK) << ErrorText();
+    EXPECT_NE(Pixel(image.get(), 1, 1), FixtureValue(WA_KIND_PAL4, 1, 1));
+    ASSERT_EQ(Run(image.get(), rect.get(), 1, 1), QN_OK) << ErrorText();
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 9; ++x)
-            EXPECT_EQ(Pixel(image.p, x, y), FixtureValue(WA_KIND_PAL4, x, y)) << x << "," << y;
+            EXPECT_EQ(Pixel(image.get(), x, y), FixtureValue(WA_KIND_PAL4, x, y)) << x << "," << y;
 }
 
 TEST_F(FlipTool, ARectangleFlipsInsideItselfOnly)
@@ -132,11 +129,11 @@ TEST_F(FlipTool, ARectangleFlipsInsideItselfOnly)
         ImageRef image(MakeFixture(WA_KIND_GRAY, 5, 3));
         QNRect r{1, 0, 3, 2};
         Fragment rect(CreateRectFrg(&r, FALSE));
-        ASSERT_EQ(Run(image.p, rect.f, 1, 0, mode), QN_OK) << ErrorText();
+        ASSERT_EQ(Run(image.get(), rect.get(), 1, 0, mode), QN_OK) << ErrorText();
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 5; ++x) {
                 bool inside = x >= 1 && x <= 3 && y <= 1;
-                EXPECT_EQ(Pixel(image.p, x, y), FixtureValue(WA_KIND_GRAY, inside ? 4 - x : x, y)) << x << "," << y;
+                EXPECT_EQ(Pixel(image.get(), x, y), FixtureValue(WA_KIND_GRAY, inside ? 4 - x : x, y)) << x << "," << y;
             }
     }
 }
@@ -148,20 +145,20 @@ TEST_F(FlipTool, AFragmentLeftOfTheImageIsNotShifted)
     ImageRef image(MakeFixture(WA_KIND_TRUE, 5, 3));
     QNRect r{-1, 0, 4, 3};
     Fragment rect(CreateRectFrg(&r, FALSE));
-    ASSERT_EQ(Run(image.p, rect.f, 1, 0), QN_OK) << ErrorText();
+    ASSERT_EQ(Run(image.get(), rect.get(), 1, 0), QN_OK) << ErrorText();
     const int from[5] = {1, 0, 2, 3, 4};
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(Pixel(image.p, x, y), FixtureValue(WA_KIND_TRUE, from[x], y)) << x << "," << y;
+            EXPECT_EQ(Pixel(image.get(), x, y), FixtureValue(WA_KIND_TRUE, from[x], y)) << x << "," << y;
 
     // Unflipped, the same fragment leaves every pixel where it was.
     ImageRef still(MakeFixture(WA_KIND_TRUE, 5, 3));
     QNRect below{-2, -1, 5, 3};
     Fragment low(CreateRectFrg(&below, FALSE));
-    ASSERT_EQ(Run(still.p, low.f, 0, 0), QN_OK) << ErrorText();
+    ASSERT_EQ(Run(still.get(), low.get(), 0, 0), QN_OK) << ErrorText();
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(Pixel(still.p, x, y), FixtureValue(WA_KIND_TRUE, x, y)) << x << "," << y;
+            EXPECT_EQ(Pixel(still.get(), x, y), FixtureValue(WA_KIND_TRUE, x, y)) << x << "," << y;
 }
 
 TEST_F(FlipTool, OutsideAnEllipseTheBackgroundRules)
@@ -179,18 +176,18 @@ TEST_F(FlipTool, OutsideAnEllipseTheBackgroundRules)
         ImageRef image(MakeFixture(WA_KIND_TRUE, 9, 7));
         QNRect r{0, 0, 9, 7};
         Fragment ellipse(CreateEllipticFrg(&r, FALSE));
-        Fragment shape(CreateMaskIndirect(ellipse.f, nullptr));
+        Fragment shape(CreateMaskIndirect(ellipse.get(), nullptr));
         for (POINT corner : {POINT{0, 0}, POINT{8, 0}, POINT{0, 6}, POINT{8, 6}})
-            ASSERT_FALSE(PointInFragment(shape.f, corner));
-        ASSERT_EQ(Run(image.p, ellipse.f, 1, 0), QN_OK) << ErrorText();
+            ASSERT_FALSE(PointInFragment(shape.get(), corner));
+        ASSERT_EQ(Run(image.get(), ellipse.get(), 1, 0), QN_OK) << ErrorText();
         int outside = 0;
         for (int y = 0; y < 7; ++y)
             for (int x = 0; x < 9; ++x) {
-                bool sourceInside = PointInFragment(shape.f, POINT{8 - x, y});
+                bool sourceInside = PointInFragment(shape.get(), POINT{8 - x, y});
                 int want = !sourceInside ? (c.useBackground ? 0xFF0000 : FixtureValue(WA_KIND_TRUE, x, y))
                                          : FixtureValue(WA_KIND_TRUE, 8 - x, y);
                 outside += !sourceInside;
-                EXPECT_EQ(Pixel(image.p, x, y), want) << x << "," << y;
+                EXPECT_EQ(Pixel(image.get(), x, y), want) << x << "," << y;
             }
         EXPECT_GT(outside, 4) << "the corners lie outside the ellipse";
     }

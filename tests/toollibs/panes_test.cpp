@@ -89,10 +89,10 @@ TEST_F(Panes, SizeTypedInCentimetresGivesPixelsAndKeepsProportions)
 {
     ShowWindow(host_->mainWindow(), SW_SHOW);
     ImageRef image(MakeFixture(WA_KIND_TRUE, 400, 200));
-    image.p->SetDPI(WAPackDPI(254, 254));  // 100 pixels a centimetre
+    image.get()->SetDPI(WAPackDPI(254, 254));  // 100 pixels a centimetre
     QNINST t = Create("Change_Size");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     HWND pane = Show(t);
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(Text(pane, 103), "400") << "pixels by default";
@@ -128,7 +128,7 @@ TEST_F(Panes, SizeTypedWiderThanHighRunsAtTheSizeShown)
     ImageRef image(MakeFixture(WA_KIND_GRAY, 40, 20));
     QNINST t = Create("Change_Size");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     HWND pane = Show(t);
     ASSERT_NE(pane, nullptr);
     Click(pane, 110);  // pixels
@@ -139,9 +139,9 @@ TEST_F(Panes, SizeTypedWiderThanHighRunsAtTheSizeShown)
     EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &none), QN_OK);
     ASSERT_EQ(QNToolExecute(site(), t, 0, 2), QN_OK) << ErrorText();
     ImageRef out(Result(t));
-    ASSERT_NE(out.p, nullptr);
-    EXPECT_EQ(out.p->GetW(), 30);
-    EXPECT_EQ(out.p->GetH(), 15);
+    ASSERT_NE(out.get(), nullptr);
+    EXPECT_EQ(out.get()->GetW(), 30);
+    EXPECT_EQ(out.get()->GetH(), 15);
     EXPECT_EQ(Text(pane, 103), "30") << "the run leaves the size shown";
     EXPECT_EQ(QNHideToolPane(site(), t), QN_OK);
 }
@@ -149,10 +149,10 @@ TEST_F(Panes, SizeTypedWiderThanHighRunsAtTheSizeShown)
 TEST_F(Panes, SizeScreenResolutionFollowsTheButton)
 {
     ImageRef image(MakeFixture(WA_KIND_GRAY, 30, 20));
-    image.p->SetDPI(WAPackDPI(72, 72));
+    image.get()->SetDPI(WAPackDPI(72, 72));
     QNINST t = Create("Change_Size");
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     HWND pane = Show(t);
     ASSERT_NE(pane, nullptr);
     EXPECT_TRUE(IsWindowEnabled(Control(pane, 116))) << "custom resolution";
@@ -203,9 +203,9 @@ TEST_F(Panes, FlipKeepsOneDirectionOn)
 TEST_F(Panes, ClipCountsYFromTheOtherEdge)
 {
     ImageRef image(MakeFixture(WA_KIND_TRUE, 10, 8));
-    HWND view = ViewWithSelection(image.p, QNRect{2, 1, 4, 3});
+    HWND view = ViewWithSelection(image.get(), QNRect{2, 1, 4, 3});
     HWND pane;
-    QNINST t = ShowClip(image.p, &pane);
+    QNINST t = ShowClip(image.get(), &pane);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(Text(pane, 101), "2");
     EXPECT_EQ(Text(pane, 102), "4") << "rows 1..3 from the bottom are rows 4..6 from the top";
@@ -237,9 +237,9 @@ TEST_F(Panes, ClipCountsYFromTheOtherEdge)
 TEST_F(Panes, ClipRefusesANonRectangularSelectionWhileShown)
 {
     ImageRef image(MakeFixture(WA_KIND_GRAY, 10, 8));
-    HWND view = host_->OpenView(image.p);
+    HWND view = host_->OpenView(image.get());
     HWND pane;
-    QNINST t = ShowClip(image.p, &pane);
+    QNINST t = ShowClip(image.get(), &pane);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNSetToolPaneActive(site(), t, 1), QN_OK);
     QNRect r{1, 1, 4, 4};
@@ -268,9 +268,9 @@ TEST_F(Panes, ClipRectangleIsDrawnInTheImageWindow)
 {
     ShowWindow(host_->mainWindow(), SW_SHOW);
     ImageRef image(MakeFixture(WA_KIND_TRUE, 20, 16));
-    HWND view = ViewWithSelection(image.p, QNRect{2, 1, 4, 3});
+    HWND view = ViewWithSelection(image.get(), QNRect{2, 1, 4, 3});
     HWND pane;
-    QNINST t = ShowClip(image.p, &pane);
+    QNINST t = ShowClip(image.get(), &pane);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(QNSetToolPaneActive(site(), t, 1), QN_OK);
     EXPECT_EQ(Text(pane, 101), "2");
@@ -320,12 +320,12 @@ TEST_F(Panes, ClipRectangleIsDrawnInTheImageWindow)
     EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_OUTIMAGE, 0, &none), QN_OK);
     ASSERT_EQ(QNToolExecute(site(), t, 0, 2), QN_OK) << ErrorText();
     ImageRef out(Result(t));
-    ASSERT_NE(out.p, nullptr);
-    ASSERT_EQ(out.p->GetW(), 5);
-    ASSERT_EQ(out.p->GetH(), 6);
+    ASSERT_NE(out.get(), nullptr);
+    ASSERT_EQ(out.get()->GetW(), 5);
+    ASSERT_EQ(out.get()->GetH(), 6);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 5; ++x)
-            EXPECT_EQ(Pixel(out.p, x, y), Pixel(image.p, 12 + x, 1 + y)) << x << "," << y;
+            EXPECT_EQ(Pixel(out.get(), x, y), Pixel(image.get(), 12 + x, 1 + y)) << x << "," << y;
 
     // With the pane hidden the window's drags are its own again.
     EXPECT_EQ(QNHideToolPane(site(), t), QN_OK);
@@ -370,8 +370,8 @@ TEST_F(Panes, TwoLiveClipInstancesShareOneStatusBarSource)
 
     // Both panes shown at once, each with its own handler on that one source.
     ImageRef image(MakeFixture(WA_KIND_GRAY, 10, 8));
-    EXPECT_EQ(QNSetParameter(site(), first, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
-    EXPECT_EQ(QNSetParameter(site(), second, QN_PARAM_INIMAGE, 0, &image.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), first, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), second, QN_PARAM_INIMAGE, 0, ImageValue{image.get()}), QN_OK);
     EXPECT_NE(Show(first), nullptr);
     EXPECT_NE(Show(second), nullptr);
     EXPECT_EQ(LiveSources(hostHandle(), probeTool), shared);

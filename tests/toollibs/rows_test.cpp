@@ -32,13 +32,13 @@ TEST(PixelRows, EveryKindConvertsFromAnyColumn)
         int x;
         std::vector<uint32_t> expected;
     } cases[] = {
-        {"1-bit from bit 0", toolrows::kBW, bw, 0, {1, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
-        {"1-bit from X = 3", toolrows::kBW, bw, 3, {1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0}},
-        {"1-bit from X = 9", toolrows::kBW, bw, 9, {1, 1, 0, 1, 1, 0, 0}},
-        {"4-bit from even X", toolrows::kPal4, pal4, 2, {3, 4, 5}},
-        {"4-bit from odd X", toolrows::kPal4, pal4, 3, {4, 5, 6, 7, 8}},
-        {"8-bit", toolrows::kPal8, pal8, 1, {20, 30, 40}},
-        {"grey", toolrows::kGray, pal8, 4, {50, 60}},
+        {"1-bit from bit 0", pixel::kBW, bw, 0, {1, 0, 1, 1, 0, 0, 1, 0, 0, 1}},
+        {"1-bit from X = 3", pixel::kBW, bw, 3, {1, 0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0, 0}},
+        {"1-bit from X = 9", pixel::kBW, bw, 9, {1, 1, 0, 1, 1, 0, 0}},
+        {"4-bit from even X", pixel::kPal4, pal4, 2, {3, 4, 5}},
+        {"4-bit from odd X", pixel::kPal4, pal4, 3, {4, 5, 6, 7, 8}},
+        {"8-bit", pixel::kPal8, pal8, 1, {20, 30, 40}},
+        {"grey", pixel::kGrey, pal8, 4, {50, 60}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -51,7 +51,7 @@ TEST(PixelRows, EveryKindConvertsFromAnyColumn)
         EXPECT_EQ(out.back(), 0xDEADBEEFu) << "a value beyond the count was written";
     }
     uint32_t out[2];
-    toolrows::ConvertRow(toolrows::kTrue, rgb, 1, 2, out);
+    toolrows::ConvertRow(pixel::kTrue, rgb, 1, 2, out);
     EXPECT_EQ(out[0], 0x040506u) << "red | green << 8 | blue << 16";
     EXPECT_EQ(out[1], 0x070809u);
 }

@@ -36,16 +36,16 @@ TEST_F(SizeTool, RegistersWithItsRecord)
 TEST_F(SizeTool, HalvingTruecolorTakesTheNearestPixels)
 {
     ImageRef in(MakeFixture(WA_KIND_TRUE, 6, 4));
-    in.p->SetDPI(WAPackDPI(72, 72));
+    in.get()->SetDPI(WAPackDPI(72, 72));
     WA* out = nullptr;
-    ASSERT_EQ(Run(in.p, 3, 2, 72, 72, &out), QN_OK) << ErrorText();
+    ASSERT_EQ(Run(in.get(), 3, 2, 72, 72, &out), QN_OK) << ErrorText();
     ImageRef result(out);
     ASSERT_EQ(out->GetW(), 3);
     ASSERT_EQ(out->GetH(), 2);
     // Result place (i, r) comes from source (2i + 1, 2r + 1): no averaging.
     for (int r = 0; r < 2; ++r)
         for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(Pixel(out, i, r), Pixel(in.p, 2 * i + 1, 2 * r + 1)) << i << "," << r;
+            EXPECT_EQ(Pixel(out, i, r), Pixel(in.get(), 2 * i + 1, 2 * r + 1)) << i << "," << r;
 }
 
 TEST_F(SizeTool, DoublingGreyAndTruecolorInterpolatesInSixteenths)
@@ -56,15 +56,15 @@ TEST_F(SizeTool, DoublingGreyAndTruecolorInterpolatesInSixteenths)
     // Truecolor: each channel a scaled copy of the grey levels goes the same way.
     for (int kind : {WA_KIND_GRAY, WA_KIND_TRUE}) {
         SCOPED_TRACE(KindName(kind));
-        ImageRef in(kind, 2, 2);
+        ImageRef in(NewImage(kind, 2, 2));
         for (int y = 0; y < 2; ++y)
             for (int x = 0; x < 2; ++x) {
                 int v = corners[y][x];
-                SetPixel(in.p, x, y, kind == WA_KIND_GRAY ? v : (v / 2) << 16 | v << 8 | v / 4);
+                SetPixel(in.get(), x, y, kind == WA_KIND_GRAY ? v : (v / 2) << 16 | v << 8 | v / 4);
             }
-        in.p->SetDPI(WAPackDPI(100, 100));
+        in.get()->SetDPI(WAPackDPI(100, 100));
         WA* out = nullptr;
-        ASSERT_EQ(Run(in.p, 4, 4, 100, 100, &out), QN_OK) << ErrorText();
+        ASSERT_EQ(Run(in.get(), 4, 4, 100, 100, &out), QN_OK) << ErrorText();
         ImageRef result(out);
         for (int r = 0; r < 4; ++r)
             for (int i = 0; i < 4; ++i) {
@@ -81,13 +81,13 @@ TEST_F(SizeTool, DoublingPalettedImagesRepeatsIndices)
         SCOPED_TRACE(KindName(kind));
         ImageRef in(MakeFixture(kind, 3, 2));
         WA* out = nullptr;
-        ASSERT_EQ(Run(in.p, 6, 4, 96, 96, &out), QN_OK) << ErrorText();
+        ASSERT_EQ(Run(in.get(), 6, 4, 96, 96, &out), QN_OK) << ErrorText();
         ImageRef result(out);
         EXPECT_EQ(out->m_nKind, kind);
-        EXPECT_EQ(memcmp(out->Palette(), in.p->Palette(), sizeof(PALETTEENTRY) << out->m_nBitsPerPixel), 0);
+        EXPECT_EQ(memcmp(out->Palette(), in.get()->Palette(), sizeof(PALETTEENTRY) << out->m_nBitsPerPixel), 0);
         for (int r = 0; r < 4; ++r)
             for (int i = 0; i < 6; ++i)
-                EXPECT_EQ(Pixel(out, i, r), Pixel(in.p, i / 2, r / 2)) << i << "," << r;
+                EXPECT_EQ(Pixel(out, i, r), Pixel(in.get(), i / 2, r / 2)) << i << "," << r;
     }
 }
 
@@ -96,14 +96,14 @@ TEST_F(SizeTool, SameSizeOtherResolutionCopiesEveryKind)
     for (int kind : kAllKinds) {
         SCOPED_TRACE(KindName(kind));
         ImageRef in(MakeFixture(kind, 7, 3));
-        in.p->SetDPI(WAPackDPI(96, 96));
+        in.get()->SetDPI(WAPackDPI(96, 96));
         WA* out = nullptr;
-        ASSERT_EQ(Run(in.p, 7, 3, 300, 150, &out), QN_OK) << ErrorText();
+        ASSERT_EQ(Run(in.get(), 7, 3, 300, 150, &out), QN_OK) << ErrorText();
         ImageRef result(out);
         EXPECT_EQ(out->GetDPI(), WAPackDPI(300, 150));
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 7; ++x)
-                EXPECT_EQ(Pixel(out, x, y), Pixel(in.p, x, y)) << x << "," << y;
+                EXPECT_EQ(Pixel(out, x, y), Pixel(in.get(), x, y)) << x << "," << y;
     }
 }
 
@@ -121,16 +121,16 @@ TEST_F(SizeTool, RefusalsShowTheirMessages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ImageRef in(MakeFixture(WA_KIND_TRUE, 5, 4));
-        in.p->SetDPI(WAPackDPI(96, 96));
+        in.get()->SetDPI(WAPackDPI(96, 96));
         qdtest::ModalAnswerer answers;
         answers.Answer(IDOK);
         WA* out = nullptr;
-        EXPECT_EQ(Run(in.p, c.w, c.h, c.xdpi, c.ydpi, &out), QN_ERR_MESSAGE);
+        EXPECT_EQ(Run(in.get(), c.w, c.h, c.xdpi, c.ydpi, &out), QN_ERR_MESSAGE);
         EXPECT_EQ(out, nullptr);
         ASSERT_EQ(answers.shown().size(), 1u);
         EXPECT_EQ(answers.shown()[0].text, c.text);
         EXPECT_EQ(answers.shown()[0].caption, "Size Tool");
-        EXPECT_EQ(in.p->m_nRefCount, 1) << "the image is left as it was";
+        EXPECT_EQ(in.get()->m_nRefCount, 1) << "the image is left as it was";
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(SizeTool, KeepProportionsFollowsTheInputsAspect)
     QNINST t = Create("Change_Size");
     ASSERT_NE(t, nullptr);
     int keep = 1;
-    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, &in.p), QN_OK);
+    EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_INIMAGE, 0, ImageValue{in.get()}), QN_OK);
     EXPECT_EQ(QNSetParameter(site(), t, 1, 0, &keep), QN_OK);
     int size[2] = {10, 99};  // the smaller dimension (width) rules
     EXPECT_EQ(QNSetParameter(site(), t, 0, 0, size), QN_OK);

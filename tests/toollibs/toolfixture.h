@@ -11,23 +11,19 @@
 
 #include "qdtest.h"
 #include "toolsite.h"
+#include "win/image_ref.h"
 
 namespace tooltest {
 
 const int kAllKinds[] = {WA_KIND_BW, WA_KIND_PAL4, WA_KIND_PAL8, WA_KIND_GRAY, WA_KIND_TRUE};
 
 // One reference on an image.
-struct ImageRef {
-    WA* p = nullptr;
-    explicit ImageRef(WA* image) : p(image) {}
-    ImageRef(int kind, int w, int h) : p(new WA(kind, w, h, static_cast<const PALETTEENTRY*>(nullptr))) {}
-    ~ImageRef()
-    {
-        if (p)
-            p->Release();
-    }
-    ImageRef(const ImageRef&) = delete;
-    ImageRef& operator=(const ImageRef&) = delete;
+using ImageRef = win::ImageRef;
+inline WA* NewImage(int kind, int w, int h) { return new WA(kind, w, h, static_cast<const PALETTEENTRY*>(nullptr)); }
+// The place a tool interface call reads an image parameter from.
+struct ImageValue {
+    WA* p;
+    operator void*() { return &p; }
 };
 
 // The stored value of a place: index or grey level, or 0xRRGGBB for truecolor.

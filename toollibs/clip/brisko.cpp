@@ -5,7 +5,8 @@
 
 #include <string.h>
 
-#include "pixaccess.h"
+#include "win/fragment.h"
+#include "win/pixel_access.h"
 #include "pixelrows.h"
 #include "qdlang.h"
 #include "toolentry.h"
@@ -50,7 +51,7 @@ void FreeRun(QNHOST host, QNINST instance, ClipBlock* b)
     if (b->rows)
         QNEndInsertProcessedRow(host, instance, b->rows);
     b->rows = nullptr;
-    toolrows::FreePixelAccess(b->reader);
+    win::FreePixelAccess(b->reader);
     b->reader = nullptr;
     b->routine = nullptr;
 }
@@ -74,7 +75,7 @@ int Begin(QNHOST host, QNINST instance, ClipBlock* b)
         return QN_ERR_NOIMAGE;
     b->rowLength = length;
     b->rowBuffer = static_cast<DWORD*>(GlobalAlloc(GPTR, sizeof(DWORD) * size_t(length > 0 ? length : 1)));
-    b->reader = toolrows::NewPixelAccess(b->source, 0);
+    b->reader = win::NewPixelAccess(b->source, 0);
     if (!b->rowBuffer || !b->reader) {
         FreeRun(host, instance, b);
         return QN_ERR_MEMORY;
@@ -97,11 +98,8 @@ int SetSelection(QNHOST host, QNINST instance, ClipBlock* b, QNFRG fragment)
     }
     QNFreeImageFrg(host, window, 0, 1);
     if (fragment) {
-        QNFRG copy = CreateFragmentIndirect(fragment);
-        if (copy) {
-            QNSetImageFrg(host, window, copy, 0);
-            DeleteFragment(copy);
-        }
+        if (win::Fragment copy{CreateFragmentIndirect(fragment)})
+            QNSetImageFrg(host, window, copy.get(), 0);
         state[0] = kNewSelection;
     } else {
         state[0] = kNoSelection;
@@ -153,11 +151,10 @@ QNFRG CurrentSelection(QNHOST host, ClipBlock* b)
         fragment = QNGetImageFrg(host, window, 0, 1);
     }
     if (fragment && IsFrgInverted(fragment)) {
-        QNFRG plain = CreateFragmentIndirect(fragment);
-        if (plain)
-            SetFrgInversion(plain, FALSE);
-        DeleteFragment(fragment);
-        fragment = plain;
+        win::Fragment inverted(fragment);
+        fragment = CreateFragmentIndirect(inverted.get());
+        if (fragment)
+            SetFrgInversion(fragment, FALSE);
     }
     return fragment;
 }
@@ -177,7 +174,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 
 int WINAPI ToolEntryPoint(QNHOST host)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] { return QNRegisterTool(host, &kTool); });
+    return toolentry::RegisterOneTool(host, kTool);
 }
 
 int WINAPI ClipInit(QNHOST host, QNINST instance)
@@ -210,21 +207,17 @@ int WINAPI ClipGetParameter(QNHOST host, QNINST instance, int id, int, void* des
         if (!destination)
             return int(QN_ERR_PARAMVALUE);
         if (id == QN_PARAM_SELECTION) {
-            QNFRG fragment = CurrentSelection(host, b);
-            int r = QNCopyParameter(host, destination, &fragment, QN_PT_FRAGMENT, 0);
-            if (fragment)
-                DeleteFragment(fragment);
-            return r;
+            win::Fragment fragment(CurrentSelection(host, b));
+            QNFRG given = fragment.get();
+            return QNCopyParameter(host, destination, &given, QN_PT_FRAGMENT, 0);
         }
         if (id != 0)
             return int(QN_ERR_PARAMID);
         QNRect r = b->rect;
         if (b->paneWindow) {
             r = QNRect{0, 0, 0, 0};
-            if (QNFRG fragment = CurrentSelection(host, b)) {
-                GetFragmentBoundRect(fragment, &r);
-                DeleteFragment(fragment);
-            }
+            if (win::Fragment fragment{CurrentSelection(host, b)})
+                GetFragmentBoundRect(fragment.get(), &r);
         }
         memcpy(destination, &r, sizeof r);
         return int(QN_OK);
@@ -241,12 +234,11 @@ int WINAPI ClipSetParameter(QNHOST host, QNINST instance, int id, int index, voi
             QNRect r;
             memcpy(&r, value, sizeof r);
             if (b->paneWindow) {
-                QNFRG fragment = CreateRectFrg(&r, FALSE);
+                win::Fragment fragment(CreateRectFrg(&r, FALSE));
                 if (!fragment)
                     return int(QN_ERR_MEMORY);
-                int result = QNSetParameter(host, instance, QN_PARAM_SELECTION, 0, &fragment);
-                DeleteFragment(fragment);
-                return result;
+                QNFRG given = fragment.get();
+                return QNSetParameter(host, instance, QN_PARAM_SELECTION, 0, &given);
             }
             SetRect(b, r);
             return int(QN_OK);
@@ -278,11 +270,11 @@ int WINAPI ClipProcessBegin(QNHOST host, QNINST instance)
 
 int WINAPI ClipPreprocessRow(QNHOST host, QNINST instance, int row)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(toolentry::kEntryCodes, [&] {
         ClipBlock* b = Block(host, instance);
         if (!b || !b->routine)
             return int(QN_ERR_NOIMAGE);
-        const BYTE* source = toolrows::SafeGetRow(row + b->rect.y, b->reader);
+        const BYTE* source = win::SafeGetRow(row + b->rect.y, b->reader);
         if (!source)
             return int(QN_ERR_MEMORY);
         b->routine(b, source, b->rowLength < b->rect.width ? b->rowLength : b->rect.width);
@@ -297,11 +289,9 @@ int WINAPI ClipProcessEnd(QNHOST host, QNINST instance)
         HWND window;
         int* state;
         if (ImageWindow(host, b, &window, &state)) {
-            QNFRG fragment = CurrentSelection(host, b);
+            win::Fragment fragment(CurrentSelection(host, b));
             QNFreeImageFrg(host, window, 0, 1);
-            QNSetImageFrg(host, window, fragment, 1);
-            if (fragment)
-                DeleteFragment(fragment);
+            QNSetImageFrg(host, window, fragment.get(), 1);
             state[0] = kOldSelection;
             Refresh(host, instance, b, true);
         }
@@ -311,11 +301,8 @@ int WINAPI ClipProcessEnd(QNHOST host, QNINST instance)
 
 int WINAPI ClipHelp(QNHOST host, int code, QNINST instance)
 {
-    return toolentry::Guard(int(QN_OK), [&] {
-        ClipBlock* b = Block(host, instance);
-        return toolentry::KeptMessageHelp(host, g_module, code, b ? &b->error : nullptr, IDS_CLIP_ERROR_FIRST, 128, "Clip Tool",
-                                          IDS_CLIP_HELP_TOPIC);
-    });
+    return toolentry::KeptBlockHelp<ClipBlock>(host, g_module, code, instance, IDS_CLIP_ERROR_FIRST, 128, "Clip Tool",
+                                                IDS_CLIP_HELP_TOPIC);
 }
 
 }  // extern "C"

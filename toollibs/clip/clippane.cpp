@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "toolentry.h"
+#include "win/fragment.h"
 
 namespace brisko {
 
@@ -25,18 +26,12 @@ HWND Item(QNHOST host, ClipBlock* b, int id) { return GetDlgItem(b->paneWindow, 
 // The selection the window had before this tool changed it.
 bool HasOldSelection(QNHOST host, HWND window)
 {
-    QNFRG f = QNGetImageFrg(host, window, 1, 1);
-    if (f)
-        DeleteFragment(f);
-    return f != nullptr;
+    return bool(win::Fragment(QNGetImageFrg(host, window, 1, 1)));
 }
 
 bool HasCurrentSelection(QNHOST host, ClipBlock* b)
 {
-    QNFRG f = CurrentSelection(host, b);
-    if (f)
-        DeleteFragment(f);
-    return f != nullptr;
+    return bool(win::Fragment(CurrentSelection(host, b)));
 }
 
 void UpdatePane(QNHOST host, ClipBlock* b)
@@ -64,7 +59,7 @@ void UpdatePane(QNHOST host, ClipBlock* b)
 // takes the rectangle at the end.
 int WINAPI OnFragmentChanged(QNHOST host, QNINST instance, QNFRG fragment, int preview)
 {
-    return toolentry::Guard(0, [&] {
+    return win::Guard(0, [&] {
         ClipBlock* b = Block(host, instance);
         HWND window;
         int* state;
@@ -84,7 +79,7 @@ int WINAPI OnFragmentChanged(QNHOST host, QNINST instance, QNFRG fragment, int p
 
 int WINAPI OnSelectionDone(QNHOST host, QNINST instance)
 {
-    return toolentry::Guard(0, [&] {
+    return win::Guard(0, [&] {
         if (ClipBlock* b = Block(host, instance))
             Refresh(host, instance, b, true);
         return 0;
@@ -110,10 +105,8 @@ void OnTyped(QNHOST host, QNINST instance, ClipBlock* b, int id, HWND window, in
                             PaneField(id - kXEdit), value, b->input ? b->input->GetH() : 0);
     QNRect q{r.x, r.y, r.cx, r.cy};
     SetRect(b, q);
-    if (QNFRG fragment = CreateRectFrg(&q, FALSE)) {
-        QNSetImageFrg(host, window, fragment, 0);
-        DeleteFragment(fragment);
-    }
+    if (win::Fragment fragment{CreateRectFrg(&q, FALSE)})
+        QNSetImageFrg(host, window, fragment.get(), 0);
     state[0] = kNewSelection;
     Refresh(host, instance, b, true);
 }
@@ -135,14 +128,12 @@ bool OnCommand(QNHOST host, QNINST instance, ClipBlock* b, int id, int code)
         return true;
     case kOldButton:
         if ((state[0] == kNewSelection || state[0] == kNoSelection) && HasOldSelection(host, window)) {
-            QNFRG old = QNGetImageFrg(host, window, 1, 1);
+            win::Fragment old(QNGetImageFrg(host, window, 1, 1));
             QNFreeImageFrg(host, window, 0, 1);
             state[0] = kOldSelection;
-            state[1] = old ? IsFrgInverted(old) : 0;
-            if (old) {
-                QNSetImageFrg(host, window, old, 0);
-                DeleteFragment(old);
-            }
+            state[1] = old ? IsFrgInverted(old.get()) : 0;
+            if (old)
+                QNSetImageFrg(host, window, old.get(), 0);
             Refresh(host, instance, b, true);
         }
         return true;
@@ -165,18 +156,16 @@ void Refresh(QNHOST host, QNINST, ClipBlock* b, bool bind)
     if (!b->paneWindow || !b->selectionHandler)
         return;
     QNFreezeError(host);
-    QNFRG fragment = CurrentSelection(host, b);
+    win::Fragment fragment(CurrentSelection(host, b));
     QNRect r{0, b->input ? b->input->GetH() : 0, 0, 0};
     if (fragment)
-        GetFragmentBoundRect(fragment, &r);
+        GetFragmentBoundRect(fragment.get(), &r);
     SetRect(b, r);
     if (bind && b->selectionHandler) {
         HWND window = b->input ? QNSearchWAImageWnd(host, b->input, 0, 0) : nullptr;
         QNSetSelHandlerWnd(host, b->selectionHandler, window);
-        QNSetSelHandlerFrg(host, b->selectionHandler, fragment, 0);
+        QNSetSelHandlerFrg(host, b->selectionHandler, fragment.get(), 0);
     }
-    if (fragment)
-        DeleteFragment(fragment);
     UpdatePane(host, b);
     QNUnfreezeError(host);
 }

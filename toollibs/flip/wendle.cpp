@@ -10,7 +10,9 @@
 #include <string>
 
 #include "flipmap.h"
-#include "pixaccess.h"
+#include "win/fragment.h"
+#include "win/image_ref.h"
+#include "win/pixel_access.h"
 #include "pixelrows.h"
 #include "qdlang.h"
 #include "toolentry.h"
@@ -71,16 +73,11 @@ WA* LiftWorkingRect(WA* image, const QNRect& r)
     HCURSOR old = nullptr;
     if (r.width > 11 || r.height > 11)
         old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
-    WA* copy = nullptr;
-    try {
-        copy = new WA(image->m_nKind, r.width, r.height, static_cast<const PALETTEENTRY*>(nullptr));
-        if (!WA::Copy(copy, POINT{0, 0}, image, POINT{r.x, r.y}, r.width, r.height, 12)) {
-            copy->Release();
-            copy = nullptr;
-        }
-    } catch (...) {
-        copy = nullptr;
-    }
+    WA* copy = win::Guard(static_cast<WA*>(nullptr), [&]() -> WA* {
+        win::ImageRef made(new WA(image->m_nKind, r.width, r.height, static_cast<const PALETTEENTRY*>(nullptr)));
+        return WA::Copy(made.get(), POINT{0, 0}, image, POINT{r.x, r.y}, r.width, r.height, 12) ? made.release()
+                                                                                                 : nullptr;
+    });
     if (old)
         SetCursor(old);
     return copy;
@@ -120,7 +117,7 @@ void EndRun(QNHOST host, QNINST instance, FlipBlock* b)
     if (s.rowBuffer)
         GlobalFree(s.rowBuffer);
     s.rowBuffer = nullptr;
-    toolrows::FreePixelAccess(s.reader);
+    win::FreePixelAccess(s.reader);
     s.reader = nullptr;
     if (s.source)
         s.source->Release();
@@ -155,18 +152,12 @@ int SetUpRows(QNHOST host, QNINST instance, FlipBlock* b)
         return QN_ERR_NOIMAGE;
 
     WA* output = nullptr;
-    if (int r = QNGetOutWA(host, instance, &output))
-        return r;
+    const int gotOutput = QNGetOutWA(host, instance, &output);
+    win::ImageRef outputRef(output);
+    if (gotOutput)
+        return gotOutput;
     if (!output)
         return QN_ERR_NOIMAGE;
-    struct OutputRef {
-        WA*& p;
-        ~OutputRef()
-        {
-            if (p)
-                p->Release();
-        }
-    } outputRef{output};
 
     if (int r = QNGetParameter(host, instance, QN_PARAM_FRAGMENT, 0, &s.fragmentCopy))
         return r;
@@ -177,18 +168,12 @@ int SetUpRows(QNHOST host, QNINST instance, FlipBlock* b)
         s.fragmentKind = FRG_COMPLEX;
 
     QNFRG outFragment = nullptr;
-    if (int r = QNGetOutFrg(host, instance, &outFragment))
-        return r;
+    const int gotFragment = QNGetOutFrg(host, instance, &outFragment);
+    win::Fragment outFragmentRef(outFragment);
+    if (gotFragment)
+        return gotFragment;
     if (!outFragment)
         return QN_ERR_NOIMAGE;
-    struct FragmentRef {
-        QNFRG& f;
-        ~FragmentRef()
-        {
-            if (f)
-                DeleteFragment(f);
-        }
-    } outFragmentRef{outFragment};
 
     QNRect cut{};
     if (int r = QNGetOutRect(host, outFragment, output, &s.output, 0))
@@ -222,7 +207,7 @@ int SetUpRows(QNHOST host, QNINST instance, FlipBlock* b)
         s.working.x = s.working.y = 0;
     }
 
-    s.reader = toolrows::NewPixelAccess(s.source, 0);
+    s.reader = win::NewPixelAccess(s.source, 0);
     if (!s.reader)
         return QN_ERR_MEMORY;
 
@@ -260,7 +245,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 
 int WINAPI ToolEntryPoint(QNHOST host)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] { return QNRegisterTool(host, &kTool); });
+    return toolentry::RegisterOneTool(host, kTool);
 }
 
 int WINAPI FlipInit(QNHOST host, QNINST instance)
@@ -319,12 +304,11 @@ int WINAPI FlipGetParameter(QNHOST host, QNINST instance, int id, int index, voi
             QNRect r{0, 0, b->input->GetW(), b->input->GetH()};
             if (!IsFrgInverted(b->fragment))
                 GetFragmentBoundRect(b->fragment, &r);
-            QNFRG bound = CreateRectFrg(&r, FALSE);
+            win::Fragment bound(CreateRectFrg(&r, FALSE));
             if (!bound)
                 return int(QN_ERR_MEMORY);
-            int result = QNCopyParameter(host, destination, &bound, QN_PT_FRAGMENT, 0);
-            DeleteFragment(bound);
-            return result;
+            QNFRG given = bound.get();
+            return QNCopyParameter(host, destination, &given, QN_PT_FRAGMENT, 0);
         }
         return QNCopyParameter(host, destination, &b->fragment, QN_PT_FRAGMENT, 0);
     });
@@ -344,7 +328,7 @@ int WINAPI FlipProcessBegin(QNHOST host, QNINST instance)
 
 int WINAPI FlipPreprocessRow(QNHOST host, QNINST instance, int row)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(toolentry::kEntryCodes, [&] {
         FlipBlock* b = Block(host, instance);
         if (!b || !b->setup.rowBuffer)
             return int(QN_ERR_NOIMAGE);
@@ -353,7 +337,7 @@ int WINAPI FlipPreprocessRow(QNHOST host, QNINST instance, int row)
         uint32_t* out = reinterpret_cast<uint32_t*>(s.rowBuffer);
         FlipGeometry g = GeometryOf(b);
         SourcePlace y = SourceRowOf(g, row);
-        const BYTE* src = y.inside ? toolrows::SafeGetRow(y.readPlace, s.reader) : nullptr;
+        const BYTE* src = y.inside ? win::SafeGetRow(y.readPlace, s.reader) : nullptr;
         if (!src) {
             std::fill(out, out + n, uint32_t(s.background));
         } else {
@@ -374,7 +358,7 @@ int WINAPI FlipPreprocessRow(QNHOST host, QNINST instance, int row)
 
 int WINAPI FlipProcessEnd(QNHOST host, QNINST instance)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(toolentry::kEntryCodes, [&] {
         if (FlipBlock* b = Block(host, instance))
             EndRun(host, instance, b);
         return int(QN_OK);
@@ -383,7 +367,7 @@ int WINAPI FlipProcessEnd(QNHOST host, QNINST instance)
 
 int WINAPI FlipHelp(QNHOST host, int code, QNINST)
 {
-    return toolentry::Guard(int(QN_OK), [&] {
+    return win::Guard(int(QN_OK), [&] {
         if (code == 0 || code == 2 || code == 4) {
             std::string file = toolentry::MainProgramFolder(host) + "TORV.HLP";
             WinHelpA(QNGetActiveOLEFrameWnd(host), file.c_str(), HELP_CONTEXT, 144);

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "pixaccess.h"
+#include "win/pixel_access.h"
 #include "printerentry.h"
 #include "pixelrows.h"
 #include "qdlang.h"
@@ -84,7 +84,7 @@ DWORD PrinterDpi()
 
 int CopyRow(SizeBlock* b, int row)
 {
-    const BYTE* src = toolrows::SafeGetRow(row, b->readers[0]);
+    const BYTE* src = win::SafeGetRow(row, b->readers[0]);
     if (!src)
         return QN_ERR_MEMORY;
     int n = b->info.nWidth < b->rowLength ? b->info.nWidth : b->rowLength;
@@ -94,7 +94,7 @@ int CopyRow(SizeBlock* b, int row)
 
 int PalettedRow(SizeBlock* b, int row)
 {
-    const BYTE* src = toolrows::SafeGetRow(pelkor::PalettedRow(b->info.nHeight, b->resultSize[1], row), b->readers[0]);
+    const BYTE* src = win::SafeGetRow(pelkor::PalettedRow(b->info.nHeight, b->resultSize[1], row), b->readers[0]);
     if (!src)
         return QN_ERR_MEMORY;
     int n = b->resultSize[0] < b->rowLength ? b->resultSize[0] : b->rowLength;
@@ -108,8 +108,8 @@ size_t CacheOffset(int w) { return (size_t(w) + 15) / 16 * 16; }
 int SmoothRow(SizeBlock* b, int row)
 {
     RowPick pick = pelkor::SmoothRow(b->info.nHeight, b->resultSize[1], row);
-    const BYTE* upper = toolrows::SafeGetRow(pick.upper, b->readers[0]);
-    const BYTE* lower = toolrows::SafeGetRow(pick.lower, b->readers[1]);
+    const BYTE* upper = win::SafeGetRow(pick.upper, b->readers[0]);
+    const BYTE* lower = win::SafeGetRow(pick.lower, b->readers[1]);
     if (!upper || !lower)
         return QN_ERR_MEMORY;
     int n = b->resultSize[0] < b->rowLength ? b->resultSize[0] : b->rowLength;
@@ -135,7 +135,7 @@ void FreeRun(QNHOST host, QNINST instance, SizeBlock* b)
     b->columns = nullptr;
     b->fractions = nullptr;
     for (WAPIX*& r : b->readers) {
-        toolrows::FreePixelAccess(r);
+        win::FreePixelAccess(r);
         r = nullptr;
     }
     b->routine = nullptr;
@@ -177,8 +177,8 @@ int Begin(QNHOST host, QNINST instance, SizeBlock* b)
         if (extra)
             InitTrueCache(b->fractions + CacheOffset(w), w);
     }
-    b->readers[0] = toolrows::NewPixelAccess(b->source, 0);
-    b->readers[1] = toolrows::NewPixelAccess(b->source, 0);
+    b->readers[0] = win::NewPixelAccess(b->source, 0);
+    b->readers[1] = win::NewPixelAccess(b->source, 0);
     if (!b->readers[0] || !b->readers[1]) {
         FreeRun(host, instance, b);
         return QN_ERR_NOIMAGE;
@@ -256,7 +256,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
 
 int WINAPI ToolEntryPoint(QNHOST host)
 {
-    toolentry::Guard(0, [&] { return QNRegisterTool(host, &kTool); });
+    toolentry::RegisterOneTool(host, kTool);
     return 0;
 }
 
@@ -334,7 +334,7 @@ int WINAPI SizeProcessBegin(QNHOST host, QNINST instance)
 
 int WINAPI SizePreprocessRow(QNHOST host, QNINST instance, int row)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(toolentry::kEntryCodes, [&] {
         SizeBlock* b = Block(host, instance);
         if (!b || !b->routine || !b->rowBuffer)
             return int(QN_ERR_NOIMAGE);
@@ -346,7 +346,7 @@ int WINAPI SizePreprocessRow(QNHOST host, QNINST instance, int row)
 
 int WINAPI SizeProcessEnd(QNHOST host, QNINST instance)
 {
-    return toolentry::Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(toolentry::kEntryCodes, [&] {
         if (SizeBlock* b = Block(host, instance))
             FreeRun(host, instance, b);
         return int(QN_OK);
@@ -355,11 +355,8 @@ int WINAPI SizeProcessEnd(QNHOST host, QNINST instance)
 
 int WINAPI SizeHelp(QNHOST host, int code, QNINST instance)
 {
-    return toolentry::Guard(int(QN_OK), [&] {
-        SizeBlock* b = Block(host, instance);
-        return toolentry::KeptMessageHelp(host, g_module, code, b ? &b->error : nullptr, IDS_SIZE_ERROR_FIRST, 64, "Size Tool",
-                                          IDS_SIZE_HELP_TOPIC);
-    });
+    return toolentry::KeptBlockHelp<SizeBlock>(host, g_module, code, instance, IDS_SIZE_ERROR_FIRST, 64, "Size Tool",
+                                                IDS_SIZE_HELP_TOPIC);
 }
 
 }  // extern "C"

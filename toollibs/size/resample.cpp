@@ -57,13 +57,13 @@ RowPick SmoothRow(int H, int h, int r)
 void ResamplePaletted(int kind, const uint8_t* source, const int32_t* columns, int w, uint32_t* out)
 {
     switch (kind) {
-    case toolrows::kBW:
+    case pixel::kBW:
         for (int i = 0; i < w; ++i)
-            out[i] = toolrows::PixelAt(toolrows::kBW, source, columns[i]);
+            out[i] = toolrows::kIndexFlag | uint32_t(pixel::SampleAt<1>(source, columns[i]));
         break;
-    case toolrows::kPal4:
+    case pixel::kPal4:
         for (int i = 0; i < w; ++i)
-            out[i] = toolrows::PixelAt(toolrows::kPal4, source, columns[i]);
+            out[i] = toolrows::kIndexFlag | uint32_t(pixel::SampleAt<4>(source, columns[i]));
         break;
     default:
         for (int i = 0; i < w; ++i)

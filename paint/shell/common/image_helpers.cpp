@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "dib_layout.h"
 #include "dravel_res.h"
 #include "framework.h"
+#include "pixel/dib_layout.h"
 #include "win/gdi.h"
 #include "win/global_block.h"
 #include "win/guard.h"

@@ -5,7 +5,9 @@
 
 #include <cstring>
 
+#include "pixel/view.h"
 #include "script.h"
+#include "win/global_block.h"
 
 namespace qdts {
 
@@ -15,10 +17,11 @@ HGLOBAL MakeNativeDib(const Script& s)
         return nullptr;
     const int stride = (s.width * 3 + 3) & ~3;
     const size_t size = sizeof(BITMAPINFOHEADER) + size_t(stride) * s.length;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    if (!h)
+    win::GlobalBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    win::GlobalLockScope lock(block.get());
+    auto* base = lock.as<BYTE>();
+    if (!base)
         return nullptr;
-    auto* base = static_cast<BYTE*>(GlobalLock(h));
     auto* bih = reinterpret_cast<BITMAPINFOHEADER*>(base);
     bih->biSize = sizeof *bih;
     bih->biWidth = s.width;
@@ -46,15 +49,14 @@ HGLOBAL MakeNativeDib(const Script& s)
             } else if (grey) {
                 r = g = b = src[x];
             } else if (bw) {
-                r = g = b = (src[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+                r = g = b = pixel::SampleAt<1>(src, x) ? 255 : 0;
             }
             dst[x * 3] = b;
             dst[x * 3 + 1] = g;
             dst[x * 3 + 2] = r;
         }
     }
-    GlobalUnlock(h);
-    return h;
+    return block.release();
 }
 
 }  // namespace qdts

@@ -12,6 +12,8 @@
 
 #include "script.h"
 #include "twainproto.h"
+#include "win/global_block.h"
+#include "win/guard.h"
 
 namespace qdts {
 HGLOBAL MakeNativeDib(const Script& s);
@@ -220,14 +222,14 @@ TW_UINT16 MemoryTransfer(TW_IMAGEMEMXFER* x)
     if (s.stripRows > 0)
         rows = std::min<uint32_t>(rows, uint32_t(s.stripRows));
     bool handle = (x->Memory.Flags & TWMF_HANDLE) != 0;
-    BYTE* mem = handle ? static_cast<BYTE*>(GlobalLock(x->Memory.TheMem))
-                       : static_cast<BYTE*>(x->Memory.TheMem);
-    if (!mem)
-        return Fail(TWCC_BADVALUE);
-    if (rows > 0)
-        memcpy(mem, &g_rows[size_t(g_nextRow) * rb], size_t(rows) * rb);
-    if (handle)
-        GlobalUnlock(x->Memory.TheMem);
+    {
+        win::GlobalLockScope lock(handle ? static_cast<HGLOBAL>(x->Memory.TheMem) : nullptr);
+        BYTE* mem = handle ? lock.as<BYTE>() : static_cast<BYTE*>(x->Memory.TheMem);
+        if (!mem)
+            return Fail(TWCC_BADVALUE);
+        if (rows > 0)
+            memcpy(mem, &g_rows[size_t(g_nextRow) * rb], size_t(rows) * rb);
+    }
 
     auto pick = [](const qdts::StripOverride& o, uint32_t v) { return o.set ? o.value : v; };
     x->Compression = TW_UINT16(pick(s.stripCompression, uint32_t(s.compression)));
@@ -424,20 +426,20 @@ TW_UINT16 Entry(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, TW_MEMREF data)
 extern "C" TW_UINT16 TW_CALLINGCONV DS_Entry(TW_IDENTITY* origin, TW_UINT32 dg, TW_UINT16 dat,
                                              TW_UINT16 msg, TW_MEMREF data)
 {
-    try {
+    TW_UINT16 rc = TWRC_FAILURE;
+    const win::Failure failure = win::Catch([&] {
         if (origin && dg == DG_CONTROL && dat == DAT_IDENTITY && msg == MSG_OPENDS)
             g_lastOrigin = *origin;
-        return Entry(dg, dat, msg, data);
-    } catch (...) {
-        return Fail(TWCC_LOWMEMORY);
-    }
+        rc = Entry(dg, dat, msg, data);
+    });
+    return failure == win::Failure::None ? rc : Fail(TWCC_LOWMEMORY);
 }
 
 // Replaces the script used from the next open (null: back to the environment's file or
 // the built-in gradient). Returns 0, or the number of the first bad line.
 extern "C" int QdTestSourceScript(const char* text)
 {
-    try {
+    return win::Guard(-1, [&] {
         if (!text) {
             g_scriptGiven = false;
             return 0;
@@ -449,9 +451,7 @@ extern "C" int QdTestSourceScript(const char* text)
         g_givenScript = std::move(s);
         g_scriptGiven = true;
         return 0;
-    } catch (...) {
-        return -1;
-    }
+    });
 }
 
 // The identity of the application that opened the source last (all zero before).

@@ -1,5 +1,5 @@
-// What the size, flip and clip tools share at their entry points: the guard that keeps
-// exceptions inside an exported function, control-help through "QNcnt.HLP" beside the
+// What the size, flip and clip tools share at their entry points: the results of the one
+// guard that keeps exceptions inside an exported function, control-help through "QNcnt.HLP" beside the
 // main program, and numbers read from and written to the controls of an option pane.
 #pragma once
 
@@ -10,19 +10,13 @@
 #include <string>
 
 #include "qdapi.h"
+#include "win/guard.h"
 
 namespace toolentry {
 
-// Runs an entry's body; an exception becomes `failure` (it must not cross the export).
-template <typename R, typename F>
-R Guard(R failure, F&& body) noexcept
-{
-    try {
-        return body();
-    } catch (...) {
-        return failure;
-    }
-}
+// An entry's result for an exception (none may cross the export): out of memory, an image
+// that could not be made or read, and anything else.
+constexpr win::Codes<int> kEntryCodes{QN_ERR_MEMORY, QN_ERR_NOIMAGE, QN_ERR_CREATE};
 
 // A registration record's parameter of one value at its place in the instance block.
 #define QD_TOOL_PARAM(Block, id, type, flags, field) \
@@ -36,11 +30,11 @@ Block* BlockOf(QNHOST host, QNINST instance)
 }
 
 // An entry's body on the instance block: QN_ERR_NOTREGISTERED for a handle the tool
-// interface does not know, QN_ERR_MEMORY for an exception.
+// interface does not know, kEntryCodes for an exception.
 template <typename Block, typename F>
 int WithBlock(QNHOST host, QNINST instance, F&& body) noexcept
 {
-    return Guard(int(QN_ERR_MEMORY), [&] {
+    return win::Guard(kEntryCodes, [&] {
         Block* b = BlockOf<Block>(host, instance);
         return b ? int(body(b)) : int(QN_ERR_NOTREGISTERED);
     });
@@ -51,10 +45,16 @@ int WithBlock(QNHOST host, QNINST instance, F&& body) noexcept
 template <typename Block, typename F>
 LRESULT PaneWithBlock(QNHOST host, QNINST instance, F&& body) noexcept
 {
-    return Guard(LRESULT(0), [&]() -> LRESULT {
+    return win::Guard(LRESULT(0), [&]() -> LRESULT {
         Block* b = BlockOf<Block>(host, instance);
         return b ? LRESULT(body(b)) : LRESULT(0);
     });
+}
+
+// ToolEntryPoint of a library of one tool: registers its record.
+inline int RegisterOneTool(QNHOST host, const ToolDescriptor& tool) noexcept
+{
+    return win::Guard(kEntryCodes, [&] { return QNRegisterTool(host, &tool); });
 }
 
 // The folder of the main program (with its trailing backslash), found through the
@@ -71,6 +71,17 @@ bool ShowControlHelp(QNHOST host, const HELPINFO* info, int shift, const DWORD* 
 // help context held in string helpString.
 int KeptMessageHelp(QNHOST host, HMODULE module, int code, int* error, UINT firstString, int textSize,
                     const char* caption, UINT helpString);
+
+// KeptMessageHelp for the error state kept in the instance block's `error`.
+template <typename Block>
+int KeptBlockHelp(QNHOST host, HMODULE module, int code, QNINST instance, UINT firstString, int textSize,
+                  const char* caption, UINT helpString) noexcept
+{
+    return win::Guard(int(QN_OK), [&] {
+        Block* b = BlockOf<Block>(host, instance);
+        return KeptMessageHelp(host, module, code, b ? &b->error : nullptr, firstString, textSize, caption, helpString);
+    });
+}
 
 // The text of a control as a string.
 std::string ControlText(HWND control);
