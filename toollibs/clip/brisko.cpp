@@ -33,7 +33,8 @@ const DWORD kFirst[6] = {2, 0, 0, 0, 0, 0};
 const DWORD kZeros[6] = {0, 0, 0, 0, 0, 0};
 const DWORD kNewImage[6] = {1, 1, 1, 1, 1, 0};
 
-const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES, QN_SIZE_AND_KINDS(sizeof(ClipBlock), 0x1F),
+const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(ClipBlock), 0x1F),
                               kFirst, kZeros, kNewImage, kParams, kPanes};
 
 enum Error { kNone = 0, kEmpty = 1, kNoImage = 2, kNotRectangle = 3 };

@@ -42,7 +42,8 @@ const DWORD kFirst[6] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0};
 const DWORD kSecond[6] = {6, 6, 6, 6, 6, 0};
 const DWORD kThird[6] = {0x10, 0x10, 0x10, 0x10, 0x10, 0};
 
-const ToolDescriptor kTool = {0x210, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES, QN_SIZE_AND_KINDS(sizeof(FlipBlock), 0x1F),
+const ToolDescriptor kTool = {0x210, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(FlipBlock), 0x1F),
                               kFirst, kSecond, kThird, kParams, kPanes};
 
 constexpr int kModeInPlace = 2;

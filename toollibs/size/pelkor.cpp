@@ -42,7 +42,8 @@ const ToolUIDescriptor* const kPanes[] = {&kPane, nullptr};
 const DWORD kZeros[6] = {0, 0, 0, 0, 0, 0};
 const DWORD kNewImage[6] = {1, 1, 1, 1, 1, 0};
 
-const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES, QN_SIZE_AND_KINDS(sizeof(SizeBlock), 0x1F),
+const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(SizeBlock), 0x1F),
                               kZeros, kZeros, kNewImage, kParams, kPanes};
 
 constexpr DWORD kDefaultPrinterDpi = 19661100;  // 300 by 300

@@ -156,7 +156,8 @@ void PaintSwatch(HWND wnd)
         win::SelectScope selectBrush(dc, brush), selectPen(dc, pen);
         Rectangle(dc, bevel, bevel, rc.right - bevel, rc.bottom - bevel);
     }
-    win::GdiObject<HPEN> dark(CreatePen(PS_SOLID, 1, RGB(128, 128, 128))), white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
+    win::GdiObject<HPEN> dark(CreatePen(PS_SOLID, 1, RGB(128, 128, 128)));
+    win::GdiObject<HPEN> white(CreatePen(PS_SOLID, 1, RGB(255, 255, 255)));
     win::SelectScope keep(dc, GetStockObject(BLACK_PEN));
     for (int i = 0; i < bevel; ++i) {
         SelectObject(dc, dark);
