@@ -94,6 +94,10 @@ DbRead DecodeDb(const uint8_t* data, size_t size, DbContents* out)
     }
     if (recordTable > size || size - recordTable < 4 || (size - recordTable - 4) / kRecord < records)
         return DbRead::DamagedRecords;
+    // The writer leaves nothing behind the last record and repeats the count at the table:
+    // a count that disagrees has lost records (or made some up), so none is trusted.
+    if (Get32(data + recordTable) != records || size - recordTable - 4 != kRecord * records)
+        return DbRead::DamagedRecords;
     for (size_t i = 0; i < records; ++i) {
         const uint8_t* p = data + recordTable + 4 + kRecord * i;
         DbRecord r;

@@ -35,8 +35,9 @@ enum class DbRead {
     DamagedFolders,  // nothing kept
     DamagedRecords,  // the folders kept, no record
 };
-// Every count and offset is checked against the bytes there are; text fields are cut at
-// their size.
+// Every count and offset is checked against the bytes there are, so no count makes work
+// beyond the file's size; text fields are cut at their size. A record table whose two
+// counts disagree, or that leaves bytes after its last record, is damaged.
 DbRead DecodeDb(const uint8_t* data, size_t size, DbContents* out);
 
 }  // namespace pi

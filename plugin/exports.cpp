@@ -1,4 +1,5 @@
 // plugin.dll's entry and its C exports. Nothing thrown inside passes these functions.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -164,12 +165,19 @@ extern "C" const char* WINAPI PIGetNextPluginCatg(PIPOSITION* pos, int* category
     });
 }
 
+// A plug-in position is the id of the record it stands at: a position kept across a change
+// of the registry then names no record that is gone, and finding the next one is a lookup.
+static PIPOSITION PositionOf(const tagPIPLUGINREC* rec)
+{
+    return rec ? reinterpret_cast<PIPOSITION>(static_cast<uintptr_t>(rec->id)) : nullptr;
+}
+
 extern "C" PIPOSITION WINAPI PIGetFirstPluginPosition(void)
 {
     return win::Guard(static_cast<PIPOSITION>(nullptr), [&]() -> PIPOSITION {
         if (!Ready())
             return nullptr;
-        return const_cast<tagPIPLUGINREC*>(PIRegistry()->FirstRecord());
+        return PositionOf(PIRegistry()->FirstRecord());
     });
 }
 
@@ -179,12 +187,13 @@ extern "C" const char* WINAPI PIGetNextPluginName(PIPOSITION* pos, int categoryI
         if (!Ready() || !pos)
             return nullptr;
         CPIRegistry* registry = PIRegistry();
-        for (const tagPIPLUGINREC* rec = static_cast<const tagPIPLUGINREC*>(*pos); rec; rec = registry->NextRecord(rec)) {
-            if (int(rec->category) != categoryIndex)
-                continue;
+        const tagPIPLUGINREC* rec = nullptr;
+        if (*pos && categoryIndex >= 0)
+            rec = registry->NextInCategory(DWORD(reinterpret_cast<uintptr_t>(*pos)), UINT(categoryIndex));
+        if (rec) {
             if (pluginId)
                 *pluginId = int(rec->id);
-            *pos = const_cast<tagPIPLUGINREC*>(registry->NextRecord(rec));
+            *pos = PositionOf(registry->NextRecord(rec));
             return rec->filterName;
         }
         if (pluginId)

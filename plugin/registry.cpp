@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include "dbfile.h"
@@ -18,6 +19,11 @@
 namespace {
 
 constexpr int kCategoryStep = 5;
+// The paint program gives the plug-in items the command ids from 4000 and handles them up
+// to 8000: a menu takes no more items than that (records past them stay registered and
+// are found by enumeration and by name). Thousands of items would fit no screen, and the
+// platform's menus grow slowly past a few thousand.
+constexpr size_t kMenuItems = 4001;
 
 void CopyText(char* to, size_t size, const char* from)
 {
@@ -26,21 +32,44 @@ void CopyText(char* to, size_t size, const char* from)
     to[n] = 0;
 }
 
-// The entry of `list` that names the same folder, or null.
-const std::string* SameFolder(const std::vector<std::string>& list, const std::string& folder)
+// Module paths name files of a file system that ignores case: one key per module.
+std::string ModuleKey(const char* path)
 {
-    const std::string key = PIFolderKey(folder);
-    for (const std::string& f : list)
-        if (PIFolderKey(f) == key)
-            return &f;
-    return nullptr;
+    std::string key(path);
+    for (char& c : key)
+        if (c == '/')
+            c = '\\';
+    if (!key.empty())
+        CharLowerBuffA(&key[0], DWORD(key.size()));
+    return key;
 }
 
-// Module paths name files of a file system that ignores case.
-bool SamePath(const char* a, const char* b)
+// The folder part of a module path, up to and including its last separator (so that a
+// drive's root stays the root), empty when none.
+std::string FolderOf(const char* path)
 {
-    return lstrcmpiA(a, b) == 0;
+    const char* slash = nullptr;
+    for (const char* p = path; *p; ++p)
+        if (*p == '\\' || *p == '/')
+            slash = p;
+    return slash ? std::string(path, size_t(slash - path) + 1) : std::string();
 }
+
+// Folder names looked up once per spelling: records share their folders.
+class FolderNames {
+public:
+    const PIFolderName& Get(const std::string& folder)
+    {
+        auto found = m_names.find(folder);
+        if (found == m_names.end())
+            found = m_names.emplace(folder, PIFolderOnDisk(folder)).first;
+        return found->second;
+    }
+    const std::string& Key(const std::string& folder) { return Get(folder).key; }
+
+private:
+    std::map<std::string, PIFolderName> m_names;
+};
 
 std::string WithSlash(const std::string& folder)
 {
@@ -52,6 +81,7 @@ std::string WithSlash(const std::string& folder)
 // The module files of a folder, in the order the platform's search gives them.
 struct ModuleFile {
     std::string path;
+    std::string key;   // ModuleKey(path)
     FILETIME time;
 };
 std::vector<ModuleFile> ModuleFiles(const std::string& folder)
@@ -69,7 +99,8 @@ std::vector<ModuleFile> ModuleFiles(const std::string& folder)
         const char* dot = strrchr(fd.cFileName, '.');
         if (!dot || lstrcmpiA(dot, ".8bf") != 0)
             continue;
-        files.push_back({base + fd.cFileName, fd.ftLastWriteTime});
+        const std::string path = base + fd.cFileName;
+        files.push_back({path, ModuleKey(path.c_str()), fd.ftLastWriteTime});
     } while (FindNextFileA(find, &fd));
     FindClose(find);
     return files;
@@ -119,40 +150,89 @@ std::vector<int> PiplIds(HMODULE module)
     return order;
 }
 
-// Inserts a menu item before the first item whose text is greater (bytes as unsigned
-// characters), after an equal one, else at the end; items without text are passed over.
-bool InsertSorted(HMENU menu, UINT flags, UINT_PTR idOrPopup, int start, const char* text)
+// Everything a record holds from its module, to find one stored twice.
+std::string Contents(const tagPIPLUGINREC& rec)
 {
-    const int n = GetMenuItemCount(menu);
-    for (int pos = start; pos < n; ++pos) {
-        char item[260];
-        if (GetMenuStringA(menu, UINT(pos), item, sizeof item, MF_BYPOSITION) <= 0)
-            continue;
-        int cmp = strcmp(item, text);
-        if (cmp > 0)
-            return InsertMenuA(menu, UINT(pos), MF_BYPOSITION | flags, idOrPopup, text) != FALSE;
-        if (cmp == 0)
-            return InsertMenuA(menu, UINT(pos + 1), MF_BYPOSITION | flags, idOrPopup, text) != FALSE;
+    std::string s;
+    for (const char* text : {rec.filterName, rec.entryName, rec.aboutName}) {
+        s += text;
+        s += '\0';
     }
-    return AppendMenuA(menu, flags, idOrPopup, text) != FALSE;
+    s.append(reinterpret_cast<const char*>(&rec.writeTime), sizeof rec.writeTime);
+    s.append(reinterpret_cast<const char*>(&rec.category), sizeof rec.category);
+    s.append(reinterpret_cast<const char*>(&rec.supportedModes), sizeof rec.supportedModes);
+    s.append(reinterpret_cast<const char*>(rec.caseInfo), sizeof rec.caseInfo);
+    return s;
 }
 
 }  // namespace
+
+std::vector<size_t> PIMenuOrder(const std::vector<const char*>& texts)
+{
+    // Sorted insertion walks from the start past items without text and puts a new item
+    // before the first greater text, or right after the first equal one. A new item
+    // without text therefore lands behind the other textless ones, in front of all text.
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    auto empty = [&](size_t i) { return !texts[i] || !texts[i][0]; };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        if (empty(a) || empty(b))
+            return empty(a) && !empty(b);
+        return strcmp(texts[a], texts[b]) < 0;
+    });
+    // Among equal texts each later one went right behind the first: newest first.
+    for (size_t i = 0; i < order.size();) {
+        size_t j = i + 1;
+        if (!empty(order[i]))
+            while (j < order.size() && strcmp(texts[order[i]], texts[order[j]]) == 0)
+                ++j;
+        std::reverse(order.begin() + long(i) + 1, order.begin() + long(j));
+        i = j;
+    }
+    return order;
+}
+
+PIFolderName PIFolderOnDisk(const std::string& folder)
+{
+    PIFolderName name;
+    name.path = folder;
+    char full[MAX_PATH * 2] = {};
+    const DWORD n = folder.empty() ? 0 : GetFullPathNameA(folder.c_str(), sizeof full, full, nullptr);
+    if (n > 0 && n < sizeof full) {
+        const DWORD attributes = GetFileAttributesA(full);
+        name.exists = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    }
+    if (name.exists) {
+        name.path = full;
+        // Short (8.3) names of the folder or its parents written out (they carry a "~").
+        char longer[MAX_PATH * 2] = {};
+        const DWORD m = strchr(full, '~') ? GetLongPathNameA(full, longer, sizeof longer) : 0;
+        if (m > 0 && m < sizeof longer)
+            name.path = longer;
+        while (name.path.size() > 3 && (name.path.back() == '\\' || name.path.back() == '/'))
+            name.path.pop_back();
+    }
+    name.key = PIFolderKey(name.path);
+    return name;
+}
 
 CPIRegistry::CPIRegistry() : m_categories(kCategoryStep)
 {
     m_categories[0].references = 1;
     strcpy(m_categories[0].name, "Other");
     m_categoriesInUse = 1;
+    for (UINT i = 1; i < kCategoryStep; ++i)
+        m_freeCategories.insert(i);
 }
 
 CPIRegistry::~CPIRegistry()
 {
     if (m_loaded && m_changed)
         WriteFile();
-    for (tagPIPLUGINREC& rec : m_records) {
-        pi::DisposeIfValid(rec.keptParameters);
-        pi::DisposeIfValid(rec.keptData);
+    for (auto& entry : m_records) {
+        pi::DisposeIfValid(entry.second.keptParameters);
+        pi::DisposeIfValid(entry.second.keptData);
     }
     if (m_menu && IsMenu(m_menu))
         RemoveMenuItems();
@@ -173,20 +253,53 @@ void CPIRegistry::Release(tagPIPLUGINREC& rec)
 
 DWORD CPIRegistry::Add(const tagPIPLUGINREC& rec)
 {
-    m_records.push_back(rec);
-    tagPIPLUGINREC& added = m_records.back();
-    added.id = m_nextId++;
-    added.menuId = 0;
-    added.keptParameters = added.keptData = nullptr;
-    return added.id;
+    const DWORD id = m_nextId;
+    const std::string module = ModuleKey(rec.modulePath);
+    // Index entries first: a failure leaves no record behind.
+    auto byModule = m_byModule.emplace(module, id).first;
+    try {
+        m_byCategory.emplace(rec.category, id);
+        try {
+            tagPIPLUGINREC& added = m_records.emplace_hint(m_records.end(), id, rec)->second;
+            added.id = id;
+            added.menuId = 0;
+            added.keptParameters = added.keptData = nullptr;
+        } catch (...) {
+            m_byCategory.erase({rec.category, id});
+            throw;
+        }
+    } catch (...) {
+        m_byModule.erase(byModule);
+        throw;
+    }
+    ++m_nextId;
+    return id;
+}
+
+DWORD CPIRegistry::AddUnder(tagPIPLUGINREC rec, const char* category)
+{
+    rec.category = TakeCategory(category);
+    try {
+        return Add(rec);
+    } catch (...) {
+        ReleaseCategory(rec.category);
+        throw;
+    }
+}
+
+CPIRegistry::Records::iterator CPIRegistry::Erase(Records::iterator it)
+{
+    tagPIPLUGINREC& rec = it->second;
+    m_byModule.erase({ModuleKey(rec.modulePath), rec.id});
+    m_byCategory.erase({rec.category, rec.id});
+    Release(rec);
+    return m_records.erase(it);
 }
 
 tagPIPLUGINREC* CPIRegistry::Find(DWORD id)
 {
-    for (tagPIPLUGINREC& rec : m_records)
-        if (rec.id == id)
-            return &rec;
-    return nullptr;
+    auto it = m_records.find(id);
+    return it == m_records.end() ? nullptr : &it->second;
 }
 
 const tagPIPLUGINREC* CPIRegistry::Find(DWORD id) const
@@ -208,32 +321,33 @@ int CPIRegistry::FindIdByName(const char* name) const
 {
     if (!name)
         return -1;
-    for (const tagPIPLUGINREC& rec : m_records)
-        if (strcmp(rec.filterName, name) == 0)
-            return int(rec.id);
+    for (const auto& entry : m_records)
+        if (strcmp(entry.second.filterName, name) == 0)
+            return int(entry.first);
     return -1;
 }
 
 bool CPIRegistry::Remove(DWORD id)
 {
-    for (auto it = m_records.begin(); it != m_records.end(); ++it)
-        if (it->id == id) {
-            Release(*it);
-            m_records.erase(it);
-            return true;
-        }
-    return false;
+    auto it = m_records.find(id);
+    if (it == m_records.end())
+        return false;
+    Erase(it);
+    return true;
 }
 
 void CPIRegistry::RemoveModule(const char* path)
 {
-    for (auto it = m_records.begin(); it != m_records.end();) {
-        if (SamePath(it->modulePath, path)) {
-            Release(*it);
-            it = m_records.erase(it);
-        } else {
-            ++it;
-        }
+    RemoveModuleKey(ModuleKey(path));
+}
+
+void CPIRegistry::RemoveModuleKey(const std::string& key)
+{
+    for (;;) {
+        auto at = m_byModule.lower_bound({key, 0});
+        if (at == m_byModule.end() || at->first != key)
+            return;
+        Erase(m_records.find(at->second));
     }
 }
 
@@ -277,50 +391,60 @@ UINT CPIRegistry::TakeCategory(const char* name)
         ++m_categories[0].references;
         return 0;
     }
-    for (size_t i = m_categories.size(); i-- > 1;)
-        if (m_categories[i].references && strncmp(m_categories[i].name, name, 127) == 0) {
-            ++m_categories[i].references;
-            return UINT(i);
-        }
-    size_t slot = 0;
-    for (size_t i = m_categories.size(); i-- > 1;)
-        if (!m_categories[i].references) {
-            slot = i;
-            break;
-        }
-    if (!slot) {
-        try {
-            size_t grown = (size_t(m_categoriesInUse) + 1 + kCategoryStep - 1) / kCategoryStep * kCategoryStep;
-            if (grown <= m_categories.size())
-                grown = m_categories.size() + kCategoryStep;
-            slot = m_categories.size();
-            m_categories.resize(grown);
-        } catch (...) {
-            ++m_categories[0].references;
-            return 0;
-        }
+    const std::string key(name, strnlen(name, sizeof m_categories[0].name - 1));
+    auto found = m_categoryByName.find(key);
+    if (found != m_categoryByName.end()) {
+        ++m_categories[found->second].references;
+        return found->second;
     }
-    PICategory& c = m_categories[slot];
-    c = PICategory();
-    c.references = 1;
-    CopyText(c.name, sizeof c.name, name);
-    ++m_categoriesInUse;
-    return UINT(slot);
+    try {
+        UINT slot;
+        if (m_freeCategories.empty()) {
+            // Grown in steps of five; the first new entry is used, the others wait.
+            const size_t old = m_categories.size();
+            size_t grown = (size_t(m_categoriesInUse) + 1 + kCategoryStep - 1) / kCategoryStep * kCategoryStep;
+            if (grown <= old)
+                grown = old + kCategoryStep;
+            m_categories.resize(grown);
+            for (size_t i = old + 1; i < grown; ++i)
+                m_freeCategories.insert(UINT(i));
+            slot = UINT(old);
+        } else {
+            // The free entry nearest the end.
+            slot = *m_freeCategories.rbegin();
+        }
+        m_categoryByName.emplace(key, slot);
+        m_freeCategories.erase(slot);
+        PICategory& c = m_categories[slot];
+        c = PICategory();
+        c.references = 1;
+        CopyText(c.name, sizeof c.name, key.c_str());
+        ++m_categoriesInUse;
+        return slot;
+    } catch (const std::bad_alloc&) {
+        ++m_categories[0].references;
+        return 0;
+    }
 }
 
 void CPIRegistry::ReleaseCategory(UINT index)
 {
     if (index == 0 || index >= m_categories.size() || !m_categories[index].references)
         return;
-    if (--m_categories[index].references == 0) {
-        --m_categoriesInUse;
-        if (m_categoriesInUse == 1) {
-            for (size_t i = 1; i < m_categories.size(); ++i)
-                if (m_categories[i].popup)
-                    DestroyMenu(m_categories[i].popup);
-            m_categories.resize(kCategoryStep);
-            for (size_t i = 1; i < m_categories.size(); ++i)
-                m_categories[i] = PICategory();
+    if (--m_categories[index].references != 0)
+        return;
+    --m_categoriesInUse;
+    m_categoryByName.erase(m_categories[index].name);
+    m_freeCategories.insert(index);
+    if (m_categoriesInUse == 1) {
+        for (size_t i = 1; i < m_categories.size(); ++i)
+            if (m_categories[i].popup)
+                DestroyMenu(m_categories[i].popup);
+        m_categories.resize(kCategoryStep);
+        m_freeCategories.clear();
+        for (size_t i = 1; i < m_categories.size(); ++i) {
+            m_categories[i] = PICategory();
+            m_freeCategories.insert(UINT(i));
         }
     }
 }
@@ -353,17 +477,26 @@ const PICategory* CPIRegistry::NextCategory(const PICategory* at, UINT* index) c
 
 const tagPIPLUGINREC* CPIRegistry::FirstRecord() const
 {
-    return m_records.empty() ? nullptr : &m_records.front();
+    return m_records.empty() ? nullptr : &m_records.begin()->second;
 }
 
 const tagPIPLUGINREC* CPIRegistry::NextRecord(const tagPIPLUGINREC* at) const
 {
-    for (auto it = m_records.begin(); it != m_records.end(); ++it)
-        if (&*it == at) {
-            ++it;
-            return it == m_records.end() ? nullptr : &*it;
-        }
-    return nullptr;
+    if (!at)
+        return nullptr;
+    auto it = m_records.find(at->id);
+    if (it == m_records.end() || &it->second != at)
+        return nullptr;
+    ++it;
+    return it == m_records.end() ? nullptr : &it->second;
+}
+
+const tagPIPLUGINREC* CPIRegistry::NextInCategory(DWORD fromId, UINT category) const
+{
+    auto at = m_byCategory.lower_bound({category, fromId});
+    if (at == m_byCategory.end() || at->first != category)
+        return nullptr;
+    return Find(at->second);
 }
 
 // ---- start and the registry file -----------------------------------------------------------------
@@ -415,6 +548,8 @@ bool CPIRegistry::ReadFile()
     pi::DbRead how = pi::DecodeDb(bytes.data(), bytes.size(), &db);
     if (how == pi::DbRead::Refused || how == pi::DbRead::DamagedFolders)
         return false;
+    // Folders and records are taken as they stand; the rescan that follows the start drops
+    // what names nothing and reads again what does not agree with the modules.
     m_folders = db.folders;
     if (how != pi::DbRead::Ok)
         return false;
@@ -423,13 +558,12 @@ bool CPIRegistry::ReadFile()
         CopyText(rec.modulePath, sizeof rec.modulePath, r.modulePath.c_str());
         rec.writeTime.dwLowDateTime = r.timeLow;
         rec.writeTime.dwHighDateTime = r.timeHigh;
-        rec.category = TakeCategory(r.category.c_str());
         CopyText(rec.filterName, sizeof rec.filterName, r.name.c_str());
         rec.supportedModes = r.modes;
         CopyText(rec.entryName, sizeof rec.entryName, r.entry.c_str());
         CopyText(rec.aboutName, sizeof rec.aboutName, r.about.c_str());
         memcpy(rec.caseInfo, r.caseInfo, sizeof rec.caseInfo);
-        Add(rec);
+        AddUnder(rec, r.category.c_str());
     }
     return true;
 }
@@ -438,7 +572,8 @@ bool CPIRegistry::WriteFile() const
 {
     pi::DbContents db;
     db.folders = m_folders;
-    for (const tagPIPLUGINREC& rec : m_records) {
+    for (const auto& entry : m_records) {
+        const tagPIPLUGINREC& rec = entry.second;
         pi::DbRecord r;
         r.modulePath = rec.modulePath;
         r.timeLow = rec.writeTime.dwLowDateTime;
@@ -475,55 +610,94 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
 {
     HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
     std::unique_ptr<CPIProgressDlg> progress(new CPIProgressDlg(PIModule()));
-    std::vector<std::string> known, seen;
-    int done = 0;
-    if (newFolders) {
-        std::vector<std::string> added, removed, folders;
-        for (const std::string& f : *newFolders) {
-            // A known folder keeps the spelling its records were registered under.
-            const std::string* old = SameFolder(m_folders, f);
-            if (SameFolder(folders, f))
-                continue;
-            (old ? known : added).push_back(old ? *old : f);
-            folders.push_back(old ? *old : f);
-        }
-        for (const std::string& f : m_folders)
-            if (!SameFolder(*newFolders, f))
-                removed.push_back(f);
-        m_folders = folders;
-        for (const std::string& f : removed) {
-            ScanFolder(f, Handler::Remove, nullptr, nullptr, &done);
-            m_changed = true;
-        }
-        size_t count = 0;
-        for (const std::string& f : added)
-            count += ModuleFiles(f).size();
-        if (count > 0) {
-            progress->SetRange(int(count));
-            progress->SetStatus(IDS_ADDING_PLUGINS);
-            progress->Show(true, false);
-        }
-        done = 0;
-        for (const std::string& f : added)
-            ScanFolder(f, Handler::Register, &seen, progress.get(), &done);
-        progress->Show(false, false);
-    } else {
-        known = m_folders;
+    FolderNames names;
+
+    // The folders wanted now: those that exist, each folder once however it is written, in
+    // its full long spelling (which the folder search also understands). A folder already
+    // in the list is known and keeps the spelling it had there.
+    std::map<std::string, std::string> before;
+    for (const std::string& f : m_folders)
+        before.emplace(names.Key(f), names.Get(f).path);
+    std::set<std::string> wanted;
+    std::vector<std::string> folders, known, added;
+    for (const std::string& f : newFolders ? *newFolders : m_folders) {
+        const PIFolderName& name = names.Get(f);
+        if (!name.exists || !wanted.insert(name.key).second)
+            continue;
+        auto was = before.find(name.key);
+        const std::string& spelling = was != before.end() ? was->second : name.path;
+        folders.push_back(spelling);
+        (was != before.end() ? known : added).push_back(spelling);
+    }
+    // A folder left out, or gone from the disk, takes the records of its modules along.
+    std::set<std::string> removed;
+    for (const auto& b : before)
+        if (!wanted.count(b.first))
+            removed.insert(b.first);
+    if (!removed.empty())
+        EraseRecordsIf([&](const tagPIPLUGINREC& rec) { return removed.count(names.Key(FolderOf(rec.modulePath))) > 0; });
+    if (folders != m_folders)
+        m_changed = true;
+    m_folders = std::move(folders);
+
+    std::vector<std::vector<ModuleFile>> addedFiles, knownFiles;
+    std::set<std::string> present;   // every module file of the folders
+    size_t toRegister = 0;
+    for (const std::string& f : added) {
+        addedFiles.push_back(ModuleFiles(f));
+        toRegister += addedFiles.back().size();
     }
     for (const std::string& f : known)
-        ScanFolder(f, Handler::Check, &seen, nullptr, &done);
-    if (!known.empty()) {
-        for (auto it = m_records.begin(); it != m_records.end();) {
-            const char* path = it->modulePath;
-            if (std::none_of(seen.begin(), seen.end(), [path](const std::string& p) { return SamePath(p.c_str(), path); })) {
-                Release(*it);
-                it = m_records.erase(it);
-                m_changed = true;
-            } else {
-                ++it;
-            }
+        knownFiles.push_back(ModuleFiles(f));
+    for (const auto* list : {&addedFiles, &knownFiles})
+        for (const auto& files : *list)
+            for (const ModuleFile& file : files)
+                present.insert(file.key);
+    const std::set<std::string> suspects = SuspectModules(present);
+
+    // The modules collected by the passes: a folder whose handler fails ends there.
+    std::set<std::string> collected;
+    int done = 0;
+    if (toRegister > 0) {
+        progress->SetRange(int(toRegister));
+        progress->SetStatus(IDS_ADDING_PLUGINS);
+        progress->Show(true, false);
+    }
+    for (const auto& files : addedFiles) {
+        for (const ModuleFile& file : files) {
+            collected.insert(file.key);
+            progress->SetItemText(IDC_SCAN_MODULE, file.path.c_str());
+            RemoveModuleKey(file.key);
+            m_changed = true;
+            if (!RegisterModule(file.path, file.time, progress.get()))
+                break;
+            progress->SetPos(++done);
         }
     }
+    progress->Show(false, false);
+
+    for (const auto& files : knownFiles) {
+        for (const ModuleFile& file : files) {
+            collected.insert(file.key);
+            // Up to date: records there are, none suspect, all with the file's write time.
+            auto first = m_byModule.lower_bound({file.key, 0});
+            bool current = first != m_byModule.end() && first->first == file.key && !suspects.count(file.key);
+            for (auto at = first; current && at != m_byModule.end() && at->first == file.key; ++at)
+                current = CompareFileTime(&Find(at->second)->writeTime, &file.time) == 0;
+            if (current)
+                continue;
+            RemoveModuleKey(file.key);
+            m_changed = true;
+            if (!RegisterModule(file.path, file.time, nullptr))
+                break;
+        }
+    }
+    // Records of modules the passes did not meet go; so do records outside every folder of
+    // the list, which no later rescan would look at (a damaged folder count leaves them).
+    EraseRecordsIf([&](const tagPIPLUGINREC& rec) {
+        return (!known.empty() && !collected.count(ModuleKey(rec.modulePath))) ||
+               !wanted.count(names.Key(FolderOf(rec.modulePath)));
+    });
     progress.reset();
     if (m_menu) {
         RemoveMenuItems();
@@ -532,47 +706,50 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     SetCursor(cursor);
 }
 
-void CPIRegistry::ScanFolder(const std::string& folder, Handler handler, std::vector<std::string>* seen,
-                             CPIProgressDlg* progress, int* done)
+void CPIRegistry::EraseRecordsIf(const std::function<bool(const tagPIPLUGINREC&)>& drop)
 {
-    for (const ModuleFile& file : ModuleFiles(folder)) {
-        if (seen)
-            seen->push_back(file.path);
-        if (progress)
-            progress->SetItemText(IDC_SCAN_MODULE, file.path.c_str());
-        bool ok = true;
-        switch (handler) {
-        case Handler::Remove:
-            RemoveModule(file.path.c_str());
+    for (auto it = m_records.begin(); it != m_records.end();) {
+        if (drop(it->second)) {
+            it = Erase(it);
             m_changed = true;
-            break;
-        case Handler::Register:
-            ok = RegisterModule(file.path, file.time, progress);
-            m_changed = true;
-            break;
-        case Handler::Check: {
-            const tagPIPLUGINREC* rec = nullptr;
-            for (const tagPIPLUGINREC& r : m_records)
-                if (SamePath(file.path.c_str(), r.modulePath)) {
-                    rec = &r;
-                    break;
-                }
-            if (rec && CompareFileTime(&rec->writeTime, &file.time) == 0)
-                break;
-            if (rec) {
-                const std::string registered = rec->modulePath;  // the record goes with the call
-                RemoveModule(registered.c_str());
-            }
-            ok = RegisterModule(file.path, file.time, progress);
-            m_changed = true;
-            break;
+        } else {
+            ++it;
         }
-        }
-        if (!ok)
-            return;
-        if (progress)
-            progress->SetPos(++*done);
     }
+}
+
+std::set<std::string> CPIRegistry::SuspectModules(const std::set<std::string>& files) const
+{
+    // A module's records are registered together, so in registration order they form one
+    // run. A run of a path that names no module file is a damaged (or deleted) record; a
+    // module in two runs has a record in the wrong place. Either way the record may be
+    // missing from the module beside it, so the runs around a broken one are read again.
+    struct Run {
+        std::string key;
+        bool unknown;
+    };
+    std::vector<Run> runs;
+    std::map<std::string, int> runsOf;
+    std::set<std::string> suspects, contents;
+    for (const auto& entry : m_records) {
+        std::string key = ModuleKey(entry.second.modulePath);
+        if (runs.empty() || runs.back().key != key) {
+            ++runsOf[key];
+            const bool unknown = !files.count(key);
+            runs.push_back({std::move(key), unknown});
+            contents.clear();
+        }
+        if (!contents.insert(Contents(entry.second)).second)
+            suspects.insert(runs.back().key);   // the same record twice
+    }
+    for (size_t i = 0; i < runs.size(); ++i) {
+        if (!runs[i].unknown && runsOf[runs[i].key] < 2)
+            continue;
+        for (size_t j = i > 0 ? i - 1 : 0; j <= i + 1 && j < runs.size(); ++j)
+            if (!runs[j].unknown)
+                suspects.insert(runs[j].key);
+    }
+    return suspects;
 }
 
 bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
@@ -603,14 +780,13 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
             rec.writeTime = time;
             CopyText(rec.filterName, sizeof rec.filterName, d.name.c_str());
-            rec.category = TakeCategory(d.category.c_str());
             rec.supportedModes = d.modes;
             CopyText(rec.entryName, sizeof rec.entryName, d.entry.c_str());
             CopyText(rec.aboutName, sizeof rec.aboutName, about.c_str());
             memcpy(rec.caseInfo, d.caseInfo, sizeof rec.caseInfo);
             if (progress)
                 progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            Add(rec);
+            AddUnder(rec, d.category.c_str());
         }
         (void)ended;
         // The older resource pairs.
@@ -635,7 +811,6 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
             rec.writeTime = time;
             CopyText(rec.filterName, sizeof rec.filterName, name.c_str());
-            rec.category = TakeCategory(category.c_str());
             rec.supportedModes = modes;
             snprintf(rec.entryName, sizeof rec.entryName, "ENTRYPOINT%d", id);
             if (id == 1)
@@ -644,7 +819,7 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
                 strcpy(rec.aboutName, "ENTRYPOINT1");
             if (progress)
                 progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            Add(rec);
+            AddUnder(rec, category.c_str());
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -676,46 +851,90 @@ void CPIRegistry::DetachMenu()
 
 int CPIRegistry::IdByMenuId(UINT commandId) const
 {
-    if (commandId == 0)
+    if (commandId == 0 || commandId < m_firstId || commandId - m_firstId >= m_menuRecords.size())
         return -1;
-    for (const tagPIPLUGINREC& rec : m_records)
-        if (rec.menuId == commandId)
-            return int(rec.id);
-    return -1;
+    const DWORD id = m_menuRecords[commandId - m_firstId];
+    const tagPIPLUGINREC* rec = id ? Find(id) : nullptr;
+    return rec && rec->menuId == commandId ? int(id) : -1;
 }
 
 void CPIRegistry::BuildMenu()
 {
     if (!m_loaded || !m_menu)
         return;
-    for (tagPIPLUGINREC& rec : m_records)
-        rec.menuId = 0;
+    for (auto& entry : m_records)
+        entry.second.menuId = 0;
+    m_menuRecords.clear();
     m_itemsBefore = GetMenuItemCount(m_menu);
     AppendMenuA(m_menu, MF_SEPARATOR, 0, nullptr);
-    for (PICategory& c : m_categories) {
-        if (!c.references)
+
+    // The records that take part: the first ones in registration order.
+    DWORD last = 0;
+    size_t taking = 0;
+    for (auto it = m_records.begin(); it != m_records.end() && taking < kMenuItems; ++it, ++taking)
+        last = it->first;
+
+    // A popup for every category of those records, in the place sorted insertion after
+    // the separator gives it; appending them in that order is the same and does not walk
+    // the menu for each one.
+    std::vector<UINT> used;
+    std::vector<const char*> names;
+    for (UINT i = 0; i < m_categories.size(); ++i) {
+        auto first = m_byCategory.lower_bound({i, 0});
+        if (!m_categories[i].references || first == m_byCategory.end() || first->first != i || first->second > last)
             continue;
+        used.push_back(i);
+        names.push_back(m_categories[i].name);
+    }
+    for (size_t k : PIMenuOrder(names)) {
+        PICategory& c = m_categories[used[k]];
         c.popup = CreatePopupMenu();
-        if (c.popup && !InsertSorted(m_menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(c.popup),
-                                     m_itemsBefore + 1, c.name)) {
+        if (c.popup && !AppendMenuA(m_menu, MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(c.popup), c.name)) {
             DestroyMenu(c.popup);
             c.popup = nullptr;
         }
     }
+
+    // Command ids follow registration order; within a popup the items stand in sorted
+    // insertion order. (An item the menu refuses keeps no id; the id is not reused.)
     UINT id = m_firstId;
-    for (tagPIPLUGINREC& rec : m_records) {
-        const PICategory* c = Category(rec.category);
-        if (c && c->popup && InsertSorted(c->popup, MF_STRING, id, 0, rec.filterName))
-            rec.menuId = id++;
-    }
-    for (PICategory& c : m_categories) {
-        if (!c.popup || GetMenuItemCount(c.popup) > 0)
+    for (auto it = m_records.begin(); it != m_records.end() && it->first <= last; ++it) {
+        const PICategory* c = Category(it->second.category);
+        if (!c || !c->popup)
             continue;
-        for (int pos = GetMenuItemCount(m_menu); pos-- > m_itemsBefore;)
-            if (GetSubMenu(m_menu, pos) == c.popup)
-                RemoveMenu(m_menu, UINT(pos), MF_BYPOSITION);
-        DestroyMenu(c.popup);
-        c.popup = nullptr;
+        it->second.menuId = id++;
+        m_menuRecords.push_back(it->first);
+    }
+    for (UINT category : used) {
+        HMENU popup = m_categories[category].popup;
+        if (!popup)
+            continue;
+        std::vector<tagPIPLUGINREC*> recs;
+        std::vector<const char*> texts;
+        for (auto at = m_byCategory.lower_bound({category, 0});
+             at != m_byCategory.end() && at->first == category && at->second <= last; ++at) {
+            recs.push_back(Find(at->second));
+            texts.push_back(recs.back()->filterName);
+        }
+        for (size_t k : PIMenuOrder(texts)) {
+            tagPIPLUGINREC* rec = recs[k];
+            if (!AppendMenuA(popup, MF_STRING, rec->menuId, rec->filterName)) {
+                m_menuRecords[rec->menuId - m_firstId] = 0;
+                rec->menuId = 0;
+            }
+        }
+    }
+
+    // Popups that ended up empty go, and the separator when nothing follows it.
+    for (int pos = GetMenuItemCount(m_menu); pos-- > m_itemsBefore + 1;) {
+        HMENU popup = GetSubMenu(m_menu, pos);
+        if (popup && GetMenuItemCount(popup) == 0) {
+            RemoveMenu(m_menu, UINT(pos), MF_BYPOSITION);
+            for (PICategory& c : m_categories)
+                if (c.popup == popup)
+                    c.popup = nullptr;
+            DestroyMenu(popup);
+        }
     }
     if (GetMenuItemCount(m_menu) == m_itemsBefore + 1)
         RemoveMenu(m_menu, UINT(m_itemsBefore), MF_BYPOSITION);
@@ -725,16 +944,16 @@ void CPIRegistry::RemoveMenuItems()
 {
     if (!m_menu)
         return;
-    if (GetMenuItemCount(m_menu) != m_itemsBefore) {
-        while (GetMenuItemCount(m_menu) > m_itemsBefore)
-            if (!RemoveMenu(m_menu, UINT(m_itemsBefore), MF_BYPOSITION))
-                break;
-    }
+    // From the end: each removal then moves nothing.
+    for (int pos = GetMenuItemCount(m_menu); pos-- > m_itemsBefore;)
+        if (!RemoveMenu(m_menu, UINT(pos), MF_BYPOSITION))
+            break;
     for (PICategory& c : m_categories)
         if (c.popup) {
             DestroyMenu(c.popup);
             c.popup = nullptr;
         }
-    for (tagPIPLUGINREC& rec : m_records)
-        rec.menuId = 0;
+    for (auto& entry : m_records)
+        entry.second.menuId = 0;
+    m_menuRecords.clear();
 }

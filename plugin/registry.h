@@ -6,8 +6,11 @@
 
 #include <windows.h>
 
-#include <list>
+#include <functional>
+#include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pifilter.h"
@@ -34,6 +37,23 @@ struct PICategory {
 };
 
 class CPIProgressDlg;
+
+// The order in which the menus' sorted insertion leaves items inserted one after another:
+// positions into `texts`, first item first.
+// Items without text come first in insertion order; the others by their bytes as unsigned
+// characters, and among equal texts the first inserted, then the later ones newest first.
+std::vector<size_t> PIMenuOrder(const std::vector<const char*>& texts);
+
+// A folder as the file system knows it: `path` is its full long path without a trailing
+// backslash (a drive's root keeps its own), `key` that path lower-cased, so that every
+// spelling of one folder gives one key; `exists` when it is a folder there (otherwise both
+// are made from the text alone).
+struct PIFolderName {
+    std::string path;
+    std::string key;
+    bool exists = false;
+};
+PIFolderName PIFolderOnDisk(const std::string& folder);
 
 class CPIRegistry {
 public:
@@ -71,6 +91,9 @@ public:
     // Enumeration of the records in registration order (null at the end).
     const tagPIPLUGINREC* FirstRecord() const;
     const tagPIPLUGINREC* NextRecord(const tagPIPLUGINREC* at) const;
+    // The first record of `category` whose id is `fromId` or later (ids grow with
+    // registration), null when none.
+    const tagPIPLUGINREC* NextInCategory(DWORD fromId, UINT category) const;
 
     // ---- start, folders, file ----
     bool Start(const char* registryPath, const char* pluginFolder);
@@ -79,7 +102,8 @@ public:
     const std::vector<std::string>& folders() const { return m_folders; }
     // Brings the records up to date with the folders: with a new list, folders left out
     // lose their records and new ones are registered (with the progress dialog); every
-    // module of the known folders is checked.
+    // module of the known folders is checked. Folders that do not exist are dropped with
+    // their records, and spellings of one folder count as one.
     void Rescan(const std::vector<std::string>* newFolders);
     // Writes the registry file now (a temporary file that then replaces the old one).
     bool WriteFile() const;
@@ -93,25 +117,40 @@ public:
     HMENU menu() const { return m_menu; }
 
 private:
+    using Records = std::map<DWORD, tagPIPLUGINREC>;
     tagPIPLUGINREC* Find(DWORD id);
     const tagPIPLUGINREC* Find(DWORD id) const;
     void Release(tagPIPLUGINREC& rec);
+    // Adds the record under a reference on the category of that name.
+    DWORD AddUnder(tagPIPLUGINREC rec, const char* category);
+    // Removes a record with its index entries, category reference and kept handles.
+    Records::iterator Erase(Records::iterator it);
+    void RemoveModuleKey(const std::string& key);
+    void EraseRecordsIf(const std::function<bool(const tagPIPLUGINREC&)>& drop);
     void Keep(PIHandle tagPIPLUGINREC::*slot, DWORD id, PIHandle h);
     bool ReadFile();
-    enum class Handler { Remove, Register, Check };
-    void ScanFolder(const std::string& folder, Handler handler, std::vector<std::string>* seen,
-                    CPIProgressDlg* progress, int* done);
+    // Modules whose records do not agree with the folders' files: split into several runs,
+    // beside a record whose module is not among `files`, or holding one record twice.
+    std::set<std::string> SuspectModules(const std::set<std::string>& files) const;
     bool RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress);
     void BuildMenu();
     void RemoveMenuItems();
 
-    std::list<tagPIPLUGINREC> m_records;
+    // Records by id: ids grow with registration, so this is registration order.
+    Records m_records;
     DWORD m_nextId = 1;
+    // Lookups that keep the scans, menus and enumerations from searching the whole list:
+    // records by module (the lower-cased module path) and by category.
+    std::set<std::pair<std::string, DWORD>> m_byModule;
+    std::set<std::pair<UINT, DWORD>> m_byCategory;
     std::vector<PICategory> m_categories;
     int m_categoriesInUse = 0;
+    std::map<std::string, UINT> m_categoryByName;   // entries in use from 1 on
+    std::set<UINT> m_freeCategories;
     HMENU m_menu = nullptr;
     UINT m_firstId = 0;
     int m_itemsBefore = 0;
+    std::vector<DWORD> m_menuRecords;   // record id by command id - first id (0: none)
     bool m_loaded = false;
     bool m_changed = false;
     std::vector<std::string> m_folders;

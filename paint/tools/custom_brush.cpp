@@ -71,11 +71,16 @@ BrushFileStatus LoadCustomBrushes(CArchive& ar, CustomBrushList* list)
     try {
         DWORD_PTR count = ar.ReadCount();
         for (DWORD_PTR i = 0; i < count; ++i) {
-            CObject* obj = ar.ReadObject(RUNTIME_CLASS(CCustomBrushParams));
+            // The file stores every brush once: a reference back to one read before is damage.
+            std::unique_ptr<CObject> obj = ar.ReadNewObject(RUNTIME_CLASS(CCustomBrushParams));
             if (!obj)
                 return BrushFileStatus::damaged;
-            list->emplace_back(static_cast<CCustomBrushParams*>(obj));
+            list->emplace_back(static_cast<CCustomBrushParams*>(obj.release()));
         }
+        // Bytes behind the last brush mean a damaged count: the list read is not all there is.
+        BYTE extra;
+        if (ar.Read(&extra, 1) != 0)
+            return BrushFileStatus::damaged;
     } catch (CException* e) {
         e->Delete();
         return BrushFileStatus::damaged;

@@ -39,7 +39,8 @@ std::string CustomBrushFilePath(const std::string& programPath);
 
 // The list in an archive: its count, then each brush with its class record.
 void StoreCustomBrushes(CArchive& ar, const CustomBrushList& list);
-// Reads into `list` (appending); damaged when the archive ends or holds something else.
+// Reads into `list` (appending); damaged when the archive ends early, refers back to a brush
+// read before, holds something else or goes on after the last brush.
 BrushFileStatus LoadCustomBrushes(CArchive& ar, CustomBrushList* list);
 
 BrushFileStatus ReadCustomBrushFile(const std::string& path, CustomBrushList* list);

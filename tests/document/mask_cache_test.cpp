@@ -1,6 +1,8 @@
 // The selection mask's edge values and the mask they build.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "image_helpers.h"
 #include "mask_cache.h"
 
@@ -14,6 +16,8 @@ TEST(SelectionMask, EdgeValues)
         int edge;
     } cases[] = {
         {10, false, 21}, {10, true, 10}, {5, false, 5}, {5, true, 5}, {20, false, 41}, {20, true, 20}, {0, false, 0}, {0, true, 0},
+        // A settings file may hold any int: the edge does not overflow.
+        {INT_MAX, false, INT_MAX}, {1 << 30, false, INT_MAX}, {INT_MAX, true, INT_MAX}, {-3, false, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SelectionMaskEdge(c.degree, c.inverted), c.edge) << c.degree << (c.inverted ? " inverted" : "");

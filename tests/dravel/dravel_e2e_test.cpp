@@ -293,18 +293,29 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
     // the display hands the main window the focus, and takes that order over for its own
     // windows (with no message to either window); on a desktop with a window manager the
     // owned splash stays above its owner. Raised from here, the splash must show the picture.
+    // The focus reaches the main window in its own time and a busy machine repaints late: the
+    // splash is raised and the screen read again until it shows the picture or time is up.
     qdtest::PumpFor(500);
-    SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    qdtest::PumpFor(300);
-    HDC screen = GetDC(nullptr);
-    const qdtest::Pixels shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ReleaseDC(nullptr, screen);
+    qdtest::Pixels shown;
+    size_t differing = 0;
+    qdtest::PumpUntil(
+        [&] {
+            SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            qdtest::PumpFor(300);
+            HDC screen = GetDC(nullptr);
+            shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+            ReleaseDC(nullptr, screen);
+            if (shown.rgb.size() != size_t(splash.width) * splash.height)
+                return false;
+            differing = 0;
+            for (int y = 0; y < splash.height; ++y)
+                for (int x = 0; x < splash.width; ++x)
+                    differing += shown.at(x, y) != splash.at(x, y);
+            return differing == 0;
+        },
+        5000);
     Shot(main_, "dravel-splash.bmp");
     ASSERT_EQ(size_t(splash.width) * splash.height, shown.rgb.size());
-    size_t differing = 0;
-    for (int y = 0; y < splash.height; ++y)
-        for (int x = 0; x < splash.width; ++x)
-            differing += shown.at(x, y) != splash.at(x, y);
     EXPECT_EQ(0u, differing) << "pixels of the splash window that are not the picture";
 
     // A key press anywhere in the program closes it.

@@ -268,6 +268,37 @@ TEST(Archive, SameObjectTwiceIsStoredOnceAndReadAsOne)
     delete b;
 }
 
+// A reader that owns what it reads refuses back-references, both to objects it took and,
+// later, through the sharing read.
+TEST(Archive, NewObjectReadsOwnTheirObjects)
+{
+    RegisterClasses();
+    CCustomBrushParams* b = MakeBrush("x", 0);
+    CObList list;
+    list.AddTail(b);
+    list.AddTail(b);
+    const std::vector<BYTE> bytes = Store(list);
+    delete b;
+    for (bool sharingSecond : {false, true}) {
+        CMemFile file(bytes.data(), UINT(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(ar.ReadCount(), 2u);
+        std::unique_ptr<CObject> first = ar.ReadNewObject(RUNTIME_CLASS(CCustomBrushParams));
+        ASSERT_TRUE(first);
+        EXPECT_EQ(static_cast<CCustomBrushParams*>(first.get())->name, "x");
+        try {
+            if (sharingSecond)
+                ar.ReadObject(RUNTIME_CLASS(CCustomBrushParams));
+            else
+                ar.ReadNewObject(RUNTIME_CLASS(CCustomBrushParams));
+            FAIL() << "the back-reference was taken";
+        } catch (CArchiveException* e) {
+            EXPECT_EQ(e->m_cause, CArchiveException::badIndex);
+            e->Delete();
+        }
+    }
+}
+
 TEST(Archive, StringAndCountLengthPrefixes)
 {
     struct Case {

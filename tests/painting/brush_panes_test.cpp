@@ -252,15 +252,30 @@ TEST_F(BrushPanes, DamagedBrushFileIsNeverOverwritten)
         list.back()->m_strName = CString(name);
     }
     ASSERT_EQ(WriteCustomBrushFile(brushFile, list), BrushFileStatus::ok);
-    std::vector<uint8_t> bytes = qdtest::ReadFileBytes(brushFile);
-    bytes.resize(bytes.size() - 5);   // the second brush cut short
-    ASSERT_TRUE(qdtest::WriteFileBytes(brushFile, bytes));
-
-    Make(2);
-    EXPECT_EQ(Count(IDC_BRUSH_PREDEFINED), 1);   // what could be read is offered
-    Click(IDC_BRUSH_DELETE);
-    tool.reset();
-    EXPECT_EQ(qdtest::ReadFileBytes(brushFile), bytes);
+    const std::vector<uint8_t> good = qdtest::ReadFileBytes(brushFile);
+    const size_t secondTag = 2 + 24 + 4 + 68;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        int offered;   // the brushes read before the damage
+    } cases[] = {
+        {"second brush cut short", std::vector<uint8_t>(good.begin(), good.end() - 5), 1},
+        {"back-reference in place of the second brush", [&] {
+             auto b = good;
+             b[secondTag] = 2, b[secondTag + 1] = 0;
+             return b;
+         }(), 1},
+        {"count damaged to 1", [&] { auto b = good; b[0] = 1; return b; }(), 1},
+        {"count damaged to 0", [&] { auto b = good; b[0] = 0; return b; }(), 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(qdtest::WriteFileBytes(brushFile, c.bytes));
+        Make(2);
+        EXPECT_EQ(Count(IDC_BRUSH_PREDEFINED), c.offered) << c.what;   // what could be read is offered
+        Click(IDC_BRUSH_DELETE);
+        tool.reset();   // a pane that read its file completely would write it now
+        EXPECT_EQ(qdtest::ReadFileBytes(brushFile), c.bytes) << c.what;
+    }
 }
 
 TEST_F(BrushPanes, BrushParametersWindow)

@@ -118,21 +118,41 @@ TEST(CustomBrushArchive, UntrustedContents)
     EXPECT_EQ(back[0]->m_values[16], 6);
 }
 
-TEST(CustomBrushArchive, TruncatedAndForeignFiles)
+// Every damage is refused; the brushes before it are kept for the session, and no brush is
+// held twice (a back-reference would hand the same object out again).
+TEST(CustomBrushArchive, DamagedFilesAreRefused)
 {
     CustomBrushList list;
     list.push_back(Brush("one", 0));
     list.push_back(Brush("two", 1));
-    std::vector<uint8_t> bytes = Store(list);
+    const std::vector<uint8_t> bytes = Store(list);
+    const size_t secondTag = 2 + (2 + 2 + 2 + 18) + (1 + 3) + 68;   // count, class record, first brush
+    ASSERT_EQ(bytes[secondTag], 0x01);
+    ASSERT_EQ(bytes[secondTag + 1], 0x80);
+    auto with = [&](size_t at, std::vector<uint8_t> patch) {
+        std::vector<uint8_t> b = bytes;
+        std::copy(patch.begin(), patch.end(), b.begin() + long(at));
+        return b;
+    };
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
         size_t kept;
     } cases[] = {
         {"cut in the second brush", std::vector<uint8_t>(bytes.begin(), bytes.end() - 10), 1},
-        {"count larger than the brushes", [&] { auto b = bytes; b[0] = 200; return b; }(), 2},
-        {"another class", [&] { auto b = bytes; b[8] = 'X'; return b; }(), 0},
+        {"count larger than the brushes", with(0, {200, 0}), 2},
+        {"long count far beyond the file", [&] {
+             std::vector<uint8_t> b = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F};
+             b.insert(b.end(), bytes.begin() + 2, bytes.end());
+             return b;
+         }(), 2},
+        {"another class", with(8, {'X'}), 0},
         {"empty", {}, 0},
+        {"back-reference to the first brush", with(secondTag, {0x02, 0x00}), 1},
+        {"back-reference to the class record as a brush", with(secondTag, {0x01, 0x00}), 1},
+        {"count damaged from 2 to 1", with(0, {1, 0}), 1},
+        {"count damaged from 2 to 0", with(0, {0, 0}), 0},
+        {"one byte behind the last brush", [&] { auto b = bytes; b.push_back(0); return b; }(), 2},
     };
     for (const Case& c : cases) {
         CMemFile in(c.bytes.data(), UINT(c.bytes.size()));
@@ -140,6 +160,8 @@ TEST(CustomBrushArchive, TruncatedAndForeignFiles)
         CustomBrushList back;
         EXPECT_EQ(LoadCustomBrushes(ar, &back), BrushFileStatus::damaged) << c.what;
         EXPECT_EQ(back.size(), c.kept) << c.what;
+        for (size_t i = 1; i < back.size(); ++i)
+            EXPECT_NE(back[i].get(), back[i - 1].get()) << c.what;
     }
 }
 

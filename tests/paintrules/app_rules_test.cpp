@@ -2,6 +2,7 @@
 // reader and the New image limits.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -25,10 +26,60 @@ TEST(StartupRules, MainWindowStartsMaximizedForMissingSizeOrOffScreenPosition)
         {0, 1280, 10, 600, 400, 1},    // left at the screen width
         {0, 10, 1024, 600, 400, 1},    // top at the screen height
         {0, 1279, 1023, 600, 400, 0},  // just inside
+        {0, 10, 10, -600, 400, 1},     // a negative size is no saved size
+        {0, 10, 10, 600, INT_MIN, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.expected, StartMaximized(c.stored, c.x, c.y, c.w, c.h, 1280, 1024))
             << c.x << "," << c.y << " " << c.w << "x" << c.h;
+}
+
+TEST(StartupRules, WindowWithNoPartOnTheScreenIsMovedOntoIt)
+{
+    const RECT screen = {0, 0, 1280, 1024};
+    struct Case {
+        int x, y, w, h;
+        int ex, ey;
+    } cases[] = {
+        {40, 30, 640, 480, 40, 30},                  // on the screen
+        {-5000, 30, 640, 480, 0, 30},                // far left
+        {-639, 30, 640, 480, -639, 30},              // one column still shows
+        {-640, 30, 640, 480, 0, 30},                 // just gone
+        {40, -5000, 640, 480, 40, 0},                // far above
+        {-5000, -5000, 640, 480, 0, 0},
+        {5000, 30, 640, 480, 640, 30},               // far right: its right edge on the screen's
+        {40, 3000, 640, 480, 40, 544},               // far below
+        {INT_MIN, INT_MIN, INT_MAX, 480, 0, 0},      // sums that overflow an int
+        {INT_MIN, 30, 4000, 480, 0, 30},             // wider than the screen: at its left
+        {-5000, 30, -10, 480, 0, 30},
+    };
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y;
+        PlaceOnScreen(&x, &y, c.w, c.h, screen);
+        EXPECT_EQ(c.ex, x) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+        EXPECT_EQ(c.ey, y) << c.x << "," << c.y << " " << c.w << "x" << c.h;
+    }
+    // A screen that does not start at 0 (a monitor left of the main one).
+    int x = -5000, y = 10;
+    PlaceOnScreen(&x, &y, 300, 200, RECT{-1920, 0, 1280, 1024});
+    EXPECT_EQ(-1920, x);
+    EXPECT_EQ(10, y);
+}
+
+TEST(StartupRules, SettingsAreClampedToTheirRanges)
+{
+    struct Case {
+        int in, colour, level, flag;
+    } cases[] = {
+        {0, 0, 0, 0},        {1, 1, 1, 1},       {2, 2, 2, 1},      {3, 3, 2, 1},
+        {7, 7, 2, 1},        {-1, 0, -1, 1},     {-2, 0, -1, 1},    {255, 255, 2, 1},
+        {256, 255, 2, 1},    {INT_MAX, 255, 2, 1}, {INT_MIN, 0, -1, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.colour, ValidColourChannel(c.in)) << c.in;
+        EXPECT_EQ(c.level, ValidInterfaceLevel(c.in)) << c.in;
+        EXPECT_EQ(c.flag, ValidFlag(c.in)) << c.in;
+    }
 }
 
 TEST(StartupRules, RulerUnitOutsideZeroToThreeReadsAsZero)

@@ -296,6 +296,287 @@ TEST_F(Folders, PluginItemsInAMenu)
     DestroyMenu(menu);
 }
 
+// ---- damaged registry files -----------------------------------------------------------
+
+namespace {
+
+std::vector<std::string> SortedNames(const CPIRegistry& reg)
+{
+    std::vector<std::string> names;
+    for (const Rec& r : Records(reg))
+        names.push_back(r.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> kAllSix = {"Alpha", "Beta", "Gamma", "Old One", "Old Two", "Plain"};
+
+// The file a clean run over A and B writes, as its contents.
+pi::DbContents CleanContents(const std::string& db, const std::string& a, const std::string& b)
+{
+    {
+        CPIRegistry reg;
+        reg.Start(db.c_str(), a.c_str());
+        std::vector<std::string> both = {a, b};
+        reg.Rescan(&both);
+    }
+    std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+    pi::DbContents contents;
+    EXPECT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &contents), pi::DbRead::Ok);
+    return contents;
+}
+
+pi::DbRecord* RecordNamed(pi::DbContents& db, const std::string& name)
+{
+    for (pi::DbRecord& r : db.records)
+        if (r.name == name)
+            return &r;
+    return nullptr;
+}
+
+std::string WithChar(std::string s, size_t at, char c)
+{
+    s[at] = c;
+    return s;
+}
+
+}  // namespace
+
+// A folder of the table whose path was damaged is either another spelling of a folder (one
+// folder then) or names nothing (dropped): either way every filter is listed once, and the
+// file written at the end holds each folder and each record once.
+TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
+{
+    const pi::DbContents clean = CleanContents(db, a, b);
+    ASSERT_EQ(clean.records.size(), 6u);
+    char shortA[MAX_PATH] = {};
+    GetShortPathNameA(a.c_str(), shortA, MAX_PATH);
+    std::string upper = a;
+    CharUpperBuffA(&upper[0], DWORD(upper.size()));
+    std::string slashes = a;
+    std::replace(slashes.begin(), slashes.end(), '\\', '/');
+    const size_t last = a.size() - 1;   // the folder's own letter "A"
+    struct Case {
+        const char* what;
+        std::string damaged;   // in place of A in the table
+    } cases[] = {
+        {"letter case", upper},
+        {"trailing backslash", a + "\\"},
+        {"forward slashes", slashes},
+        {"dot component", a + "\\."},
+        {"short name", shortA},
+        {"trailing space", a + " "},
+        {"flipped bit naming nothing", WithChar(a, last, char(a[last] ^ 0x04))},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pi::DbContents damaged = clean;
+        damaged.folders[0] = c.damaged;
+        ASSERT_TRUE(qdtest::WriteFileBytes(db, pi::EncodeDb(damaged)));
+        {
+            CPIRegistry reg;
+            ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));   // the plug-in folder of the settings
+            EXPECT_EQ(SortedNames(reg), kAllSix);
+            EXPECT_EQ(reg.folders().size(), 2u);
+            EXPECT_TRUE(reg.changed());
+        }
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents written;
+        ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
+        EXPECT_EQ(written.folders.size(), 2u);
+        EXPECT_EQ(written.records.size(), 6u);
+        // Started again without a plug-in folder, the written file stands as it is: its
+        // records keep their ids (numbered from 1 in file order), nothing is read again.
+        CPIRegistry again;
+        ASSERT_TRUE(again.Start(db.c_str(), nullptr));
+        EXPECT_EQ(SortedNames(again), kAllSix);
+        for (const Rec& r : Records(again))
+            EXPECT_LE(r.id, 6u) << r.name;
+        EXPECT_EQ(again.folders(), written.folders);
+    }
+}
+
+// A damaged module path in a record: the module is read again, so no filter of it is lost
+// for good and none is listed twice. A damage that still names the module changes nothing.
+TEST_F(Folders, DamagedModulePathsAreReadAgain)
+{
+    const pi::DbContents clean = CleanContents(db, a, b);
+    const std::string three = RecordNamed(const_cast<pi::DbContents&>(clean), "Alpha")->modulePath;
+    const std::string plain = RecordNamed(const_cast<pi::DbContents&>(clean), "Plain")->modulePath;
+    const size_t name = three.find("fixture_three");
+    ASSERT_NE(name, std::string::npos);
+    std::string upper = three;
+    CharUpperBuffA(&upper[0], DWORD(upper.size()));
+    struct Case {
+        const char* what;
+        const char* record;
+        std::string path;     // empty: the record is stored twice instead
+        bool readAgain;
+    } cases[] = {
+        {"file name of the middle record", "Alpha", WithChar(three, name + 8, 'u'), true},
+        {"file name of the module's first record", "Gamma", WithChar(three, name + 8, 'u'), true},
+        {"file name of the module's last record", "Beta", WithChar(three, name + 8, 'u'), true},
+        {"folder part of the path", "Alpha", WithChar(three, name - 2, char(three[name - 2] ^ 0x04)), true},
+        {"another module's path", "Alpha", plain, true},
+        {"trailing space", "Alpha", three + " ", true},
+        {"record stored twice", "Alpha", "", true},
+        {"letter case only", "Alpha", upper, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pi::DbContents damaged = clean;
+        pi::DbRecord* rec = RecordNamed(damaged, c.record);
+        ASSERT_NE(rec, nullptr);
+        if (c.path.empty())
+            damaged.records.insert(damaged.records.begin() + (rec - damaged.records.data()) + 1, *rec);
+        else
+            rec->modulePath = c.path;
+        ASSERT_TRUE(qdtest::WriteFileBytes(db, pi::EncodeDb(damaged)));
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+        EXPECT_EQ(SortedNames(reg), kAllSix);
+        // Ids are numbered from 1 in file order; a module read again gets new ones behind.
+        const std::vector<Rec> recs = Records(reg);
+        const Rec* alpha = Named(recs, "Alpha");
+        ASSERT_NE(alpha, nullptr);
+        EXPECT_EQ(alpha->id > damaged.records.size(), c.readAgain);
+    }
+}
+
+// Counts of the folder and record tables: records are kept only under a folder of the
+// table, a record table whose counts disagree with its bytes is read again from the
+// modules, and no count makes the reader go beyond the file.
+TEST_F(Folders, DamagedCountsKeepRecordsOnlyUnderTheTablesFolders)
+{
+    const std::vector<uint8_t> good = pi::EncodeDb(CleanContents(db, a, b));
+    const size_t recordTable = 20 + 2 + 2 * 260;
+    auto patched = [&](size_t at, std::vector<uint8_t> patch) {
+        std::vector<uint8_t> bytes = good;
+        std::copy(patch.begin(), patch.end(), bytes.begin() + long(at));
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<std::string> folders;
+        size_t records;
+    } cases[] = {
+        {"folder count 0", patched(6, {0, 0}), {}, 0},
+        {"folder count 2 to 1", patched(6, {1, 0}), {a}, 4},
+        {"folder count far beyond the file", patched(6, {0xFF, 0xFF}), {}, 0},
+        {"record count far beyond the file", patched(12, {0xFF, 0xFF, 0xFF, 0x7F}), {a, b}, 6},
+        {"record count 6 to 5", patched(12, {5, 0, 0, 0}), {a, b}, 6},
+        {"record table's own count 6 to 5", patched(recordTable, {5, 0, 0, 0}), {a, b}, 6},
+        {"bytes behind the last record", [&] { auto v = good; v.resize(v.size() + 1206); return v; }(), {a, b}, 6},
+        {"record table offset far beyond the file", patched(16, {0xFF, 0xFF, 0xFF, 0xFF}), {a, b}, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(qdtest::WriteFileBytes(db, c.bytes));
+        {
+            CPIRegistry reg;
+            ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+            EXPECT_EQ(reg.folders(), c.folders);
+            EXPECT_EQ(Records(reg).size(), c.records);
+            EXPECT_TRUE(reg.changed());
+        }
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents written;
+        ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
+        EXPECT_EQ(written.folders, c.folders);
+        EXPECT_EQ(written.records.size(), c.records);
+    }
+}
+
+// Sorted insertion as the menus are built, one item after another, against the order the
+// registry appends them in.
+TEST(MenuOrder, AppendingInOrderEqualsSortedInsertion)
+{
+    const char* const pool[] = {"", "a", "b", "ab", "B", "a b", "\xe9t\xe9", "Z", "b"};
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<const char*> texts(next() % 40);
+        for (const char*& t : texts)
+            t = pool[next() % (sizeof pool / sizeof pool[0])];
+        // The walk: past items without text, in front of the first greater text, right
+        // behind an equal one, else at the end.
+        std::vector<size_t> menu;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            size_t pos = 0;
+            for (; pos < menu.size(); ++pos) {
+                if (!*texts[menu[pos]])
+                    continue;
+                const int cmp = strcmp(texts[menu[pos]], texts[i]);
+                if (cmp > 0)
+                    break;
+                if (cmp == 0) {
+                    ++pos;
+                    break;
+                }
+            }
+            menu.insert(menu.begin() + long(pos), i);
+        }
+        ASSERT_EQ(PIMenuOrder(texts), menu) << "trial " << trial;
+    }
+}
+
+// Category entries: free entries are taken from the end, a full table grows by five and
+// uses its first new entry, and the table shrinks when only "Other" is left.
+TEST(Categories, EntriesAreTakenFromTheEndAndTheTableGrowsByFive)
+{
+    CPIRegistry reg;
+    std::vector<UINT> got;
+    for (const char* name : {"A", "B", "C", "D", "E", "F"})
+        got.push_back(reg.TakeCategory(name));
+    EXPECT_EQ(got, (std::vector<UINT>{4, 3, 2, 1, 5, 9}));
+    EXPECT_EQ(reg.CategoryCapacity(), 10u);
+    EXPECT_EQ(reg.TakeCategory("C"), 2u);   // a second reference
+    EXPECT_EQ(reg.TakeCategory(""), 0u);
+    reg.ReleaseCategory(2);
+    EXPECT_EQ(reg.TakeCategory("G"), 8u);   // "C" is still in use
+    reg.ReleaseCategory(2);
+    EXPECT_EQ(reg.TakeCategory("H"), 7u);
+    EXPECT_EQ(reg.TakeCategory(std::string(200, 'x').c_str()), 6u);
+    EXPECT_EQ(reg.TakeCategory(std::string(127, 'x').c_str()), 6u) << "names are cut at 127 characters";
+    EXPECT_EQ(reg.TakeCategory("I"), 2u);
+    for (UINT i : {1u, 2u, 3u, 4u, 5u, 6u, 6u, 7u, 8u, 9u})
+        reg.ReleaseCategory(i);
+    EXPECT_EQ(reg.CategoryCapacity(), 5u);
+    EXPECT_EQ(reg.TakeCategory("J"), 4u);
+}
+
+// The paint program handles the command ids 4000 to 8000: no more plug-in items than that
+// go into a menu, and the records past them stay registered.
+TEST_F(Folders, AMenuTakesNoMoreItemsThanTheProgramHasIds)
+{
+    CPIRegistry reg;
+    ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+    const int count = 4003;
+    for (int i = 0; i < count; ++i) {
+        tagPIPLUGINREC rec{};
+        snprintf(rec.filterName, sizeof rec.filterName, "Filter %04d", count - 1 - i);
+        strcpy(rec.modulePath, "C:\\nowhere\\many.8bf");
+        rec.category = reg.TakeCategory("Many");
+        reg.Add(rec);
+    }
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(reg.AttachMenu(menu, 4000));
+    ASSERT_EQ(GetMenuItemCount(menu), 2);
+    HMENU many = GetSubMenu(menu, 1);
+    ASSERT_EQ(GetMenuItemCount(many), 4001);
+    EXPECT_EQ(MenuText(many, 0), "Filter 0002");   // the last two registered are left out
+    EXPECT_EQ(GetMenuItemID(many, 0), 8000u);
+    EXPECT_EQ(reg.IdByMenuId(4000), 1);
+    EXPECT_EQ(reg.IdByMenuId(8000), 4001);
+    EXPECT_EQ(reg.IdByMenuId(8001), -1);
+    EXPECT_EQ(reg.size(), size_t(count));
+    reg.DetachMenu();
+    EXPECT_EQ(GetMenuItemCount(menu), 0);
+    DestroyMenu(menu);
+}
+
 namespace {
 std::string g_picked;
 bool FakeBrowser(HWND, const char*, std::string* path)

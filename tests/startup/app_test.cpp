@@ -835,9 +835,13 @@ public:
 
 TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
 {
-    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\OLVEX.EXE";
-    if (qdtest::FileExists(quillet) || qdtest::FileExists(olvex))
-        GTEST_SKIP() << "the real programs lie beside the tests";
+    std::string quillet = qdtest::BinDir() + "\\QUILLET.EXE", olvex = qdtest::BinDir() + "\\olvex.exe";
+    if (qdtest::FileExists(quillet) || !qdtest::FileExists(olvex))
+        GTEST_SKIP() << "the real converter lies beside the tests, or the capture program is not built";
+    // The real capture program is moved away to see the items off, and back (under the name
+    // the build gives it: the folder may tell names by case).
+    std::string away = olvex + ".away";
+    ASSERT_TRUE(MoveFileA(olvex.c_str(), away.c_str()));
     auto state = [](UINT id) {
         UpdateProbe ui;
         ui.m_nID = id;
@@ -849,13 +853,23 @@ TEST(StartupApp, ConverterAndCaptureItemsAreEnabledOnlyWhileTheirProgramsExist)
     EXPECT_FALSE(state(32957).first);
     std::string marker = qdtest::BinDir() + "\\foundation_tests.exe";
     ASSERT_TRUE(CopyFileA(marker.c_str(), quillet.c_str(), FALSE));
-    ASSERT_TRUE(CopyFileA(marker.c_str(), olvex.c_str(), FALSE));
+    ASSERT_TRUE(MoveFileA(away.c_str(), olvex.c_str()));
     EXPECT_TRUE(state(32956).first);
     EXPECT_TRUE(state(32958).first);
     EXPECT_EQ(std::make_pair(BOOL(TRUE), 1), state(32957));
     DeleteFileA(quillet.c_str());
-    DeleteFileA(olvex.c_str());
     EXPECT_FALSE(state(32956).first);
+
+    // The capture item starts the capture program (and minimises the paint program).
+    qdtest::SendCommand(Frame()->m_hWnd, 32958);
+    HWND capture = nullptr;
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return (capture = FindWindowA(nullptr, "QN Rovuvaze v.1.0")) != nullptr; }, 20000));
+    EXPECT_TRUE(IsIconic(Frame()->m_hWnd));
+    if (capture) {
+        PostMessageA(capture, WM_COMMAND, IDCANCEL, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(capture); }, 20000));
+    }
+    SendMessageA(Frame()->m_hWnd, WM_SYSCOMMAND, SC_RESTORE, 0);
 }
 
 }  // namespace

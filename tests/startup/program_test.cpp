@@ -96,31 +96,77 @@ TEST_F(Dravel, SavedWindowPlacementRulesAtStart)
 {
     struct Case {
         const char* x;
+        const char* y;
         const char* size;
         bool zoomed;
-    } cases[] = {{"40", "640", false}, {"5000", "640", true}};
+        int left, top;   // where a window that is not maximized opens, and is saved
+    } cases[] = {
+        {"40", "30", "640", false, 40, 30},
+        {"5000", "30", "640", true, 0, 0},
+        {"-5000", "30", "640", false, 0, 30},      // nothing of it on the screen: moved onto it
+        {"40", "-5000", "640", false, 40, 0},
+        {"40", "30", "-640", true, 0, 0},          // a negative size is no saved size
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.x) + "," + c.y + " width " + c.size);
         Write("MAINWNDPOS", "MAXIMIZED", "0");
         Write("MAINWNDPOS", "XPOS", c.x);
-        Write("MAINWNDPOS", "YPOS", "30");
+        Write("MAINWNDPOS", "YPOS", c.y);
         Write("MAINWNDPOS", "XSIZE", c.size);
         Write("MAINWNDPOS", "YSIZE", "480");
         qdtest::Process p;
         HWND main = Start(p);
         ASSERT_NE(nullptr, main);
         qdtest::PumpFor(500);
-        EXPECT_EQ(c.zoomed, IsZoomed(main) != FALSE) << c.x;
+        EXPECT_EQ(c.zoomed, IsZoomed(main) != FALSE);
         if (!c.zoomed) {
             RECT r;
             GetWindowRect(main, &r);
-            EXPECT_EQ(40, r.left);
+            EXPECT_EQ(c.left, r.left);
+            EXPECT_EQ(c.top, r.top);
             EXPECT_EQ(640, r.right - r.left);
         }
         EXPECT_EQ(0, Close(p, main));
         if (!c.zoomed) {
             EXPECT_EQ(0, startup::IniInt(ini_, "MAINWNDPOS", "MAXIMIZED"));
+            EXPECT_EQ(c.left, startup::IniInt(ini_, "MAINWNDPOS", "XPOS"));
+            EXPECT_EQ(c.top, startup::IniInt(ini_, "MAINWNDPOS", "YPOS"));
         }
     }
+}
+
+// Damaged values are clamped when read: the program works with valid ones and writes
+// those back.
+TEST_F(Dravel, HostileSettingsAreReadBackClamped)
+{
+    struct Value {
+        const char* section;
+        const char* key;
+        const char* written;
+        int readBack;
+    } values[] = {
+        {"COLORS", "RPAINT", "-1", 0},
+        {"COLORS", "GPAINT", "2147483648", 255},
+        {"COLORS", "BPAINT", "-2147483648", 0},
+        {"COLORS", "RPAPER", "abc", 0},
+        {"COLORS", "GPAPER", "999999999999", 255},
+        {"COLORS", "BPAPER", "300", 255},
+        {"INTERFACE", "INTERFACE", "7", 2},
+        {"INTERFACE", "BUTTONS", "5", 1},
+        {"INTERFACE", "FLATBUTTONS", "-3", 1},
+        {"RULER", "SHOW", "9", 1},
+        {"RULER", "UNIT", "-4", 0},
+        {"MAINWNDPOS", "MAXIMIZED", "12", 1},
+    };
+    for (const Value& v : values)
+        Write(v.section, v.key, v.written);
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    qdtest::PumpFor(500);
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_EQ(0, Close(first_, main));
+    for (const Value& v : values)
+        EXPECT_EQ(v.readBack, startup::IniInt(ini_, v.section, v.key)) << v.section << "/" << v.key << " " << v.written;
 }
 
 TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)

@@ -39,7 +39,7 @@ CZenborApp::~CZenborApp()
 
 void CZenborApp::ReadStartSettings()
 {
-    m_bMaximized = GetProfileInt("MAINWNDPOS", "MAXIMIZED", 1);
+    m_bMaximized = ValidFlag(int(GetProfileInt("MAINWNDPOS", "MAXIMIZED", 1)));
     m_rcMainWnd[0] = int(GetProfileInt("MAINWNDPOS", "XPOS", 0));
     m_rcMainWnd[1] = int(GetProfileInt("MAINWNDPOS", "YPOS", 0));
     m_rcMainWnd[2] = int(GetProfileInt("MAINWNDPOS", "XSIZE", 0));
@@ -52,7 +52,13 @@ void CZenborApp::ReadStartSettings()
     }
     m_bMaximized = StartMaximized(m_bMaximized, m_rcMainWnd[0], m_rcMainWnd[1], m_rcMainWnd[2], m_rcMainWnd[3],
                                   screenW, screenH);
-    m_bShowRulers = GetProfileInt("RULER", "SHOW", 0);
+    if (!m_bMaximized) {
+        const int left = ::GetSystemMetrics(SM_XVIRTUALSCREEN), top = ::GetSystemMetrics(SM_YVIRTUALSCREEN);
+        const RECT screen = {left, top, left + ::GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                             top + ::GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+        PlaceOnScreen(&m_rcMainWnd[0], &m_rcMainWnd[1], m_rcMainWnd[2], m_rcMainWnd[3], screen);
+    }
+    m_bShowRulers = ValidFlag(int(GetProfileInt("RULER", "SHOW", 0)));
     m_nRulerUnit = ValidRulerUnit(int(GetProfileInt("RULER", "UNIT", 0)));
 }
 
@@ -94,7 +100,7 @@ BOOL CZenborApp::InitInstance()
 
     ReadStartSettings();
     LoadStdProfileSettings(4);
-    m_bLargeButtons = GetProfileInt("INTERFACE", "BUTTONS", 1);
+    m_bLargeButtons = ValidFlag(int(GetProfileInt("INTERFACE", "BUTTONS", 1)));
 
     m_pDocTemplate = new CMultiDocTemplate(IDR_ZENBORTYPE, RUNTIME_CLASS(CZenborDoc), RUNTIME_CLASS(CChildFrame),
                                            RUNTIME_CLASS(CZenborView));
@@ -106,7 +112,7 @@ BOOL CZenborApp::InitInstance()
     RegisterColorSwatchClass();
     RegisterPaletteThumbClass();
 
-    m_nInterfaceLevel = int(GetProfileInt("INTERFACE", "INTERFACE", -1));
+    m_nInterfaceLevel = ValidInterfaceLevel(int(GetProfileInt("INTERFACE", "INTERFACE", -1)));
     RegisterAppServices();
 
     auto* frame = new CMainFrame;

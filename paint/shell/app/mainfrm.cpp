@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app.h"
+#include "app_rules.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "lumbro.h"
@@ -158,7 +159,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     if (CMDIFrameWnd::OnCreate(cs) == -1)
         return -1;
     CZenborApp* app = TheApp();
-    m_bFlatButtons = AfxGetApp()->GetProfileInt("INTERFACE", "FLATBUTTONS", 0);
+    m_bFlatButtons = ValidFlag(int(AfxGetApp()->GetProfileInt("INTERFACE", "FLATBUTTONS", 0)));
     const BOOL large = app ? app->m_bLargeButtons : TRUE;
     const DWORD flat = m_bFlatButtons ? TBSTYLE_FLAT : 0;
 
@@ -197,12 +198,15 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
 
     if (app) {
         CWinApp* fw = AfxGetApp();
-        app->m_nPaintR = int(fw->GetProfileInt("COLORS", "RPAINT", 0));
-        app->m_nPaintG = int(fw->GetProfileInt("COLORS", "GPAINT", 0));
-        app->m_nPaintB = int(fw->GetProfileInt("COLORS", "BPAINT", 0));
-        app->m_nPaperR = int(fw->GetProfileInt("COLORS", "RPAPER", 255));
-        app->m_nPaperG = int(fw->GetProfileInt("COLORS", "GPAPER", 255));
-        app->m_nPaperB = int(fw->GetProfileInt("COLORS", "BPAPER", 255));
+        auto channel = [fw](const char* key, int def) {
+            return ValidColourChannel(int(fw->GetProfileInt("COLORS", key, def)));
+        };
+        app->m_nPaintR = channel("RPAINT", 0);
+        app->m_nPaintG = channel("GPAINT", 0);
+        app->m_nPaintB = channel("BPAINT", 0);
+        app->m_nPaperR = channel("RPAPER", 255);
+        app->m_nPaperG = channel("GPAPER", 255);
+        app->m_nPaperB = channel("BPAPER", 255);
         m_wndColorBar.SendDlgItemMessage(IDC_PAINT_SWATCH, WM_USER, 0,
                                          LPARAM(RGB(app->m_nPaintR, app->m_nPaintG, app->m_nPaintB)));
         m_wndColorBar.SendDlgItemMessage(IDC_PAPER_SWATCH, WM_USER, 0,

@@ -1,6 +1,7 @@
 // Building the document's cached selection mask.
 #include "mask_cache.h"
 
+#include <climits>
 #include <cstring>
 
 #include "image_helpers.h"
@@ -12,7 +13,9 @@ int SelectionMaskEdge(int degree, bool inverted)
         return 0;
     if (inverted || degree == 5)
         return degree;
-    return 2 * degree + 1;
+    // Whatever the settings file held: the doubled degree must not overflow.
+    const long long edge = 2LL * degree + 1;
+    return edge < INT_MAX ? int(edge) : INT_MAX;
 }
 
 WA* BuildSelectionMask(LPFRG selection, int width, int height, int edge)

@@ -8,14 +8,44 @@
 
 bool StartMaximized(bool maximized, int x, int y, int width, int height, int screenWidth, int screenHeight)
 {
-    if (width == 0 || height == 0)
+    if (width <= 0 || height <= 0)
         return true;
     if (x >= screenWidth || y >= screenHeight)
         return true;
     return maximized;
 }
 
+namespace {
+// One axis: a window [from, from + length) that misses [lo, hi) entirely starts at the
+// nearest place inside it (at lo when it is longer than the screen).
+long long OntoAxis(long long from, long long length, long long lo, long long hi)
+{
+    if (from + length > lo && from < hi)
+        return from;
+    const long long last = hi - length > lo ? hi - length : lo;
+    return from < lo ? lo : last;
+}
+}  // namespace
+
+void PlaceOnScreen(int* x, int* y, int width, int height, long left, long top, long right, long bottom)
+{
+    // 64-bit sums: saved values can be anything an int holds.
+    const long long w = width > 0 ? width : 0, h = height > 0 ? height : 0;
+    const bool seenX = *x + w > left && *x < right;
+    const bool seenY = *y + h > top && *y < bottom;
+    if (seenX && seenY)
+        return;
+    *x = int(OntoAxis(*x, w, left, right));
+    *y = int(OntoAxis(*y, h, top, bottom));
+}
+
 int ValidRulerUnit(int unit) { return unit >= 0 && unit <= 3 ? unit : 0; }
+
+int ValidColourChannel(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
+
+int ValidInterfaceLevel(int level) { return level < -1 ? -1 : level > 2 ? 2 : level; }
+
+int ValidFlag(int value) { return value != 0 ? 1 : 0; }
 
 std::string PluginFolder(const std::string& programFolder, const std::string& setting)
 {

@@ -7,6 +7,7 @@
 #include "fwstring.h"
 
 #include <ctime>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -138,7 +139,13 @@ public:
     void WriteObject(const CObject* obj);
     // The next object, created from its class record; `requested` (may be null) is the
     // class it must derive from. Unknown classes, bad indexes and schema mismatches throw.
+    // A back-reference gives an object read earlier once more: it stays with whoever took
+    // it first, and the caller must not free it a second time.
     CObject* ReadObject(const CRuntimeClass* requested);
+    // The next object, which must be stored here for the first time (a back-reference
+    // throws badIndex). The caller owns it, and no later read of this archive hands it out
+    // again: a back-reference to it throws badIndex as well.
+    std::unique_ptr<CObject> ReadNewObject(const CRuntimeClass* requested);
     void WriteCount(DWORD_PTR count);
     DWORD_PTR ReadCount();
     void WriteString(const char* s);
@@ -177,6 +184,7 @@ public:
 private:
     void FillBuffer(UINT needed);
     [[noreturn]] void Fail(int cause);
+    CObject* ReadObjectTagged(const CRuntimeClass* requested, bool newOnly);
 
     CFile* file_;
     UINT mode_;
@@ -188,7 +196,10 @@ private:
     // Index sequence shared by classes and objects; 0 stands for null.
     std::unordered_map<const void*, DWORD> stored_;   // class records and objects
     DWORD nextIndex_ = 1;
+    // An index read so far: a class record, an object that may be referred to again, or an
+    // object that cannot be (handed to an owner, or dropped when it failed to load).
     struct Loaded {
+        enum Kind { classRecord, object, closed } kind;
         const CRuntimeClass* cls;
         CObject* obj;
     };

@@ -246,11 +246,21 @@ void CArchive::WriteObject(const CObject* obj)
 
 CObject* CArchive::ReadObject(const CRuntimeClass* requested)
 {
+    return ReadObjectTagged(requested, false);
+}
+
+std::unique_ptr<CObject> CArchive::ReadNewObject(const CRuntimeClass* requested)
+{
+    return std::unique_ptr<CObject>(ReadObjectTagged(requested, true));
+}
+
+CObject* CArchive::ReadObjectTagged(const CRuntimeClass* requested, bool newOnly)
+{
     if (!IsLoading())
         Fail(CArchiveException::writeOnly);
     // loaded_[0] stands for the null index so that positions equal archive indexes.
     if (loaded_.empty())
-        loaded_.push_back({nullptr, nullptr});
+        loaded_.push_back({Loaded::closed, nullptr, nullptr});
 
     WORD tag;
     *this >> tag;
@@ -287,14 +297,15 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
         if (cls->m_wSchema != wSchema)
             Fail(CArchiveException::badSchema);
         schema = wSchema;
-        loaded_.push_back({cls, nullptr});
+        loaded_.push_back({Loaded::classRecord, cls, nullptr});
     } else if (isClass) {
-        if (index == 0 || index >= loaded_.size() || !loaded_[index].cls || loaded_[index].obj)
+        if (index == 0 || index >= loaded_.size() || loaded_[index].kind != Loaded::classRecord)
             Fail(CArchiveException::badIndex);
         cls = loaded_[index].cls;
         schema = cls->m_wSchema;
     } else {
-        if (index == 0 || index >= loaded_.size() || !loaded_[index].obj)
+        // A reference to an object read earlier.
+        if (newOnly || index == 0 || index >= loaded_.size() || loaded_[index].kind != Loaded::object)
             Fail(CArchiveException::badIndex);
         CObject* obj = loaded_[index].obj;
         if (requested && !obj->IsKindOf(requested))
@@ -307,15 +318,17 @@ CObject* CArchive::ReadObject(const CRuntimeClass* requested)
     CObject* obj = cls->CreateObject();
     if (!obj)
         AfxThrowMemoryException();
-    loaded_.push_back({cls, obj});
+    loaded_.push_back({Loaded::object, cls, obj});
     size_t slot = loaded_.size() - 1;
     schema_ = schema;
     try {
         obj->Serialize(*this);
     } catch (...) {
-        loaded_[slot].obj = nullptr;
+        loaded_[slot] = {Loaded::closed, nullptr, nullptr};
         delete obj;
         throw;
     }
+    if (newOnly)
+        loaded_[slot] = {Loaded::closed, nullptr, nullptr};
     return obj;
 }
