@@ -15,3 +15,4 @@ void BenchImages();
 void BenchToollibs();
 void BenchPainting();
 void BenchDocument();
+void BenchFilters();

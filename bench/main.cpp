@@ -22,6 +22,7 @@ static const BenchEntry kCases[] = {
     {"toollibs", BenchToollibs},
     {"painting", BenchPainting},
     {"document", BenchDocument},
+    {"filters", BenchFilters},
 };
 
 int main(int argc, char** argv)

@@ -19,7 +19,10 @@ else()
   set(QD_GCC_RUNTIME_DLLS libgcc_s_seh-1.dll libstdc++-6.dll libwinpthread-1.dll)
 endif()
 
-# Ship the runtime DLLs beside the programs.
+# Ship the runtime DLLs beside the programs, stripped (the distribution's copies are mostly
+# debug sections).
+find_program(QD_STRIP ${MINGW_TRIPLE}-strip REQUIRED)
+set(QD_RUNTIME_FILES)
 foreach(dll ${QD_GCC_RUNTIME_DLLS})
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -30,8 +33,52 @@ foreach(dll ${QD_GCC_RUNTIME_DLLS})
   if(NOT EXISTS "${path}")
     message(FATAL_ERROR "GCC runtime ${dll} not found")
   endif()
-  file(COPY ${path} DESTINATION ${QD_BIN_DIR})
+  if(NOT EXISTS ${QD_BIN_DIR}/${dll} OR "${path}" IS_NEWER_THAN ${QD_BIN_DIR}/${dll})
+    file(MAKE_DIRECTORY ${QD_BIN_DIR})
+    execute_process(COMMAND ${QD_STRIP} --strip-unneeded -o ${QD_BIN_DIR}/${dll} ${path}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "could not strip ${path}")
+    endif()
+  endif()
+  list(APPEND QD_RUNTIME_FILES ${QD_BIN_DIR}/${dll})
 endforeach()
+
+# What ships: every program and library of the suite except those defined under tests/
+# and bench/ or marked TEST_ONLY (stand-ins of the test machine). They are linked stripped,
+# and the product target gathers them with the runtime DLLs into <build>/product.
+set(QD_PRODUCT_DIR ${CMAKE_BINARY_DIR}/product)
+function(_qd_product target test_only)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/tests/" in_tests)
+  string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/bench/" in_bench)
+  if(test_only OR in_tests EQUAL 0 OR in_bench EQUAL 0)
+    return()
+  endif()
+  target_link_options(${target} PRIVATE -s)
+  set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_TARGETS ${target})
+endfunction()
+
+# qd_ship_files(<file>...): data files that ship beside the programs.
+function(qd_ship_files)
+  foreach(f ${ARGN})
+    get_filename_component(f ${f} ABSOLUTE)
+    set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_FILES ${f})
+  endforeach()
+endfunction()
+
+# The product folder: called once, after every folder has been added.
+function(qd_product_folder)
+  get_property(targets GLOBAL PROPERTY QD_PRODUCT_TARGETS)
+  get_property(files GLOBAL PROPERTY QD_PRODUCT_FILES)
+  set(sources)
+  foreach(t ${targets})
+    list(APPEND sources $<TARGET_FILE:${t}>)
+  endforeach()
+  add_custom_target(product ALL
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/gather-product.sh ${QD_PRODUCT_DIR} ${sources} ${QD_RUNTIME_FILES} ${files}
+    DEPENDS ${targets} ${files}
+    COMMENT "Gathering the product folder" VERBATIM)
+endfunction()
 
 add_compile_definitions(WINVER=0x0601 _WIN32_WINNT=0x0601 _CRT_SECURE_NO_WARNINGS)
 set(QD_WARNINGS -Wall -Wno-unknown-pragmas -Wno-missing-braces)
@@ -42,14 +89,14 @@ function(_qd_common target)
 endfunction()
 
 # qd_library(<target> OUTPUT_NAME <name> [DEF <file> | STDCALL_DEF <file>] [SUFFIX <.ext>]
-#            [STATIC_RUNTIME] SOURCES ... [LIBS ...])
+#            [STATIC_RUNTIME] [TEST_ONLY] SOURCES ... [LIBS ...])
 # A shared library of the suite, named as shipped; the .def file pins exports and ordinals.
 # STDCALL_DEF: a .def whose WINAPI exports carry their argument sizes (Name@8). The DLL
 # exports the plain names; on i686 importers compiled against the stdcall declarations
 # link by the decorated ones, so dlltool writes the import library from the .def. Other
 # targets get the .def with the sizes taken off.
 function(qd_library target)
-  cmake_parse_arguments(A "STATIC_RUNTIME" "OUTPUT_NAME;DEF;STDCALL_DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "STATIC_RUNTIME;TEST_ONLY" "OUTPUT_NAME;DEF;STDCALL_DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
   if(A_STDCALL_DEF)
     get_filename_component(def_in ${A_STDCALL_DEF} ABSOLUTE)
     file(READ ${def_in} def_text)
@@ -69,10 +116,16 @@ function(qd_library target)
   endif()
   if(A_STATIC_RUNTIME)
     target_link_options(${target} PRIVATE -static)
+    if(QD_ARCH STREQUAL "i686")
+      # The unwind tables are found by their section name, kept to 8 characters.
+      target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/static-runtime-frames.c)
+      target_link_options(${target} PRIVATE -Wl,--disable-long-section-names)
+    endif()
   endif()
   if(A_LIBS)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
   endif()
+  _qd_product(${target} "${A_TEST_ONLY}")
   if(A_STDCALL_DEF AND QD_ARCH STREQUAL "i686")
     target_link_options(${target} PRIVATE -Wl,--kill-at)
     set(dll_name ${A_OUTPUT_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
@@ -86,9 +139,17 @@ function(qd_library target)
   endif()
 endfunction()
 
-# qd_program(<target> OUTPUT_NAME <name> [WIN32] SOURCES ... [LIBS ...])
+# Every program of the 32-bit build may use the whole 4 GB address space a 64-bit system
+# gives it (images of a gigabyte and their undo copies).
+function(_qd_large_address_aware target)
+  if(QD_ARCH STREQUAL "i686")
+    target_link_options(${target} PRIVATE -Wl,--large-address-aware)
+  endif()
+endfunction()
+
+# qd_program(<target> OUTPUT_NAME <name> [WIN32] [TEST_ONLY] SOURCES ... [LIBS ...])
 function(qd_program target)
-  cmake_parse_arguments(A "WIN32" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "WIN32;TEST_ONLY" "OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
   if(A_WIN32)
     add_executable(${target} WIN32 ${A_SOURCES})
   else()
@@ -99,10 +160,65 @@ function(qd_program target)
   if(A_LIBS)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
   endif()
+  _qd_large_address_aware(${target})
+  _qd_product(${target} "${A_TEST_ONLY}")
+endfunction()
+
+# Cases that cannot run where the 32-bit build runs on an emulated processor (see
+# tests/emulated-i686.skip): a GoogleTest filter leaving them out, "" elsewhere.
+function(_qd_emulator_filter name out)
+  set(${out} "" PARENT_SCOPE)
+  if(NOT QD_EMULATED)
+    return()
+  endif()
+  file(STRINGS ${CMAKE_SOURCE_DIR}/tests/emulated-i686.skip lines REGEX "^${name} ")
+  set(patterns)
+  foreach(line ${lines})
+    string(REGEX REPLACE "^[^ ]+ +([^ ]+).*" "\\1" pattern "${line}")
+    list(APPEND patterns ${pattern})
+  endforeach()
+  if(patterns)
+    list(JOIN patterns ":" joined)
+    set(${out} "GTEST_FILTER=-${joined};" PARENT_SCOPE)
+    message(STATUS "${name}: left out on the emulated processor: ${joined}")
+  endif()
+endfunction()
+
+function(_qd_test_timeout var)
+  set(f ${QD_TIMEOUT_FACTOR})
+  if(f GREATER 3)
+    set(f 3)
+  endif()
+  math(EXPR t "${${var}} * ${f}")
+  set(${var} ${t} PARENT_SCOPE)
+endfunction()
+
+# Tests are named <name>.<arch> (foundation_tests.i686), so that a failure says which
+# build failed; qd_test_properties sets properties by the plain name (DEPENDS too).
+function(qd_test_properties name)
+  cmake_parse_arguments(A "" "" "PROPERTIES" ${ARGN})
+  set(props)
+  set(key "")
+  foreach(item ${A_PROPERTIES})
+    if(key STREQUAL "")
+      set(key ${item})
+      continue()
+    endif()
+    if(key STREQUAL "DEPENDS")
+      set(deps)
+      foreach(d ${item})
+        list(APPEND deps ${d}.${QD_ARCH})
+      endforeach()
+      set(item "${deps}")
+    endif()
+    list(APPEND props ${key} "${item}")
+    set(key "")
+  endforeach()
+  set_tests_properties(${name}.${QD_ARCH} PROPERTIES ${props})
 endfunction()
 
 # qd_test(<name> SOURCES ... [LIBS ...] [DESKTOP] [TIMEOUT s] [ENV ...] [ARGS ...])
-# One GoogleTest executable run under wine64 as one CTest test. Every such test takes the
+# One GoogleTest executable run under Wine as one CTest test. Every such test takes the
 # desktop lock: under one X display the windows of test programs running side by side take
 # focus and activation from each other, so window tests run one at a time (all of them
 # together take about a minute). DESKTOP is still accepted for tests that say they need it.
@@ -113,28 +229,38 @@ function(qd_test name)
   cmake_parse_arguments(A "DESKTOP;NO_GTEST" "TIMEOUT" "SOURCES;LIBS;ENV;ARGS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   _qd_common(${name})
+  _qd_large_address_aware(${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
   if(A_NO_GTEST)
     target_link_libraries(${name} PRIVATE qdtest ${A_LIBS})
   else()
     target_link_libraries(${name} PRIVATE qdtest GTest::gmock_main ${A_LIBS})
   endif()
-  add_test(NAME ${name} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${QD_BIN_DIR})
+  add_test(NAME ${name}.${QD_ARCH} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${QD_BIN_DIR})
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
-                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};${A_ENV}")
-  set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
+  # Under an emulated 32-bit processor everything takes longer (a hung test still ends
+  # well inside CI's time).
+  _qd_test_timeout(A_TIMEOUT)
+  _qd_emulator_filter(${name} filter)
+  set_tests_properties(${name}.${QD_ARCH} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT ${A_TIMEOUT}
+                       RESOURCE_LOCK desktop
+                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_TIMEOUT_FACTOR=${QD_TIMEOUT_FACTOR};${filter}${A_ENV}")
 endfunction()
 
 # qd_script_test(<name> COMMAND ...): a check run on the Linux side (objdump, ImageMagick).
+# The environment names the loader (QD_WINE), the build (QD_ARCH) and its output folder.
 function(qd_script_test name)
   if(NOT QD_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(A "" "" "COMMAND;ENV" ${ARGN})
-  add_test(NAME ${name} COMMAND ${A_COMMAND} WORKING_DIRECTORY ${QD_BIN_DIR})
-  set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine
-                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_BIN_DIR=${QD_BIN_DIR};${A_ENV}")
+  cmake_parse_arguments(A "" "TIMEOUT" "COMMAND;ENV" ${ARGN})
+  add_test(NAME ${name}.${QD_ARCH} COMMAND ${A_COMMAND} WORKING_DIRECTORY ${QD_BIN_DIR})
+  set_tests_properties(${name}.${QD_ARCH} PROPERTIES FIXTURES_REQUIRED wine
+                       ENVIRONMENT "${QD_WINE_ENV};QD_SOURCE_DIR=${CMAKE_SOURCE_DIR};QD_BIN_DIR=${QD_BIN_DIR};MINGW_TRIPLE=${MINGW_TRIPLE};QD_TIMEOUT_FACTOR=${QD_TIMEOUT_FACTOR};${A_ENV}")
+  if(A_TIMEOUT)
+    _qd_test_timeout(A_TIMEOUT)
+    set_tests_properties(${name}.${QD_ARCH} PROPERTIES TIMEOUT ${A_TIMEOUT})
+  endif()
 endfunction()

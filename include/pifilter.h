@@ -87,7 +87,17 @@ struct PIRect32 {
     int32_t top, left, bottom, right;
 };
 
-// The pixel map a module hands to the display procedure.
+// A mask laid over a pixel map (version 1 maps): one byte per pixel.
+struct PIPixelMask {
+    PIPixelMask* next;
+    void* maskData;
+    int32_t rowBytes;
+    int32_t colBytes;
+    int32_t maskDescription;   // 0: a simple mask
+};
+
+// The pixel map a module hands to the display procedure. Version 0 ends at baseAddr;
+// version 1 adds the colour matrix, the masks and their phase.
 struct PIModulePixelMap {
     int32_t version;
     PIRect32 bounds;
@@ -96,6 +106,10 @@ struct PIModulePixelMap {
     int32_t colBytes;
     int32_t planeBytes;
     void* baseAddr;
+    void* mat;
+    PIPixelMask* masks;
+    int32_t maskPhaseRow;
+    int32_t maskPhaseCol;
 };
 
 // The host's platform record: the owner window.
@@ -236,13 +250,17 @@ struct FilterRecord {
     PIGetPropertyProc getPropertyObsolete;  // 232
     uint8_t reserved236;                // 236
     uint8_t supportsPadding;            // 237
-    int16_t reserved238[3];             // 238
+    int16_t inputPadding;               // 238
+    int16_t outputPadding;              // 240
+    int16_t maskPadding;                // 242
     uint8_t samplingSupport;            // 244
     uint8_t reserved245;                // 245
     PIFixed inputRate;                  // 248
     PIFixed maskRate;                   // 252
     PIColorServicesProc colorServices;  // 256
-    int16_t reserved260[19];            // 260
+    int16_t inLayerPlanes;              // 260
+    int16_t inTransparencyMask;         // 262
+    int16_t reserved264[17];            // 264
     int32_t reserved300[4];             // 300
     PIImageServicesProcs* imageServicesProcs;  // 316
     PIPropertyProcs* propertyProcs;     // 320
@@ -275,11 +293,16 @@ PI_AT(resourceProcs, 196); PI_AT(processEvent, 200); PI_AT(displayPixels, 204);
 PI_AT(handleProcs, 208); PI_AT(supportsDummyChannels, 212); PI_AT(supportsAlternateLayouts, 213);
 PI_AT(filterCase, 216); PI_AT(advanceState, 224); PI_AT(supportsAbsolute, 228);
 PI_AT(getPropertyObsolete, 232); PI_AT(supportsPadding, 237); PI_AT(samplingSupport, 244);
+PI_AT(inputPadding, 238); PI_AT(outputPadding, 240); PI_AT(maskPadding, 242);
 PI_AT(inputRate, 248); PI_AT(maskRate, 252); PI_AT(colorServices, 256);
+PI_AT(inLayerPlanes, 260); PI_AT(inTransparencyMask, 262);
 PI_AT(imageServicesProcs, 316); PI_AT(propertyProcs, 320);
 #undef PI_AT
 static_assert(sizeof(FilterRecord) == 448, "filter record size");
 static_assert(sizeof(PIHandleBlock) == 8, "host handle block");
+static_assert(offsetof(PIModulePixelMap, baseAddr) == 36 && offsetof(PIModulePixelMap, masks) == 44 &&
+                  sizeof(PIModulePixelMap) == 56 && sizeof(PIPixelMask) == 20,
+              "pixel map");
 static_assert(offsetof(PIColorServicesInfo, selector) == 4 && offsetof(PIColorServicesInfo, resultSpace) == 8 &&
                   offsetof(PIColorServicesInfo, colorComponents) == 20 &&
                   offsetof(PIColorServicesInfo, selectorParameter) == 32,

@@ -106,6 +106,31 @@ std::vector<ModuleFile> ModuleFiles(const std::string& folder)
     return files;
 }
 
+// The processor a module file is built for (the machine field of its file header); 0 when
+// the file is no module that can be read.
+WORD ModuleMachine(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    WORD machine = 0;
+    IMAGE_DOS_HEADER dos{};
+    DWORD got = 0;
+    if (ReadFile(file, &dos, sizeof dos, &got, nullptr) && got == sizeof dos && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+        dos.e_lfanew > 0 && SetFilePointer(file, dos.e_lfanew, nullptr, FILE_BEGIN) != INVALID_SET_FILE_POINTER) {
+        struct {
+            DWORD signature;
+            IMAGE_FILE_HEADER header;
+        } nt{};
+        if (ReadFile(file, &nt, sizeof nt, &got, nullptr) && got == sizeof nt && nt.signature == IMAGE_NT_SIGNATURE)
+            machine = nt.header.Machine;
+    }
+    CloseHandle(file);
+    return machine;
+}
+
+constexpr WORD kHostMachine = sizeof(void*) == 8 ? IMAGE_FILE_MACHINE_AMD64 : IMAGE_FILE_MACHINE_I386;
+
 struct Resource {
     const uint8_t* data = nullptr;
     size_t size = 0;
@@ -122,7 +147,8 @@ Resource FindRes(HMODULE module, int id, const char* type)
     return r;
 }
 
-// A failure to keep an id ends the enumeration.
+// Called by the system: no exception may leave it (the 32-bit unwinder cannot pass the
+// system's frames). A list that cannot grow ends the enumeration with the ids found so far.
 BOOL CALLBACK OnPiplName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param)
 {
     return win::Guard(BOOL(FALSE), [&] {
@@ -754,6 +780,13 @@ std::set<std::string> CPIRegistry::SuspectModules(const std::set<std::string>& f
 
 bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
 {
+    // A module built for the other processor width cannot run in this host: it gets no
+    // records, so no menu item that could only fail.
+    const WORD machine = ModuleMachine(path);
+    if (machine != 0 && machine != kHostMachine) {
+        m_errors.push_back(path + ": built for another processor");
+        return true;
+    }
     // Mapped without running the module's code.
     win::Module module = pi::OpenModule(path.c_str(), pi::ModuleUse::Resources);
     if (!module.get())

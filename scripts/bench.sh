@@ -1,9 +1,24 @@
 #!/usr/bin/env bash
-# Runs the benchmark program under Wine (x86_64 build); arguments select cases by name.
+# Runs the benchmark program under Wine: the i686 build (the product's figures) by default,
+# the x86_64 build with --x86_64; other arguments select cases by name.
+#   scripts/bench.sh [--x86_64] [case ...]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 builds=${QD_BUILD_DIR:-$here/build}
-"$here/scripts/build.sh" x86_64 >/dev/null
-export WINEPREFIX="$builds/x86_64/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-cd "$builds/x86_64/bin"
-/usr/lib/wine/wine64 qdbench.exe "$@"
+arch=i686
+if [ "${1:-}" = --x86_64 ] || [ "${1:-}" = --i686 ]; then
+  arch=${1#--}
+  shift
+fi
+QD_TARGET=qdbench "$here/scripts/build.sh" "$arch" >/dev/null
+QD_TARGET=wineprefix "$here/scripts/build.sh" "$arch" >/dev/null
+if [ "$arch" = i686 ]; then
+  wine=/usr/lib/wine/wine
+  export WINEARCH=win32
+else
+  wine=/usr/lib/wine/wine64
+  export WINEARCH=win64
+fi
+export WINEPREFIX="$builds/$arch/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" QEMU_CPU=max
+cd "$builds/$arch/bin"
+"$wine" qdbench.exe "$@"

@@ -3,6 +3,7 @@
 #   QD_BUILD_DIR  parent folder of the build trees (default: <clone>/build)
 #   QD_ONLY       build only these folders, separated by ';' (default: all)
 #   QD_JOBS       parallel compile jobs (default: the number of processors)
+#   QD_TARGET     build only this target (for example: product)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cache=${QD_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/qdsuite}
@@ -13,13 +14,9 @@ deps_pattern=$(cat "$cache/current-deps" 2>/dev/null) || { echo "run scripts/set
 jobs=${QD_JOBS:-$(nproc)}
 
 for arch in "${archs[@]}"; do
-  extra=()
-  if [ "$arch" = x86_64 ] && [ -d "$builds/i686/bin" ]; then
-    extra+=(-DQD_I686_BIN="$builds/i686/bin")
-  fi
   cmake -S "$here" -B "$builds/$arch" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release \
-    -DDEPS_PREFIX="${deps_pattern//%ARCH%/$arch}" -DQD_ONLY="${QD_ONLY:-}" "${extra[@]}" >/dev/null
-  cmake --build "$builds/$arch" -j "$jobs"
+    -DDEPS_PREFIX="${deps_pattern//%ARCH%/$arch}" -DQD_ONLY="${QD_ONLY:-}" >/dev/null
+  cmake --build "$builds/$arch" -j "$jobs" ${QD_TARGET:+--target "$QD_TARGET"}
 done

@@ -1,6 +1,7 @@
 // The pixel-changing tool base and the view/image coordinate conversions.
 #include "tool_my.h"
 
+#include "dravel_res.h"
 #include "image_helpers.h"
 #include "tool_services.h"
 #include "win/image_ref.h"
@@ -47,9 +48,11 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     if (!m_bReuseUndo) {
         WA* copy = NewImageCopy(m_pImage);
         if (!copy) {
-            // Out of memory: no snapshot, so no painting that could not be undone.
+            // Out of memory: no snapshot, so no painting that could not be undone; the
+            // user is told why the stroke leaves the image as it was.
             m_bTracking = 0;
             ::ReleaseCapture();
+            CMsgBox(IDS_NO_MEMORY, 1);
             return;
         }
         services->PushUndo(view, copy);

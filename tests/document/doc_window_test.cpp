@@ -421,7 +421,7 @@ TEST_F(DocumentWindow, CorrectWindowSizeShowsTheWholeZoomedImage)
 LRESULT CALLBACK RecordingControl(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
 {
     if (msg == WM_USER)
-        SetWindowLongPtrA(wnd, GWLP_USERDATA, LONG_PTR(lp) | (LONG_PTR(1) << 40));
+        SetWindowLongPtrA(wnd, GWLP_USERDATA, LONG_PTR(lp) | (LONG_PTR(1) << 30));
     if (msg == WM_USER + 101 && wp)
         SetWindowLongPtrA(wnd, GWLP_USERDATA, LONG_PTR(reinterpret_cast<WA*>(wp)->m_nKind));
     return DefWindowProcA(wnd, msg, wp, lp);

@@ -242,23 +242,26 @@ protected:
 // ---- the splash window ----
 
 // Top-level visible windows of a process other than `except`.
+struct WindowSearch {
+    DWORD pid;
+    HWND except;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK OnTopLevelWindow(HWND w, LPARAM lp)
+{
+    auto* f = reinterpret_cast<WindowSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    if (owner == f->pid && w != f->except && IsWindowVisible(w))
+        f->found.push_back(w);
+    return TRUE;
+}
+
 std::vector<HWND> VisibleWindowsOf(DWORD pid, HWND except)
 {
-    struct Find {
-        DWORD pid;
-        HWND except;
-        std::vector<HWND> found;
-    } find{pid, except, {}};
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto* f = reinterpret_cast<Find*>(lp);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(w, &owner);
-            if (owner == f->pid && w != f->except && IsWindowVisible(w))
-                f->found.push_back(w);
-            return TRUE;
-        },
-        LPARAM(&find));
+    WindowSearch find{pid, except, {}};
+    EnumWindows(OnTopLevelWindow, LPARAM(&find));
     return find.found;
 }
 
@@ -293,29 +296,26 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
     // the display hands the main window the focus, and takes that order over for its own
     // windows (with no message to either window); on a desktop with a window manager the
     // owned splash stays above its owner. Raised from here, the splash must show the picture.
-    // The focus reaches the main window in its own time and a busy machine repaints late: the
-    // splash is raised and the screen read again until it shows the picture or time is up.
+    // (On a slow or busy processor the program paints later: the splash is raised and the
+    // screen read until it shows the picture or the time is up.)
     qdtest::PumpFor(500);
-    qdtest::Pixels shown;
-    size_t differing = 0;
-    qdtest::PumpUntil(
-        [&] {
-            SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-            qdtest::PumpFor(300);
-            HDC screen = GetDC(nullptr);
-            shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
-            ReleaseDC(nullptr, screen);
-            if (shown.rgb.size() != size_t(splash.width) * splash.height)
-                return false;
-            differing = 0;
-            for (int y = 0; y < splash.height; ++y)
-                for (int x = 0; x < splash.width; ++x)
-                    differing += shown.at(x, y) != splash.at(x, y);
-            return differing == 0;
-        },
-        5000);
+    size_t differing = size_t(-1);
+    qdtest::PumpUntil([&] {
+        SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        qdtest::PumpFor(300);
+        HDC screen = GetDC(nullptr);
+        const qdtest::Pixels shown = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+        ReleaseDC(nullptr, screen);
+        differing = size_t(-1);
+        if (size_t(splash.width) * splash.height != shown.rgb.size())
+            return false;
+        differing = 0;
+        for (int y = 0; y < splash.height; ++y)
+            for (int x = 0; x < splash.width; ++x)
+                differing += shown.at(x, y) != splash.at(x, y);
+        return differing == 0;
+    }, 5000);
     Shot(main_, "dravel-splash.bmp");
-    ASSERT_EQ(size_t(splash.width) * splash.height, shown.rgb.size());
     EXPECT_EQ(0u, differing) << "pixels of the splash window that are not the picture";
 
     // A key press anywhere in the program closes it.

@@ -6,7 +6,7 @@
 #     progressive, grey and CMYK JPEGs, GIFs with transparency) load with the right kind
 #     and with the pixels ImageMagick decodes.
 set -u
-wine=/usr/lib/wine/wine64
+wine=${QD_WINE:-/usr/lib/wine/wine64}
 bin=${QD_BIN_DIR:?}
 work=$(mktemp -d /tmp/ioxim.XXXXXX)
 trap 'rm -rf "$work"' EXIT

@@ -291,4 +291,65 @@ TEST_F(PaintBrushWindow, LatticePaperLeavesItsLinesUnpainted)
     EXPECT_EQ(Pixel(img, 17, 19), RGB(0, 0, 0));
 }
 
+// Reserves address space in blocks down to `minBlock` bytes until no block that large can
+// be had, and keeps it until released; smaller allocations still work.
+class AddressSpaceFiller {
+public:
+    explicit AddressSpaceFiller(size_t minBlock)
+    {
+        for (size_t size = size_t(1) << 30; size >= minBlock;) {
+            if (void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS))
+                blocks_.push_back(p);
+            else
+                size /= 2;
+        }
+    }
+    ~AddressSpaceFiller() { Release(); }
+    void Release()
+    {
+        for (void* p : blocks_)
+            VirtualFree(p, 0, MEM_RELEASE);
+        blocks_.clear();
+    }
+    size_t count() const { return blocks_.size(); }
+
+private:
+    std::vector<void*> blocks_;
+};
+
+// A large image in a 32-bit process whose address space is nearly full: the press cannot
+// take its undo copy, so the user gets the out-of-memory warning and the image, the undo
+// ring and the modified flag stay as they were; with the memory back the same stroke paints.
+TEST_F(PaintBrushWindow, UndoCopyThatDoesNotFitIsReported)
+{
+    if (sizeof(void*) != 4)
+        GTEST_SKIP() << "only a 32-bit process runs out of address space";
+    const int w = 8000, h = 6000;   // 144 MB of pixels
+    Open(w, h);
+    MakeTool(5);
+    doc->SetModifiedFlag(FALSE);
+    const POINT at{w / 2, h / 2};
+    {
+        AddressSpaceFiller filler(64u << 20);
+        ASSERT_GT(filler.count(), 0u);
+        qdtest::ModalAnswerer boxes;
+        boxes.Answer(IDOK);
+        Stroke({at, {at.x + 10, at.y}, {at.x + 20, at.y}});
+        filler.Release();
+        ASSERT_EQ(boxes.shown().size(), 1u);
+        EXPECT_EQ(boxes.shown()[0].caption, "QN Vazuduv v.2.0: Warning");
+        EXPECT_EQ(boxes.shown()[0].text, "No memory to complete this operation!");
+    }
+    EXPECT_EQ(Pixel(doc->Image(), at.x + 10, at.y), RGB(255, 255, 255));
+    EXPECT_EQ(doc->Images().Entry(0), nullptr);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(tool->m_pWrite, nullptr);
+
+    qdtest::ModalAnswerer none;
+    Stroke({at, {at.x + 10, at.y}, {at.x + 20, at.y}});
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_EQ(Pixel(doc->Image(), at.x + 10, at.y), RGB(0, 0, 0));
+    EXPECT_NE(doc->Images().Entry(0), nullptr);
+}
+
 }  // namespace

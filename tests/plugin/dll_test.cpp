@@ -173,8 +173,12 @@ TEST(PluginDllLanguage, RussianWhenQdlangspChoosesIt)
     if (qdtest::FileExists(bin + "\\QDLANGSP.INI"))
         GTEST_SKIP() << "this is the probe's own folder";
     qdtest::TempDir dir;
-    for (const char* f : {"plugin_dll_tests.exe", "plugin.dll", "libgcc_s_seh-1.dll", "libstdc++-6.dll",
-                          "libwinpthread-1.dll"})
+#ifdef _WIN64
+    const char* const gccRuntime = "libgcc_s_seh-1.dll";
+#else
+    const char* const gccRuntime = "libgcc_s_dw2-1.dll";
+#endif
+    for (const char* f : {"plugin_dll_tests.exe", "plugin.dll", gccRuntime, "libstdc++-6.dll", "libwinpthread-1.dll"})
         ASSERT_TRUE(CopyFileA((bin + "\\" + f).c_str(), dir.file(f).c_str(), FALSE)) << f;
     const std::string ini = "[FORCELANGUAGE]\r\nLANGUAGE=25\r\n";
     ASSERT_TRUE(qdtest::WriteFileBytes(dir.file("QDLANGSP.INI"), std::vector<uint8_t>(ini.begin(), ini.end())));

@@ -112,6 +112,35 @@ TEST_F(Folders, ModulesAreRegisteredInResourceOrderAndDamagedOnesAreSkipped)
     EXPECT_EQ(reg.folders(), std::vector<std::string>{a});
 }
 
+TEST_F(Folders, ModulesOfTheOtherProcessorWidthStayOutOfRecordsAndMenu)
+{
+    const std::string c = dir.path() + "\\C";
+    CreateDirectoryA(c.c_str(), nullptr);
+    ASSERT_TRUE(Copy("fixture_plain.8bf", c));
+    ASSERT_TRUE(Copy("fixture_otherwidth.8bf", c));
+    CPIRegistry reg;
+    ASSERT_TRUE(reg.Start(db.c_str(), c.c_str()));
+    std::vector<Rec> recs = Records(reg);
+    EXPECT_EQ(NamesOf(recs, "fixture_plain.8bf"), std::vector<std::string>{"Plain"});
+    EXPECT_TRUE(NamesOf(recs, "fixture_otherwidth.8bf").empty());
+    ASSERT_EQ(reg.errors().size(), 1u);
+    EXPECT_NE(reg.errors()[0].find("fixture_otherwidth.8bf: built for another processor"), std::string::npos);
+
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(reg.AttachMenu(menu, 4000));
+    std::vector<std::string> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        items.push_back(MenuText(menu, i));
+        if (HMENU sub = GetSubMenu(menu, i))
+            for (int j = 0; j < GetMenuItemCount(sub); ++j)
+                items.push_back(MenuText(sub, j));
+    }
+    EXPECT_NE(std::find(items.begin(), items.end(), "Plain"), items.end());
+    EXPECT_EQ(std::find(items.begin(), items.end(), "Wide"), items.end());
+    reg.DetachMenu();
+    DestroyMenu(menu);
+}
+
 TEST_F(Folders, OlderResourcesGiveNumberedEntryPoints)
 {
     CPIRegistry reg;

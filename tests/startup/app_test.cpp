@@ -490,14 +490,17 @@ TEST(StartupApp, NewImageDialogClampsItsValuesAndCancelMakesNothing)
     EXPECT_EQ(64, App().m_nNewWidth);
 }
 
+BOOL CALLBACK CountProgressBox(HWND w, LPARAM p)
+{
+    if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
+        ++*reinterpret_cast<int*>(p);
+    return TRUE;
+}
+
 int CountProgressBoxes()
 {
     int count = 0;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND w, LPARAM p) -> BOOL {
-        if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
-            ++*reinterpret_cast<int*>(p);
-        return TRUE;
-    }, LPARAM(&count));
+    EnumThreadWindows(GetCurrentThreadId(), CountProgressBox, LPARAM(&count));
     return count;
 }
 

@@ -2,6 +2,7 @@
 #include "qdtest.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -96,6 +97,16 @@ void PumpUntilIdle()
     }
 }
 
+DWORD ScaledTimeout(DWORD ms)
+{
+    static const DWORD factor = [] {
+        const char* text = getenv("QD_TIMEOUT_FACTOR");
+        int f = text ? atoi(text) : 1;
+        return DWORD(f > 1 ? f : 1);
+    }();
+    return ms == INFINITE ? ms : ms * factor;
+}
+
 void PumpFor(DWORD ms)
 {
     DWORD start = GetTickCount();
@@ -111,6 +122,7 @@ void PumpFor(DWORD ms)
 
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
+    timeoutMs = ScaledTimeout(timeoutMs);
     DWORD start = GetTickCount();
     MSG msg;
     for (;;) {
@@ -380,6 +392,7 @@ struct ProcessWindowSearch {
 
 static HWND WaitForWindowOf(DWORD pid, const std::string& cls, const std::string& prefix, DWORD timeoutMs)
 {
+    timeoutMs = ScaledTimeout(timeoutMs);
     DWORD start = GetTickCount();
     for (;;) {
         ProcessWindowSearch s{pid, cls, prefix};
@@ -423,15 +436,30 @@ bool Process::Start(const std::string& exe, const std::string& args, const std::
     si.cb = sizeof si;
     std::vector<char> buf(cmd.begin(), cmd.end());
     buf.push_back('\0');
-    return CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          cwd.empty() ? nullptr : cwd.c_str(), &si, &pi_) != 0;
+    if (!CreateProcessA(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
+                        cwd.empty() ? nullptr : cwd.c_str(), &si, &pi_))
+        return false;
+    // Programs started by a test end with it, even when the test program itself dies: a
+    // program left running would keep the test's output open and hold up the whole run.
+    static HANDLE job = [] {
+        HANDLE j = CreateJobObjectA(nullptr, nullptr);
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        if (j)
+            SetInformationJobObject(j, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        return j;
+    }();
+    if (job)
+        AssignProcessToJobObject(job, pi_.hProcess);
+    ResumeThread(pi_.hThread);
+    return true;
 }
 
 int Process::Wait(DWORD timeoutMs)
 {
     if (!pi_.hProcess)
         return -1;
-    if (WaitForSingleObject(pi_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(pi_.hProcess, ScaledTimeout(timeoutMs)) != WAIT_OBJECT_0)
         return -1;
     DWORD code = 0;
     GetExitCodeProcess(pi_.hProcess, &code);

@@ -37,6 +37,11 @@ bool FileExists(const std::string& path);
 
 // ---- message pumping ----------------------------------------------------------------
 
+// Time limits of waits for something to happen (PumpUntil, the process waits below) are
+// multiplied by QD_TIMEOUT_FACTOR, for builds that run on an emulated processor; fixed
+// pauses (PumpFor) are not.
+DWORD ScaledTimeout(DWORD ms);
+
 // Dispatches every queued message until the queue stays empty (sent and posted alike).
 void PumpUntilIdle();
 // Pumps for at least `ms` milliseconds.

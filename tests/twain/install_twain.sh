@@ -7,8 +7,8 @@ set -e
 bin=$1
 win="$WINEPREFIX/drive_c/windows"
 # The built-in manager is looked up by base name whatever the path: "native" keeps ours.
-/usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\DllOverrides' /v twain_32 /d native /f >/dev/null 2>&1 </dev/null
-/usr/lib/wine/wine64 reg delete 'HKCU\Software\QdSuite\TWAIN' /f >/dev/null 2>&1 </dev/null || true
+"${QD_WINE:-/usr/lib/wine/wine64}" reg add 'HKCU\Software\Wine\DllOverrides' /v twain_32 /d native /f >/dev/null 2>&1 </dev/null
+"${QD_WINE:-/usr/lib/wine/wine64}" reg delete 'HKCU\Software\QdSuite\TWAIN' /f >/dev/null 2>&1 </dev/null || true
 rm -f "$win"/twain_32.dll "$win"/TWAIN_32.DLL
 cp "$bin/TWAIN_32.DLL" "$win/TWAIN_32.DLL"
 rm -rf "$win/twain_32/qdtest"

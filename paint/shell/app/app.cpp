@@ -23,6 +23,7 @@
 #include "win/global_block.h"
 #include "win/guard.h"
 #include "wndclasses.h"
+#include "dirudapv.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
 
@@ -111,6 +112,7 @@ BOOL CZenborApp::InitInstance()
     RegisterStrAngleClass();
     RegisterColorSwatchClass();
     RegisterPaletteThumbClass();
+    RegisterDirudaPreviewClass();
 
     m_nInterfaceLevel = ValidInterfaceLevel(int(GetProfileInt("INTERFACE", "INTERFACE", -1)));
     RegisterAppServices();
@@ -244,6 +246,7 @@ int CZenborApp::ExitInstance()
     UnregisterStrAngleClass();
     UnregisterColorSwatchClass();
     UnregisterPaletteThumbClass();
+    UnregisterDirudaPreviewClass();
     if (m_szIniPath[0])
         WriteExitSettings();
     TerminateTWAIN();

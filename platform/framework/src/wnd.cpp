@@ -43,7 +43,12 @@ LRESULT CALLBACK CbtHook(int code, WPARAM wp, LPARAM lp)
         if (ClassMatches(wnd, g_create.className)) {
             CWnd* obj = g_create.pending;
             g_create.pending = nullptr;
-            obj->SubclassWindow(wnd);
+            // A hook called by the system lets no exception out: an object that could not
+            // be attached leaves the creation reported as failed.
+            try {
+                obj->SubclassWindow(wnd);
+            } catch (...) {
+            }
         }
     }
     return CallNextHookEx(g_create.hook, code, wp, lp);

@@ -1,6 +1,7 @@
 #!/bin/sh
-# Checks the shipped i686 DLLs against the export tables: every named export present, and
-# at its ordinal where the table fixes one. Reads the export directory with objdump -p.
+# Checks the DLLs of one build's output folder against the export tables, read from the
+# files with objdump -p (not through our own loader): every named export present, and at
+# its ordinal where the table fixes one. MINGW_TRIPLE names the build's tools.
 bin=$1
 tables=$2
 status=0
@@ -10,7 +11,7 @@ for table in "$tables"/*.exports; do
     case "$dll" in ''|'#'*) continue ;; esac
     file=$(ls "$bin" | grep -i -x -F "$dll" | head -n 1)
     if [ -z "$file" ]; then echo "FAIL $dll: not in $bin"; status=1; continue; fi
-    dump=$(i686-w64-mingw32-objdump -p "$bin/$file")
+    dump=$(${MINGW_TRIPLE:-i686-w64-mingw32}-objdump -p "$bin/$file")
     base=$(printf "%s\n" "$dump" | sed -n "s/^Ordinal Base[[:space:]]*\([0-9]*\).*/\1/p" | head -n 1)
     if [ "$name" != "-" ]; then
       # "[Ordinal/Name Pointer] Table" rows: [index] name, ordinal = base + index.

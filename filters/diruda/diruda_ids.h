@@ -1,0 +1,98 @@
+// Resource ids of the distortion module (templates, controls, strings); the frame's own
+// are in frame/frame_ids.h.
+#pragma once
+
+#define IDD_PERSPECTIVE 177
+#define IDC_PERSP_VSLIDER 1017
+#define IDC_PERSP_HSLIDER 1018
+#define IDC_PERSP_VEDIT 1019
+#define IDC_PERSP_HEDIT 1020
+
+#define IDS_ABOUT_TEXT 100
+
+// Pinch, Punch, Wave and Whirl.
+#define IDD_PINCH 163
+#define IDD_WAVE 175
+#define IDD_WHIRL 176
+#define IDC_TYPE_COMBO 1017
+#define IDC_STRENGTH_EDIT 1026
+#define IDC_SECOND_EDIT 1027
+#define IDC_PINCH_STRENGTH 1025
+#define IDC_WAVE_STRENGTH 1053
+#define IDC_WAVE_COUNT 1057
+#define IDC_WHIRL_STRENGTH 1050
+#define IDS_PINCH_SECTION 1
+#define IDS_PUNCH_SECTION 2
+#define IDS_PINCH_VERTICAL 20
+#define IDS_PINCH_HORIZONTAL 1033
+#define IDS_PINCH_RADIAL 19
+#define IDS_WAVE_VERTICAL 1055
+#define IDS_WAVE_HORIZONTAL 1056
+#define IDS_WAVE_RADIAL 1034
+#define IDS_CLOCKWISE 1035
+#define IDS_COUNTERCLOCKWISE 1036
+
+// Diruda and Warp.
+#define IDD_DIRUDA 173
+#define IDD_WARP 174
+#define IDC_RESET 1021
+#define IDC_WARP_HSLIDER 1023
+#define IDC_WARP_VSLIDER 1024
+#define IDC_WARP_HEDIT 1019
+#define IDC_WARP_VEDIT 1020
+
+// Random deformations.
+#define IDD_RANDOM 172
+#define IDC_RANDOM_TYPE 1007
+#define IDC_FREEZE 1008
+#define IDC_RANDOM_STRENGTH 1076
+#define IDC_RANDOM_SIZE_LABEL 1075
+#define IDC_RANDOM_SIZE_EDIT 1077
+#define IDC_RANDOM_SIZE 1078
+#define IDS_SIZE_16 5
+#define IDS_SIZE_100 18
+#define IDS_RIPPLES 40
+#define IDS_EROSION 41
+#define IDS_EXCITATIONS 42
+
+// Explosions and Collapses.
+#define IDD_EXPLOSION 170
+#define IDC_EXPL_STRENGTH 1058
+#define IDC_EXPL_SIZE 1056
+#define IDC_EXPL_SIZE_EDIT 1057
+#define IDC_EXPL_SIZE_LABEL 1075
+#define IDC_EXPL_TYPE 1011
+#define IDS_BURST 7
+#define IDS_BLOT 8
+#define IDS_SPLASH 9
+#define IDS_EARTH_QUAKE 11
+#define IDS_QUICK_SANDS 12
+#define IDS_BLACK_HOLE 13
+#define IDS_PEAKS 14
+#define IDS_DENSITY 15
+#define IDS_EXPLOSIONS_CAPTION 43
+#define IDS_COLLAPSES_CAPTION 44
+
+// Gravity, Wind and Pixel storm.
+#define IDD_GRAVITY 165
+#define IDD_WIND 166
+#define IDD_STORM 167
+#define IDC_GRAVITY_STRENGTH 1038
+#define IDC_GRAVITY_WETNESS 1039
+#define IDC_WIND_DIRECTION 1040
+#define IDC_WIND_WETNESS 1041
+#define IDC_WIND_STRENGTH 1042
+#define IDC_WIND_DIRECTION_EDIT 1028
+#define IDC_WIND_DIAL 1010
+#define IDC_STORM_STRENGTH 1044
+#define IDC_STORM_DENSITY 1045
+#define IDC_STORM_DENSITY_EDIT 1046
+#define IDC_STORM_DIAL 1047
+#define IDC_STORM_DIRECTION_EDIT 1048
+#define IDC_STORM_DIRECTION 1049
+
+// Page curl: eight corner buttons with their pictures.
+#define IDD_PAGECURL 171
+#define IDC_CURL_STRENGTH 1060
+#define IDC_CURL_FIRST_BUTTON 1065
+#define IDI_CURL_FIRST 132
