@@ -13,17 +13,7 @@ cd "$out"
 convert-im6.q16 -seed 1 -size 2000x1500 plasma:fractal -depth 8 -type TrueColor photo.png
 convert-im6.q16 photo.png -type TrueColor BMP3:photo.bmp
 
-median_ms() {
-  local t=()
-  for i in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    t+=($(( (e - s) / 1000000 )))
-  done
-  printf '%s\n' "${t[@]}" | sort -n | sed -n 2p
-}
+. "$here/bench/peer_lib.sh"
 psnr() { compare-im6.q16 -metric PSNR photo.png "$1" null: 2>&1 | awk '{print $1}'; }
 
 nofs=$(median_ms pngquant 256 --nofs -f -o q_nofs.png photo.png)

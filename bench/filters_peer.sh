@@ -19,26 +19,7 @@ if [ ! -f photo.mpc ]; then
   convert-im6.q16 photo.png photo.mpc
 fi
 
-# Processor time (user + system) of a command in milliseconds: the median of three, which a
-# busy machine disturbs far less than wall time.
-median_cpu_ms() {
-  local t=()
-  for i in 1 2 3; do
-    t+=($(/usr/bin/time -f "%U %S" "$@" 2>&1 >/dev/null | tail -n 1 | awk '{printf "%d", ($1 + $2) * 1000}'))
-  done
-  printf '%s\n' "${t[@]}" | sort -n | sed -n 2p
-}
-median_ms() {
-  local t=()
-  for i in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    t+=($(( (e - s) / 1000000 )))
-  done
-  printf '%s\n' "${t[@]}" | sort -n | sed -n 2p
-}
+. "$here/bench/peer_lib.sh"
 im() { convert-im6.q16 -limit thread 1 photo.mpc "$@" null:; }
 base=$(median_ms im)
 cbase=$(median_cpu_ms convert-im6.q16 -limit thread 1 photo.mpc null:)

@@ -12,6 +12,7 @@ static const BenchEntry kCases[] = {
     {"colour", BenchColour},
     {"display", BenchDisplay},
     {"plugin", BenchPlugin},
+    {"filtertool", BenchFilterTool},
     {"registry-folders", BenchRegistryFolders},
     {"registry-records", BenchRegistryRecords},
     {"registry-categories", BenchRegistryCategories},
@@ -23,6 +24,7 @@ static const BenchEntry kCases[] = {
     {"painting", BenchPainting},
     {"document", BenchDocument},
     {"filters", BenchFilters},
+    {"zenbor", BenchZenbor},
 };
 
 int main(int argc, char** argv)

@@ -22,17 +22,7 @@ XML
 export MAGICK_CONFIGURE_PATH="$out/policy"
 convert-im6.q16 -seed 1 -size 4000x3000 plasma:fractal -depth 8 -type TrueColor BMP3:photo.bmp
 
-median_ms() {
-  local t=()
-  for i in 1 2 3; do
-    local s e
-    s=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    e=$(date +%s%N)
-    t+=($(( (e - s) / 1000000 )))
-  done
-  printf '%s\n' "${t[@]}" | sort -n | sed -n 2p
-}
+. "$here/bench/peer_lib.sh"
 
 resize=$(median_ms convert-im6.q16 photo.bmp -resize 150% BMP3:resized.bmp)
 copy=$(median_ms convert-im6.q16 photo.bmp BMP3:copy.bmp)

@@ -13,6 +13,7 @@
 #include "hosthandle.h"
 #include "moduleref.h"
 #include "suites.h"
+#include "waitcursor.h"
 
 namespace {
 
@@ -70,18 +71,6 @@ int RunResultOf(int16_t moduleResult)
         return PI_RUN_CANCELLED;
     return PI_RUN_FAILED;
 }
-
-// Shows the wait cursor for a scope.
-class WaitCursor {
-public:
-    WaitCursor() : m_before(SetCursor(LoadCursor(nullptr, IDC_WAIT))) {}
-    ~WaitCursor() { SetCursor(m_before); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-private:
-    HCURSOR m_before;
-};
 
 }  // namespace
 
@@ -355,7 +344,7 @@ int CPIHost::PrepareRecord(const InstanceRun& run)
     }
 
     {
-        WaitCursor wait;
+        pi::WaitCursor wait;
         // Kinds 1, 2 and 4 have no tile mover: their work buffer cannot be had.
         if (m_shape.bytesPerPixel == 0 || !m_work.Reset(int64_t(width) * m_shape.bytesPerPixel))
             return PI_RUN_NOMEMORY;
@@ -701,7 +690,7 @@ int CPIHost::About(HWND owner, DWORD pluginId)
     CPIRegistry* registry = PIRegistry();
     win::Module module;
     {
-        WaitCursor wait;
+        pi::WaitCursor wait;
         if (!registry || !registry->Lookup(pluginId, &rec))
             return 2;
         module = pi::OpenModule(rec.modulePath, pi::ModuleUse::Run);

@@ -383,6 +383,12 @@ PIHandle CPIRegistry::KeptParameters(DWORD id) const
     return rec ? pi::CopyHostHandle(rec->keptParameters) : nullptr;
 }
 
+bool CPIRegistry::KeepsParameters(DWORD id) const
+{
+    const tagPIPLUGINREC* rec = Find(id);
+    return rec && pi::IsValidHostHandle(rec->keptParameters);
+}
+
 PIHandle CPIRegistry::KeptData(DWORD id) const
 {
     const tagPIPLUGINREC* rec = Find(id);

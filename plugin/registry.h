@@ -75,6 +75,8 @@ public:
     // Copies of the kept handles (null when none or not valid); may throw std::bad_alloc.
     PIHandle KeptParameters(DWORD id) const;
     PIHandle KeptData(DWORD id) const;
+    // A valid parameter handle is kept for the plug-in (it has run successfully with one).
+    bool KeepsParameters(DWORD id) const;
     // Disposes the previous kept handle and keeps a copy of `h` (null when not valid).
     void SetKeptParameters(DWORD id, PIHandle h);
     void SetKeptData(DWORD id, PIHandle h);

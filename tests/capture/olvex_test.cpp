@@ -69,30 +69,33 @@ std::string TempFolder()
 }
 
 // A visible dialog of the process other than `except` (a box or the compressor dialog).
+struct DialogSearch {
+    DWORD pid;
+    HWND except;
+    HWND found;
+};
+
+BOOL CALLBACK FindOtherDialog(HWND w, LPARAM lp)
+{
+    auto* s = reinterpret_cast<DialogSearch*>(lp);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(w, &owner);
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (owner == s->pid && w != s->except && IsWindowVisible(w) && std::string(cls) == "#32770") {
+        s->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND OtherDialog(DWORD pid, HWND except, DWORD timeoutMs = 10000)
 {
-    struct Search {
-        DWORD pid;
-        HWND except;
-        HWND found;
-    } s{pid, except, nullptr};
+    DialogSearch s{pid, except, nullptr};
     qdtest::PumpUntil(
         [&] {
             s.found = nullptr;
-            EnumWindows(
-                [](HWND w, LPARAM lp) -> BOOL {
-                    auto* s = reinterpret_cast<Search*>(lp);
-                    DWORD owner = 0;
-                    GetWindowThreadProcessId(w, &owner);
-                    char cls[32] = "";
-                    GetClassNameA(w, cls, sizeof cls);
-                    if (owner == s->pid && w != s->except && IsWindowVisible(w) && std::string(cls) == "#32770") {
-                        s->found = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&s));
+            EnumWindows(FindOtherDialog, reinterpret_cast<LPARAM>(&s));
             return s.found != nullptr;
         },
         timeoutMs);

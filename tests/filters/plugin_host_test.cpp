@@ -9,6 +9,7 @@
 
 #include "../plugin/memimage.h"
 #include "plugin.h"
+#include "plugin_menu.h"
 #include "qdtest.h"
 
 namespace {
@@ -20,22 +21,6 @@ void Display(const tagPIPIXELMAP* map)
         ++g_displays;
 }
 
-// The plug-ins of one category: (name, id) in menu order.
-std::vector<std::pair<std::string, int>> Category(const std::string& wanted)
-{
-    std::vector<std::pair<std::string, int>> out;
-    for (PIPOSITION c = PIGetFirstPluginCatgPosition(); c;) {
-        int index = -1;
-        const char* name = PIGetNextPluginCatg(&c, &index);
-        if (!name || wanted != name)
-            continue;
-        PIPOSITION p = PIGetFirstPluginPosition();
-        int id = -1;
-        while (const char* n = PIGetNextPluginName(&p, index, &id))
-            out.emplace_back(n, id);
-    }
-    return out;
-}
 
 int IdOf(const std::vector<std::pair<std::string, int>>& list, const std::string& name)
 {
@@ -57,7 +42,7 @@ TEST(FilterInPluginHost, RegistersAndRunsWithItsDialogs)
     const std::string db = dir.file("Plugindb.dat");
     tagPIINITDATA init = {db.c_str(), folder.c_str()};
     ASSERT_TRUE(PIInitPluginSupport(&init));
-    const auto filters = Category("Corvane Collection: Diruda");
+    const auto filters = filtertest::PluginsOfCategory("Corvane Collection: Diruda");
     const char* names[] = {"Diruda...", "Warp...", "Pinch...", "Punch...", "Page curl...", "Random deformations...",
                            "Gravity...", "Wind...", "Pixel storm...", "Whirl...", "Wave...", "Explosions...",
                            "Collapses...", "Perspective..."};

@@ -277,11 +277,12 @@ int16_t TestHost::Run(pub::EntryFn entry, bool parameters)
     return rc;
 }
 
-ModuleCopy::ModuleCopy(const std::string& folder, const std::string& name, const std::string& ini)
+ModuleCopy::ModuleCopy(const std::string& folder, const std::string& name, const std::string& ini,
+                       const std::string& module)
 {
     path_ = folder + "\\" + name;
     ini_ = path_.substr(0, path_.rfind('.')) + ".INI";
-    if (!CopyFileA((qdtest::BinDir() + "\\DIRUDA.8bf").c_str(), path_.c_str(), FALSE))
+    if (!CopyFileA((qdtest::BinDir() + "\\" + module).c_str(), path_.c_str(), FALSE))
         return;
     if (!ini.empty())
         qdtest::WriteFileBytes(ini_, std::vector<uint8_t>(ini.begin(), ini.end()));

@@ -102,8 +102,10 @@ private:
 class ModuleCopy {
 public:
     // `name`: the copy's file name (each test its own, so that each gets a fresh module).
-    // `ini`: text of the settings file written beside it first (empty: none).
-    ModuleCopy(const std::string& folder, const std::string& name, const std::string& ini = "");
+    // `ini`: text of the settings file written beside it first (empty: none). `module`: the
+    // module file in the build's folder that is copied.
+    ModuleCopy(const std::string& folder, const std::string& name, const std::string& ini = "",
+               const std::string& module = "DIRUDA.8bf");
     ~ModuleCopy();
     ModuleCopy(const ModuleCopy&) = delete;
     ModuleCopy& operator=(const ModuleCopy&) = delete;

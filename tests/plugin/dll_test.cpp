@@ -178,8 +178,10 @@ TEST(PluginDllLanguage, RussianWhenQdlangspChoosesIt)
 #else
     const char* const gccRuntime = "libgcc_s_dw2-1.dll";
 #endif
-    for (const char* f : {"plugin_dll_tests.exe", "plugin.dll", gccRuntime, "libstdc++-6.dll", "libwinpthread-1.dll"})
+    for (const char* f : {"plugin.dll", gccRuntime, "libstdc++-6.dll", "libwinpthread-1.dll"})
         ASSERT_TRUE(CopyFileA((bin + "\\" + f).c_str(), dir.file(f).c_str(), FALSE)) << f;
+    // The libraries plugin.dll links beyond these are found in the output folder on PATH.
+    ASSERT_FALSE(qdtest::CopyProgramTo("plugin_dll_tests.exe", dir).empty());
     const std::string ini = "[FORCELANGUAGE]\r\nLANGUAGE=25\r\n";
     ASSERT_TRUE(qdtest::WriteFileBytes(dir.file("QDLANGSP.INI"), std::vector<uint8_t>(ini.begin(), ini.end())));
     qdtest::Process probe;

@@ -34,6 +34,7 @@ struct TFScript {
     int progressInParameters = 0;  // Parameters reports progress twice ...
     int16_t parametersResult = 0;  // ... and answers this
     int display = 0;             // Start shows part of a 6 x 4 RGB map through displayPixels
+    void* displayContext = nullptr;  // ... into this device context (null: a made-up one)
     int stepCount = 0;           // scripted requests in place of bands
     TFStep steps[8] = {};
     uint8_t* captureIn = nullptr;  // the first Continue's input tile goes here

@@ -147,7 +147,10 @@ int16_t Selector(int16_t selector, FilterRecord* r)
         return 0;
     case PI_SEL_START:
         if (g_script.display) {
+            // Byte i of the map holds i * 7 + 1, so a drawn preview can be told from a blank one.
             static uint8_t pixels[4 * 18];
+            for (int i = 0; i < 4 * 18; ++i)
+                pixels[i] = uint8_t(i * 7 + 1);
             PIModulePixelMap map{};
             map.version = 1;
             map.bounds = {0, 0, 4, 6};
@@ -158,7 +161,9 @@ int16_t Selector(int16_t selector, FilterRecord* r)
             map.baseAddr = pixels;
             const PIRect32 part = {1, 2, 3, 5};
             g_log.displayBase = pixels;
-            g_log.displayResult = r->displayPixels(&map, &part, 7, 9, reinterpret_cast<void*>(0x1234));
+            g_log.displayResult = r->displayPixels(&map, &part, 7, 9,
+                                                   g_script.displayContext ? g_script.displayContext
+                                                                           : reinterpret_cast<void*>(0x1234));
         }
         g_band = g_step = 0;
         g_repeated = g_captured = false;

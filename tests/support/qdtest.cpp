@@ -415,6 +415,37 @@ HWND WaitForProcessWindow(DWORD processId, const std::string& prefix, DWORD time
     return WaitForWindowOf(processId, "", prefix, timeoutMs);
 }
 
+namespace {
+struct ChildSearch {
+    std::string text;
+    std::string cls;
+    std::vector<HWND> found;
+    static BOOL CALLBACK Enum(HWND wnd, LPARAM param)
+    {
+        ChildSearch* s = reinterpret_cast<ChildSearch*>(param);
+        char text[256] = {}, cls[64] = {};
+        GetWindowTextA(wnd, text, sizeof text);
+        GetClassNameA(wnd, cls, sizeof cls);
+        if ((s->text.empty() || std::string(text).rfind(s->text, 0) == 0) && (s->cls.empty() || s->cls == cls))
+            s->found.push_back(wnd);
+        return TRUE;
+    }
+};
+}  // namespace
+
+std::vector<HWND> ChildWindows(HWND parent, const std::string& textPrefix, const std::string& className)
+{
+    ChildSearch s{textPrefix, className, {}};
+    EnumChildWindows(parent, ChildSearch::Enum, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND ChildWindow(HWND parent, const std::string& textPrefix, const std::string& className)
+{
+    std::vector<HWND> all = ChildWindows(parent, textPrefix, className);
+    return all.empty() ? nullptr : all[0];
+}
+
 // ---- processes ----------------------------------------------------------------------
 
 Process::~Process()
@@ -515,6 +546,20 @@ Pixels CaptureClient(HWND wnd)
     HDC dc = GetDC(wnd);
     Pixels px = CaptureDC(dc, 0, 0, rc.right, rc.bottom);
     ReleaseDC(wnd, dc);
+    return px;
+}
+
+Pixels CaptureOnScreen(HWND wnd)
+{
+    RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    PumpFor(300);
+    RECT rc{};
+    GetClientRect(wnd, &rc);
+    POINT origin{0, 0};
+    ClientToScreen(wnd, &origin);
+    HDC screen = GetDC(nullptr);
+    Pixels px = CaptureDC(screen, origin.x, origin.y, rc.right, rc.bottom);
+    ReleaseDC(nullptr, screen);
     return px;
 }
 

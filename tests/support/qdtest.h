@@ -120,6 +120,11 @@ ModalAnswerer::Handler FileDialogAnswer(const std::string& path);
 HWND WaitForProcessDialog(DWORD processId, DWORD timeoutMs = 10000);
 // Waits for a visible top-level window of the process whose caption starts with `prefix`.
 HWND WaitForProcessWindow(DWORD processId, const std::string& prefix, DWORD timeoutMs = 10000);
+// Child windows at any depth (of this or another process) whose text starts with
+// `textPrefix` and whose class is `className` (either empty: any), in enumeration order.
+std::vector<HWND> ChildWindows(HWND parent, const std::string& textPrefix, const std::string& className = "");
+// The first of them, null when there is none.
+HWND ChildWindow(HWND parent, const std::string& textPrefix, const std::string& className = "");
 
 // ---- processes ----------------------------------------------------------------------
 
@@ -152,6 +157,9 @@ struct Pixels {
 };
 // Client area of a window as it is on screen now (the window is updated first).
 Pixels CaptureClient(HWND wnd);
+// Client area of a window of another process as the screen shows it, once that process has
+// had time to repaint it.
+Pixels CaptureOnScreen(HWND wnd);
 // A rectangle of a device context.
 Pixels CaptureDC(HDC dc, int x, int y, int width, int height);
 // Saves pixels as a 24-bit BMP (for looking at a failure).

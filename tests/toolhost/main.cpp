@@ -73,7 +73,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     WA* image = TestImage();
     HWND view = site.OpenView(image);
     image->Release();
-    HWND status = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 4, 200, 600, 20, main, nullptr, nullptr, nullptr);
+    // Below the image only: a pane taller than the image stands beside it.
+    HWND status = CreateWindowA("STATIC", "", WS_CHILD | WS_VISIBLE, 4, 200, 260, 80, main, nullptr, nullptr, nullptr);
     CreateWindowA("BUTTON", "&Run", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 4, 168, 80, 24, main,
                   reinterpret_cast<HMENU>(kRunButton), nullptr, nullptr);
     QNINST tool = toolName.empty() ? nullptr : QNCreateTool(site.site(), toolName.c_str());

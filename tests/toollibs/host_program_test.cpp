@@ -3,6 +3,7 @@
 // its image, and Run applies the tool to the image shown.
 #include <gtest/gtest.h>
 
+#include "hostprogram.h"
 #include "qdtest.h"
 
 #include <string>
@@ -10,53 +11,7 @@
 
 namespace {
 
-struct Search {
-    std::string text;
-    std::string cls;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND wnd, LPARAM param)
-{
-    Search* s = reinterpret_cast<Search*>(param);
-    char text[128] = {}, cls[64] = {};
-    GetWindowTextA(wnd, text, sizeof text);
-    GetClassNameA(wnd, cls, sizeof cls);
-    if ((s->text.empty() || std::string(text).rfind(s->text, 0) == 0) && (s->cls.empty() || s->cls == cls))
-        s->found.push_back(wnd);
-    return TRUE;
-}
-
-// Windows under parent whose text starts with `text` and whose class is `cls` (either empty: any).
-std::vector<HWND> Children(HWND parent, const std::string& text, const std::string& cls = "")
-{
-    Search s{text, cls, {}};
-    EnumChildWindows(parent, Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-HWND Child(HWND parent, const std::string& text, const std::string& cls = "")
-{
-    std::vector<HWND> all = Children(parent, text, cls);
-    return all.empty() ? nullptr : all[0];
-}
-
 bool Checked(HWND button) { return SendMessageA(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
-
-// The view of the other process as the screen shows it, once that process has repainted it.
-qdtest::Pixels Screen(HWND view)
-{
-    RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    qdtest::PumpFor(300);
-    RECT rc{};
-    GetClientRect(view, &rc);
-    POINT origin{0, 0};
-    ClientToScreen(view, &origin);
-    HDC screen = GetDC(nullptr);
-    qdtest::Pixels px = qdtest::CaptureDC(screen, origin.x, origin.y, rc.right, rc.bottom);
-    ReleaseDC(nullptr, screen);
-    return px;
-}
 
 TEST(ToolHostProgram, ShowsTheFlipPaneAndFlipsTheImage)
 {
@@ -69,11 +24,11 @@ TEST(ToolHostProgram, ShowsTheFlipPaneAndFlipsTheImage)
     HWND pane = nullptr;
     std::vector<HWND> buttons;
     qdtest::PumpUntil([&] {
-        pane = Child(main, "Flip", "#32770");
-        buttons = pane ? Children(pane, "", "QD_CTLS32") : std::vector<HWND>{};
+        pane = qdtest::ChildWindow(main, "Flip", "#32770");
+        buttons = pane ? qdtest::ChildWindows(pane, "", "QD_CTLS32") : std::vector<HWND>{};
         return buttons.size() == 2;
     });
-    HWND status = Child(main, "No ");
+    HWND status = qdtest::ChildWindow(main, "No ");
     ASSERT_EQ(status, nullptr) << "the host reports: " << [&] {
         char text[400] = {};
         GetWindowTextA(status, text, sizeof text);
@@ -93,24 +48,18 @@ TEST(ToolHostProgram, ShowsTheFlipPaneAndFlipsTheImage)
     EXPECT_FALSE(Checked(horizontal));
     EXPECT_TRUE(Checked(vertical));
 
-    HWND view = Child(main, "", "QdToolHostView");
+    HWND view = qdtest::ChildWindow(main, "", "QdToolHostView");
     ASSERT_NE(view, nullptr);
-    qdtest::Pixels before = Screen(view);
+    qdtest::Pixels before = qdtest::CaptureOnScreen(view);
     ASSERT_FALSE(before.empty());
     // The test image: red falls and green rises to the right, blue rises upwards.
     EXPECT_EQ(before.at(0, 0), 0xFF00FFu);
     EXPECT_EQ(before.at(0, 159), 0xFF0000u);
 
-    SendMessageA(Child(main, "&Run", "Button"), BM_CLICK, 0, 0);
-    HWND result = nullptr;
-    EXPECT_TRUE(qdtest::PumpUntil([&] { return (result = Child(main, "Result ")) != nullptr; }));
-    char text[256] = {};
-    if (result)
-        GetWindowTextA(result, text, sizeof text);
-    EXPECT_STREQ(text, "Result 0 ");
-    view = Child(main, "", "QdToolHostView");
+    EXPECT_EQ(toolhost::PressRun(main), "Result 0 ");
+    view = qdtest::ChildWindow(main, "", "QdToolHostView");
     ASSERT_NE(view, nullptr);
-    qdtest::Pixels after = Screen(view);
+    qdtest::Pixels after = qdtest::CaptureOnScreen(view);
     ASSERT_EQ(after.width, before.width);
     ASSERT_EQ(after.height, 160);
     for (int y : {0, 37, 159})

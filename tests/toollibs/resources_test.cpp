@@ -1,5 +1,5 @@
-// The English and Russian resources of the size, flip and clip tool libraries: both
-// languages carry every string and the pane template, and the strings the tool interface
+// The English and Russian resources of the size, flip and clip tool libraries and of
+// plugin's filter tool: both languages carry every string and the pane template, and the strings the tool interface
 // resolves exports and settings by (entry and procedure names, tool name, help numbers)
 // read the same in both, so the tools work whichever language is chosen.
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 namespace {
 
 const WORD kEnglish = MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL);
+const WORD kEnglishUs = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
 const WORD kRussian = MAKELANGID(LANG_RUSSIAN, SUBLANG_NEUTRAL);
 
 // String `id` of exactly the language; present false when its block or entry is missing.
@@ -34,6 +35,8 @@ struct Library {
     const char* file;
     std::vector<UINT> strings;       // every string of the library
     std::vector<UINT> sameInBoth;    // names and numbers the interface reads
+    WORD english = kEnglish;         // the language of the English strings (panes: neutral)
+    std::vector<UINT> absent = {207};  // entries the library has not
 };
 
 TEST(Resources, BothLanguagesCarryEveryStringAndThePane)
@@ -45,6 +48,10 @@ TEST(Resources, BothLanguagesCarryEveryStringAndThePane)
          {100, 101, 200, 201, 202, 203, 204, 205, 206, 208, 300, 10000}},
         {"brisko.dll", {100, 101, 102, 103, 104, 200, 201, 202, 203, 204, 205, 206, 208, 300, 768, 769, 770, 8192, 10000},
          {100, 101, 200, 201, 202, 203, 204, 205, 206, 208, 300, 8192, 10000}},
+        {"plugin.dll",
+         {200, 201, 202, 203, 204, 205, 208, 250, 300, 302, 303, 304, 5000, 5001, 5005, 5007, 5010, 5102, 5103, 5104,
+          10000},
+         {200, 201, 202, 203, 204, 205, 208, 250, 300, 10000}, kEnglishUs, {206, 207, 301}},
     };
     for (const Library& lib : libraries) {
         SCOPED_TRACE(lib.file);
@@ -52,19 +59,21 @@ TEST(Resources, BothLanguagesCarryEveryStringAndThePane)
         ASSERT_NE(m, nullptr);
         for (UINT id : lib.strings) {
             bool en = false, ru = false;
-            StringOf(m, id, kEnglish, &en);
+            StringOf(m, id, lib.english, &en);
             StringOf(m, id, kRussian, &ru);
             EXPECT_TRUE(en) << "English string " << id;
             EXPECT_TRUE(ru) << "Russian string " << id;
         }
         for (UINT id : lib.sameInBoth) {
             bool en = false, ru = false;
-            EXPECT_EQ(StringOf(m, id, kEnglish, &en), StringOf(m, id, kRussian, &ru)) << "string " << id;
+            EXPECT_EQ(StringOf(m, id, lib.english, &en), StringOf(m, id, kRussian, &ru)) << "string " << id;
         }
-        // No entry name 207, and the size tool has no Terminate or GetParameter entry.
-        bool present = true;
-        StringOf(m, 207, kEnglish, &present);
-        EXPECT_FALSE(present);
+        // No entry name 207 anywhere; the filter tool has no PreprocessRow and no group.
+        for (UINT id : lib.absent) {
+            bool present = true;
+            StringOf(m, id, lib.english, &present);
+            EXPECT_FALSE(present) << "string " << id;
+        }
         for (WORD language : {kEnglish, kRussian})
             EXPECT_NE(FindResourceExA(m, reinterpret_cast<LPCSTR>(RT_DIALOG), MAKEINTRESOURCEA(100), language), nullptr)
                 << "pane template in language " << language;
