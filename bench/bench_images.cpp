@@ -1,6 +1,7 @@
 // Image files: load and save of a 4000 x 3000 truecolor picture in each format through
-// ioxfer32, beside the same work done by ImageMagick's convert (run as a Unix program
-// from Wine, process start and the PPM source read included) when it is installed.
+// ioxfer32, and the load of a PNG with alpha, beside the same work done by ImageMagick's
+// convert (run as a Unix program from Wine, process start and the PPM source read
+// included) when it is installed.
 #include "bench.h"
 #include "cases.h"
 
@@ -16,6 +17,13 @@
 
 namespace {
 
+// One timed load: the image is read and let go.
+void LoadOnce(const std::string& path)
+{
+    win::ImageRef wa(LoadImageFile(nullptr, path.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE));
+    if (!wa)
+        fprintf(stderr, "load failed\n");
+}
 
 std::string TempFolder()
 {
@@ -150,13 +158,8 @@ void BenchImages()
             if (!SaveImageFile(nullptr, toSave, path.c_str(), b, nullptr, nullptr, FALSE))
                 fprintf(stderr, "save failed\n");
         }, 3);
-        qdbench::Result load = qdbench::Run(std::string("ioxfer32 load 4000x3000 ") + f.ext, pixels, [&] {
-            WA* wa = LoadImageFile(nullptr, path.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE);
-            if (wa)
-                wa->Release();
-            else
-                fprintf(stderr, "load failed\n");
-        }, 3);
+        qdbench::Result load =
+            qdbench::Run(std::string("ioxfer32 load 4000x3000 ") + f.ext, pixels, [&] { LoadOnce(path); }, 3);
         if (!havePeer)
             continue;
         std::string peerOut = UnixPath(dir + "peer." + f.ext), peerBack = UnixPath(dir + "peer_back.ppm");
@@ -173,4 +176,25 @@ void BenchImages()
             qdbench::Report(std::string("ImageMagick convert ") + f.ext, "did not run");
         }
     }
+
+    // A PNG with alpha: its rows laid over white as they are read. The picture made by the
+    // peer (alpha a gradient); the peer does the same work, ending in a PPM.
+    if (!havePeer)
+        return;
+    std::string rgba = dir + "bench_rgba.png", rgbaBack = UnixPath(dir + "peer_rgba_back.ppm");
+    std::string make = std::string(convert) + " " + UnixPath(ppm) + " \\( -size " + std::to_string(w) + "x" +
+                       std::to_string(h) + " gradient: \\) -alpha off -compose copy_opacity -composite " +
+                       "-define png:color-type=6 " + UnixPath(rgba);
+    if (RunUnixTimed(make, marker) < 0) {
+        qdbench::Report("ImageMagick convert rgba png", "did not run");
+        return;
+    }
+    qdbench::Result rgbaLoad =
+        qdbench::Run("ioxfer32 load 4000x3000 rgba png", pixels, [&] { LoadOnce(rgba); }, 3);
+    double peerRgba = PeerMs(std::string(convert) + " " + UnixPath(rgba) + " -background white -alpha remove " +
+                             rgbaBack, marker);
+    char text[256];
+    snprintf(text, sizeof text, "load over white %.0f ms (%.1f MP/s); ioxfer32 is %.1fx", peerRgba,
+             pixels / 1e3 / peerRgba, peerRgba / rgbaLoad.medianMs);
+    qdbench::Report("ImageMagick convert rgba png", peerRgba > 0 ? text : "did not run");
 }

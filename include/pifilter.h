@@ -71,7 +71,9 @@ enum : int16_t {
     PI_MODE_RGB = 3,
 };
 
-#pragma pack(push, 4)
+// Only the filter record is packed at 4 bytes; the suites, the colour-services record and
+// the pixel map keep natural alignment, so on x86_64 their pointers sit at 8-byte offsets
+// as 64-bit modules expect them.
 
 struct PIRect {
     int16_t top, left, bottom, right;
@@ -195,6 +197,7 @@ struct PIPropertyProcs {
 };
 
 // Fields named reservedNNN are ones this host leaves at 0; NNN is their i686 offset.
+#pragma pack(push, 4)
 struct FilterRecord {
     int32_t serialNumber;               // 0
     PIAbortProc abortProc;              // 4
@@ -266,14 +269,13 @@ struct FilterRecord {
     PIPropertyProcs* propertyProcs;     // 320
     uint8_t reserved324[124];           // 324
 };
+#pragma pack(pop)
 
 // The record handed to the About selector in place of the filter record.
 struct PIAboutRecord {
     PIPlatformData* platformData;
     uint8_t reserved[252];
 };
-
-#pragma pack(pop)
 
 // A module's entry point: entry(selector, record, module's data, result).
 typedef void(PI_CDECL* PIEntryProc)(int16_t selector, void* record, intptr_t* data, int16_t* result);

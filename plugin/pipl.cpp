@@ -31,7 +31,8 @@ std::string Text(const uint8_t* p, size_t size, size_t limit)
 
 }  // namespace
 
-PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, std::string* aboutEntry)
+PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, std::string* aboutEntry,
+                      EntryKeys entries)
 {
     if (!data || size < 2)
         return PiplOutcome::Damaged;
@@ -43,6 +44,9 @@ PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, 
         return PiplOutcome::EndModule;
     const uint32_t count = U32(data + 6);
     *out = FilterDescription();
+    // Entry names of this resource: the last one of the key this build runs, and the
+    // first one met (the module's About entry when it is the module's first).
+    std::string entry32, entry64, first32, first64;
     size_t at = 10;
     for (uint32_t i = 0; i < count; ++i) {
         if (size - at < 16)
@@ -51,7 +55,10 @@ PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, 
         const uint8_t* p = data + at + 16;
         if (length > size - at - 16)
             return PiplOutcome::Damaged;
-        at += 16 + size_t(length);
+        // The length leaves out the padding of the data to 4 bytes; the last property may
+        // end the resource without it.
+        const size_t padded = (size_t(length) + 3) & ~size_t(3);
+        at = padded > size - at - 16 ? size : at + 16 + padded;
         if (vendor != Code("8BIM"))
             continue;
         const size_t n = length < 260 ? length : 260;
@@ -69,15 +76,25 @@ PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, 
             if (n >= 2)
                 out->modes = U16(p);
         } else if (key == Code("wx86")) {
-            out->entry = Text(p, n, 259);
-            if (aboutEntry->empty())
-                *aboutEntry = out->entry;
+            entry32 = Text(p, n, 259);
+            if (first32.empty())
+                first32 = entry32;
+        } else if (key == Code("8664") && entries == EntryKeys::Also8664) {
+            entry64 = Text(p, n, 259);
+            if (first64.empty())
+                first64 = entry64;
         } else if (key == Code("fici")) {
             if (n >= 28)
                 for (int k = 0; k < 7; ++k)
                     out->caseInfo[k] = U32(p + 4 * k);
         }
     }
+    // A 64-bit module names its entry under '8664'; 'wx86' is the 32-bit one.
+    const bool native = !entry64.empty();
+    out->entry = native ? entry64 : entry32;
+    const std::string& first = native ? first64 : first32;
+    if (aboutEntry->empty())
+        *aboutEntry = first;
     return PiplOutcome::Filter;
 }
 

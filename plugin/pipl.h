@@ -24,9 +24,15 @@ enum class PiplOutcome {
     Damaged,    // lengths or counts that run past the resource
 };
 
-// Reads one PiPL resource. `aboutEntry` carries the module's first 'wx86' entry name from
-// one resource to the next (empty until one is met).
-PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, std::string* aboutEntry);
+// Which entry-point properties name a filter's entry: 'wx86' alone (32-bit host), or also
+// '8664', which wins when present (64-bit host).
+enum class EntryKeys { Wx86, Also8664 };
+constexpr EntryKeys kHostEntryKeys = sizeof(void*) == 8 ? EntryKeys::Also8664 : EntryKeys::Wx86;
+
+// Reads one PiPL resource. `aboutEntry` carries the module's first entry name from one
+// resource to the next (empty until one is met).
+PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, std::string* aboutEntry,
+                      EntryKeys entries = kHostEntryKeys);
 
 // An _8BFM resource: its filter name when it is one this host reads.
 bool ParseOld8bfm(const uint8_t* data, size_t size, std::string* name);

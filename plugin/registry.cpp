@@ -429,6 +429,11 @@ UINT CPIRegistry::TakeCategory(const char* name)
         ++m_categories[found->second].references;
         return found->second;
     }
+    // Entry 0 is searched too: a filter whose category is literally "Other" joins it.
+    if (key == m_categories[0].name) {
+        ++m_categories[0].references;
+        return 0;
+    }
     try {
         UINT slot;
         if (m_freeCategories.empty()) {

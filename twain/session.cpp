@@ -82,7 +82,7 @@ bool OpenManager(HWND owner)
             return true;
         }
     }
-    ShowStatus(owner, false);
+    ShowStatus(owner);
     FreeManager();
     return false;
 }
@@ -104,7 +104,7 @@ bool OpenSource(HWND owner)
 {
     Session& s = g_session;
     if (CallManager(DAT_IDENTITY, MSG_OPENDS, &s.source) != TWRC_SUCCESS) {
-        ShowStatus(owner, false);
+        ShowStatus(owner);
         return false;
     }
     s.sourceOpen = true;
@@ -165,7 +165,7 @@ TW_UINT16 CallSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data)
 
 void ShowText(HWND owner, UINT stringId) { ShowBox(owner, LoadText(stringId)); }
 
-void ShowStatus(HWND owner, bool fromSource)
+void ShowStatus(HWND owner)
 {
     Session& s = g_session;
     if (!s.entry) {
@@ -173,8 +173,7 @@ void ShowStatus(HWND owner, bool fromSource)
         return;
     }
     TW_STATUS status{};
-    if (s.entry(&s.app, fromSource ? &s.source : nullptr, DG_CONTROL, DAT_STATUS, MSG_GET, &status) !=
-        TWRC_SUCCESS) {
+    if (CallManager(DAT_STATUS, MSG_GET, &status) != TWRC_SUCCESS) {
         ShowText(owner, IDS_NO_STATUS);
         return;
     }

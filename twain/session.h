@@ -36,10 +36,10 @@ HINSTANCE Instance();
 TW_UINT16 CallSource(TW_UINT32 dg, TW_UINT16 dat, TW_UINT16 msg, void* data);
 
 // Error boxes, caption "TWAIN Error", owned by `owner`: a text from the string table, or
-// the text chosen from the condition code of the manager (or of the source when the failed
-// triplet went to the source).
+// the text chosen from the source manager's condition code (DAT_STATUS with no
+// destination), whichever triplet failed.
 void ShowText(HWND owner, UINT stringId);
-void ShowStatus(HWND owner, bool fromSource);
+void ShowStatus(HWND owner);
 
 // Tears the connection down: disable, close the source, close the manager (each when open).
 void Teardown(HWND owner);

@@ -102,7 +102,7 @@ void NativeImage(HWND receiver)
     TW_HANDLE handle = nullptr;
     TW_UINT16 rc = CallSource(DG_IMAGE, DAT_IMAGENATIVEXFER, MSG_GET, &handle);
     if (rc == TWRC_FAILURE) {
-        ShowStatus(receiver, true);
+        ShowStatus(receiver);
         return;
     }
     WPARAM dib = 0;
@@ -151,7 +151,7 @@ void MemoryImage(HWND receiver, const TW_IMAGEINFO& info, const TransferBuffer& 
         strip.Memory.TheMem = buffer.data();
         TW_UINT16 rc = CallSource(DG_IMAGE, DAT_IMAGEMEMXFER, MSG_GET, &strip);
         if (rc == TWRC_FAILURE) {
-            ShowStatus(receiver, true);
+            ShowStatus(receiver);
             return;
         }
         if (rc != TWRC_SUCCESS && rc != TWRC_XFERDONE) {
@@ -194,7 +194,7 @@ void RunTransfers(HWND receiver)
 
     TW_IMAGEINFO info{};
     if (CallSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) {
-        ShowStatus(receiver, true);
+        ShowStatus(receiver);
         ResetPending();
         return;
     }
@@ -205,7 +205,7 @@ void RunTransfers(HWND receiver)
         if (rc == TWRC_FAILURE || (rc == TWRC_SUCCESS && (sizes.Preferred == 0 || sizes.MaxBufSize == 0))) {
             native = true;
         } else if (rc != TWRC_SUCCESS) {
-            ShowStatus(receiver, true);
+            ShowStatus(receiver);
             ResetPending();
             return;
         }
@@ -225,7 +225,7 @@ void RunTransfers(HWND receiver)
         do {
             // Each further image describes itself anew.
             if (!first && CallSource(DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info) != TWRC_SUCCESS) {
-                ShowStatus(receiver, true);
+                ShowStatus(receiver);
                 continue;
             }
             first = false;

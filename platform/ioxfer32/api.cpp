@@ -20,12 +20,16 @@ namespace {
 // The image a decoder fills: a new WA, released unless taken.
 class WaSink : public ImageSink {
 public:
+    void Check(const ImageDesc& d) override
+    {
+        if (!WASizeAllowed(d.kind, d.width, d.height))
+            throw IoError(Failure::TooLarge, "image too large");
+    }
     RasterView Create(const ImageDesc& d) override
     {
         if (wa_)
             throw IoError(Failure::Corrupt, "second image");
-        if (!WASizeAllowed(d.kind, d.width, d.height))
-            throw IoError(Failure::TooLarge, "image too large");
+        Check(d);
         PALETTEENTRY pal[256];
         for (int i = 0; i < 256; ++i)
             pal[i] = PALETTEENTRY{d.palette[i].r, d.palette[i].g, d.palette[i].b, 0};

@@ -1,5 +1,6 @@
-// BMP files: core and info headers (up to version 5), 1/4/8-bit paletted, 16/24/32-bit,
-// RLE4/RLE8 and bit fields read, top-down or bottom-up; plain 1/4/8/24-bit write.
+// BMP files: core, OS/2 2.x and info headers (up to version 5), 1/4/8-bit paletted,
+// 16/24/32-bit (alpha laid over white), RLE4/RLE8 and bit fields read, top-down or
+// bottom-up; plain 1/4/8/24-bit write.
 #include "codec.h"
 
 #include <algorithm>
@@ -44,14 +45,14 @@ struct Field {
     }
 };
 
-// RLE4 / RLE8 into bottom-up rows; every run and jump is checked against the image.
+// RLE4 / RLE8 into bottom-up rows. Runs that go past the end of a row (some writers
+// encode the padding, some more) are cut at the row's end, as other readers do; jumps
+// are checked against the image.
 void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress& progress)
 {
     const uint8_t* p = in.data;
     size_t end = in.size;
-    // Some writers encode each row with its padding: runs may reach the padded width,
-    // only pixels inside the image are kept.
-    int limit = int(size_t(img.stride) * 8 / size_t(bpp));
+    const int limit = int(size_t(img.stride) * 8 / size_t(bpp));
     int x = 0, y = 0;
     auto need = [&](size_t n) {
         if (end - pos < n)
@@ -62,12 +63,11 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
         int n = p[pos], c = p[pos + 1];
         pos += 2;
         if (n > 0) {
-            if (x + n > limit)
-                Bad("RLE run past the row");
-            uint8_t* row = img.Row(y);
-            for (int i = 0; i < n; ++i, ++x)
-                if (x < img.width)
-                    pixel::SetSample(row, bpp, x, bpp == 8 ? c : (i & 1) ? (c & 15) : (c >> 4));
+            // An encoded run repeats one index (8-bit) or alternates the two of its byte (4-bit).
+            const uint8_t pair = uint8_t(c);
+            pixel::WriteSamples(img.Row(y), bpp, x, std::max(0, std::min(n, img.width - x)),
+                                [&](int i) { return bpp == 8 ? c : pixel::SampleAt<4>(&pair, i & 1); });
+            x = std::min(x + n, limit);
             continue;
         }
         if (c == 0) {  // end of line
@@ -87,20 +87,27 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
         } else {  // absolute run of c pixels, padded to a word
             size_t bytes = bpp == 8 ? size_t(c) : size_t(c + 1) / 2;
             need(bytes);
-            if (x + c > limit)
-                Bad("RLE run past the row");
-            uint8_t* row = img.Row(y);
-            for (int i = 0; i < c; ++i) {
-                int v = bpp == 8 ? p[pos + i] : (i & 1) ? (p[pos + i / 2] & 15) : (p[pos + i / 2] >> 4);
-                if (x + i < img.width)
-                    pixel::SetSample(row, bpp, x + i, v);
-            }
-            x += c;
+            // The run is stored as packed pixels of the image's own size.
+            pixel::CopyRun(img.kind, img.Row(y), x, p + pos, 0, std::max(0, std::min(c, img.width - x)));
+            x = std::min(x + c, limit);
             pos += bytes + (bytes & 1);
             if (pos > end)
                 pos = end;
         }
     }
+}
+
+// True when a pixel of the 16- or 32-bit rows has alpha bits set.
+bool AnyAlpha(const uint8_t* pixels, size_t stride, int width, int height, int bpp, const Field& fa)
+{
+    const int bytes = bpp / 8;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* src = pixels + size_t(y) * stride;
+        for (int x = 0; x < width; ++x, src += bytes)
+            if (((bytes == 2 ? Le16(src) : Le32(src)) & fa.mask) != 0)
+                return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -114,41 +121,48 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         Bad("BMP headers cut short");
     uint32_t offBits = Le32(p + 10);
     uint32_t hdr = Le32(p + 14);
-    if (hdr < 12 || hdr > in.size - 14 || (hdr > 12 && hdr < 40))
+    if (hdr < 12 || hdr > in.size - 14 || (hdr > 12 && hdr < 16))
         Bad("BMP header size");
     const uint8_t* h = p + 14;
     long long width, height;
     int bpp;
     uint32_t compression = 0, clrUsed = 0, xppm = 0, yppm = 0;
-    bool core = hdr == 12;
+    const bool core = hdr == 12;
+    // OS/2 2.x headers run from 16 to 64 bytes; the fields they leave out are 0.
+    const bool os2 = (hdr > 12 && hdr < 40) || hdr == 64;
     if (core) {
         width = Le16(h + 4);
         height = int16_t(Le16(h + 6));
         bpp = Le16(h + 10);
     } else {
+        auto field = [&](uint32_t at) { return hdr >= at + 4 ? Le32(h + at) : 0u; };
         width = int32_t(Le32(h + 4));
         height = int32_t(Le32(h + 8));
         bpp = Le16(h + 14);
-        compression = Le32(h + 16);
-        xppm = Le32(h + 24);
-        yppm = Le32(h + 28);
-        clrUsed = Le32(h + 32);
+        compression = field(16);
+        xppm = field(24);
+        yppm = field(28);
+        clrUsed = field(32);
     }
     bool topDown = height < 0;
     if (topDown)
         height = -height;
     if (width <= 0 || height <= 0)
         Bad("BMP size");
+    if (bpp == 2 || bpp == 64)
+        throw IoError(Failure::Unsupported, "BMP bit count");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         Bad("BMP bit count");
+    if (os2 && (compression == 3 || compression == 4))
+        throw IoError(Failure::Unsupported, "OS/2 Huffman or RLE24 compression");
     size_t pos = 14 + hdr;
-    Field fr, fg, fb;
+    Field fr, fg, fb, fa;
     switch (compression) {
     case 0:
         if (bpp == 16)
             fr = Field(0x7C00), fg = Field(0x03E0), fb = Field(0x001F);
         else if (bpp == 32)
-            fr = Field(0xFF0000), fg = Field(0xFF00), fb = Field(0xFF);
+            fr = Field(0xFF0000), fg = Field(0xFF00), fb = Field(0xFF), fa = Field(0xFF000000u);
         break;
     case 1:
         if (bpp != 8 || topDown)
@@ -171,6 +185,8 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
             pos += 12;
         }
         fr = Field(Le32(m)), fg = Field(Le32(m + 4)), fb = Field(Le32(m + 8));
+        if (hdr >= 56)
+            fa = Field(Le32(h + 52));
         break;
     }
     default:
@@ -188,6 +204,10 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         uint32_t count = clrUsed ? clrUsed : 1u << bpp;
         if (clrUsed > 256)
             Bad("BMP palette of more than 256 colours");
+        // A palette shorter than the bit depth calls for (OS/2 files, some writers) ends
+        // where the pixels begin; the entries it leaves out are black.
+        if (offBits > pos && offBits < in.size && (offBits - pos) / entry < count)
+            count = uint32_t((offBits - pos) / entry);
         if ((in.size - pos) / entry < count)
             Bad("BMP palette cut short");
         int used = int(std::min<uint32_t>(count, 1u << bpp));
@@ -216,6 +236,10 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
             Bad("BMP pixels cut short");
     }
 
+    // Alpha (a mask in the header, or the fourth byte of plain 32-bit pixels) counts only
+    // when some pixel has any: many writers leave that byte 0 for opaque pixels.
+    const bool alpha = fa.bits && (bpp == 16 || bpp == 32) && AnyAlpha(p + pos, stride, int(width), int(height), bpp, fa);
+
     RasterView img = sink.Create(desc);
     if (compression == 1 || compression == 2) {
         DecodeRle(in, pos, img, bpp, progress);
@@ -228,13 +252,22 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         if (bpp <= 8 || bpp == 24) {
             memcpy(dst, src, std::min(copyBytes, stride));
         } else if (bpp == 32 && compression == 0) {
-            for (int x = 0; x < img.width; ++x, src += 4, dst += 3)
-                dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+            // Laid over white as PNG files with alpha are.
+            if (alpha)
+                BgraOverWhite(src, img.width, dst, 1);
+            else
+                for (int x = 0; x < img.width; ++x, src += 4, dst += 3)
+                    dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
         } else {
             int bytes = bpp / 8;
             for (int x = 0; x < img.width; ++x, src += bytes, dst += 3) {
                 uint32_t v = bytes == 2 ? Le16(src) : Le32(src);
-                dst[0] = fb(v), dst[1] = fg(v), dst[2] = fr(v);
+                if (alpha) {
+                    const int a = fa(v);
+                    dst[0] = OverWhite(fb(v), a), dst[1] = OverWhite(fg(v), a), dst[2] = OverWhite(fr(v), a);
+                } else {
+                    dst[0] = fb(v), dst[1] = fg(v), dst[2] = fr(v);
+                }
             }
         }
         progress.CheckStep(y, img.height);

@@ -68,10 +68,13 @@ struct ImageDesc {
 // Rows of an image, counted bottom-up as the image library stores them.
 using RasterView = pixel::ImageView;
 
-// Where a decoder puts its image: Create checks the size (throwing TooLarge or NoMemory)
-// and gives zeroed rows.
+// Where a decoder puts its image. Check throws TooLarge for an image beyond the image
+// library's limits: decoders call it as soon as the file has declared its image, before
+// they or their libraries allocate anything sized by it. Create checks again (throwing
+// TooLarge or NoMemory) and gives zeroed rows.
 class ImageSink {
 public:
+    virtual void Check(const ImageDesc& desc) = 0;
     virtual RasterView Create(const ImageDesc& desc) = 0;
 protected:
     ~ImageSink() = default;
@@ -108,6 +111,8 @@ public:
         if (!Step(position, total))
             throw IoError(Failure::Cancelled, "cancelled");
     }
+    // Every call reaches the caller (for work that is not counted in rows).
+    bool Report(int position, int total) { return !fn_ || fn_(context_, position, total) != 0; }
 private:
     Fn fn_;
     void* context_;
@@ -127,7 +132,14 @@ void WritePng(const ImageDesc& desc, const RasterView& image, const FileOptions&
 void WriteJpeg(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 void WriteGif(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 
-// Palette helpers shared by the codecs.
+// Row and palette helpers shared by the codecs.
+// A colour channel with its alpha laid over white.
+inline uint8_t OverWhite(int c, int a) { return uint8_t((c * a + 255 * (255 - a) + 127) / 255); }
+// `count` blue-green-red-alpha pixels laid over white into blue-green-red pixels placed
+// `step` pixels apart.
+void BgraOverWhite(const uint8_t* bgra, int count, uint8_t* bgr, int step);
+// `count` grey-alpha pixels laid over white into grey bytes placed `step` apart.
+void GreyAlphaOverWhite(const uint8_t* ga, int count, uint8_t* grey, int step);
 // True when the palette is the grey ramp 0..255.
 bool IsGreyRamp(const Rgb* palette, int entries);
 void GreyPalette(Rgb* palette, int entries);

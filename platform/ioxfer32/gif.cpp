@@ -1,5 +1,5 @@
-// GIF files through giflib: the first frame read onto the logical screen with its
-// transparency, the frames counted; written with or without the GIF89a signature,
+// GIF files through giflib: the first frame read onto the logical screen (cut at its
+// edges) with its transparency, the frames counted; written with or without the GIF89a signature,
 // interlaced or not, with a transparent index.
 #include "codec.h"
 
@@ -72,6 +72,19 @@ struct WriteHolder {
 
 const int kPassStart[4] = {0, 4, 2, 1};
 const int kPassStep[4] = {8, 8, 4, 2};
+
+// The palette entry nearest to a colour (squared distance).
+int NearestEntry(const Rgb* palette, int entries, Rgb c)
+{
+    int best = 0, bestDistance = 1 << 30;
+    for (int i = 0; i < entries; ++i) {
+        const int dr = palette[i].r - c.r, dg = palette[i].g - c.g, db = palette[i].b - c.b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance)
+            best = i, bestDistance = d;
+    }
+    return best;
+}
 
 }  // namespace
 
@@ -165,16 +178,44 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
             Bad("GIF without colour table");
         if (fd.Width <= 0 || fd.Height <= 0 || fd.Left < 0 || fd.Top < 0)
             Bad("GIF frame size");
+        // The picture is the logical screen; a frame reaching past it is cut at its edge,
+        // as other decoders show such files. A file without a screen size shows its frame.
+        const bool noScreen = gif->SWidth <= 0 || gif->SHeight <= 0;
+        const int left = noScreen ? 0 : fd.Left, top = noScreen ? 0 : fd.Top;
         ImageDesc desc;
-        long long sw = std::max<long long>(gif->SWidth, (long long)fd.Left + fd.Width);
-        long long sh = std::max<long long>(gif->SHeight, (long long)fd.Top + fd.Height);
-        desc.width = int(std::min<long long>(sw, 0x7FFFFFFF));
-        desc.height = int(std::min<long long>(sh, 0x7FFFFFFF));
-        desc.kind = map->ColorCount <= 2 ? kBW : map->ColorCount <= 16 ? kPal4 : kPal8;
-        desc.paletteEntries = desc.kind == kBW ? 2 : desc.kind == kPal4 ? 16 : 256;
-        for (int i = 0; i < map->ColorCount; ++i)
+        desc.width = noScreen ? fd.Width : gif->SWidth;
+        desc.height = noScreen ? fd.Height : gif->SHeight;
+        int colours = map->ColorCount;
+        for (int i = 0; i < colours; ++i)
             desc.palette[i] = Rgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
-        if (desc.kind == kPal8 && IsGreyRamp(desc.palette, map->ColorCount))
+        // Outside the first frame the screen shows the transparent colour, else the
+        // background colour, which is an entry of the global table: with a local table it
+        // is looked up there or added to it.
+        const bool covered = left == 0 && top == 0 && fd.Width >= desc.width && fd.Height >= desc.height;
+        int fill = 0;
+        if (transparent >= 0) {
+            fill = transparent;
+        } else if (!covered) {
+            fill = gif->SBackGroundColor;
+            const ColorMapObject* global = gif->SColorMap;
+            if (fd.ColorMap && global && global->Colors && fill < global->ColorCount) {
+                const GifColorType& g = global->Colors[fill];
+                const Rgb bg{g.Red, g.Green, g.Blue};
+                fill = -1;
+                for (int i = 0; i < colours && fill < 0; ++i)
+                    if (desc.palette[i].r == bg.r && desc.palette[i].g == bg.g && desc.palette[i].b == bg.b)
+                        fill = i;
+                if (fill < 0 && colours < 256) {
+                    fill = colours++;
+                    desc.palette[fill] = bg;
+                } else if (fill < 0) {
+                    fill = NearestEntry(desc.palette, colours, bg);
+                }
+            }
+        }
+        desc.kind = colours <= 2 ? kBW : colours <= 16 ? kPal4 : kPal8;
+        desc.paletteEntries = desc.kind == kBW ? 2 : desc.kind == kPal4 ? 16 : 256;
+        if (desc.kind == kPal8 && IsGreyRamp(desc.palette, colours))
             desc.kind = kGrey;
         opt.fileKind = desc.kind;
         opt.interlaced = fd.Interlace;
@@ -184,24 +225,23 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
             opt.transIndex = transparent & mask;
         }
         img = sink.Create(desc);
-        int bpp = pixel::BitsOfKind(desc.kind);
-        // Outside the first frame the screen shows the transparent colour, else the
-        // background colour.
-        int fill = (transparent >= 0 ? transparent : gif->SBackGroundColor) & mask;
-        if (fill != 0)
+        const int bpp = pixel::BitsOfKind(desc.kind);
+        fill &= mask;
+        if (fill != 0 && !covered)
             for (int y = 0; y < img.height; ++y)
-                for (int x = 0; x < img.width; ++x)
-                    pixel::SetSample(img.Row(y), bpp, x, fill);
+                pixel::WriteSamples(img.Row(y), bpp, 0, img.width, [fill](int) { return fill; });
         line.resize(size_t(fd.Width));
+        // The part of each frame row that lies on the screen.
+        const int shown = std::max(0, std::min(fd.Width, img.width - left));
         int done = 0;
         for (int pass = fd.Interlace ? 0 : 3; pass < 4; ++pass) {
             int start = fd.Interlace ? kPassStart[pass] : 0, step = fd.Interlace ? kPassStep[pass] : 1;
             for (int y = start; y < fd.Height; y += step) {
                 if (DGifGetLine(gif, line.data(), fd.Width) == GIF_ERROR)
                     Bad("GIF image data");
-                uint8_t* row = img.TopRow(fd.Top + y);
-                for (int x = 0; x < fd.Width; ++x)
-                    pixel::SetSample(row, bpp, fd.Left + x, line[size_t(x)] & mask);
+                if (top + y < img.height)
+                    pixel::WriteSamples(img.TopRow(top + y), bpp, left, shown,
+                                        [&](int x) { return line[size_t(x)] & mask; });
                 progress.CheckStep(done++, fd.Height);
             }
         }

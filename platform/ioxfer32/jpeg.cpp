@@ -1,14 +1,16 @@
-// JPEG files through libjpeg-turbo: baseline and progressive, grey, colour and CMYK read;
-// grey or colour written at the quality of the options. Damaged data ends the read with
-// a failure instead of a grey-filled picture.
+// JPEG files through libjpeg-turbo: baseline and progressive, grey, colour and CMYK read
+// (the scans of a progressive file with progress and cancel); grey or colour written at
+// the quality of the options. Damaged data ends the read with a failure instead of a
+// grey-filled picture.
 //
 // libjpeg reports errors through our error manager, which longjmps: the functions that
 // call setjmp hold no object with a destructor.
 #include "codec.h"
 
+#include <chrono>
+#include <csetjmp>
 #include <cstdio>
 #include <memory>
-#include <csetjmp>
 #include <vector>
 
 #include <jpeglib.h>
@@ -22,11 +24,30 @@ struct JpegErr {
     jpeg_error_mgr pub;
     jmp_buf jump;
     bool writeFailed = false;
+    Failure failure = Failure::Corrupt;  // why a read ended early
 };
 
 void JpegErrorExit(j_common_ptr cinfo)
 {
-    longjmp(reinterpret_cast<JpegErr*>(cinfo->err)->jump, 1);
+    JpegErr* err = reinterpret_cast<JpegErr*>(cinfo->err);
+    switch (cinfo->err->msg_code) {
+    // Valid files of variants this decoder does not read: lossless and hierarchical
+    // frames, 12-bit samples, unusual component counts or colour spaces.
+    case JERR_SOF_UNSUPPORTED:
+    case JERR_BAD_PRECISION:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_NOT_COMPILED:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_COMPONENT_COUNT:
+        err->failure = Failure::Unsupported;
+        break;
+    case JERR_OUT_OF_MEMORY:
+        err->failure = Failure::NoMemory;
+        break;
+    default:
+        break;
+    }
+    longjmp(err->jump, 1);
 }
 
 // Warnings mean damaged data (a cut-off file, a bad marker, a corrupt entropy segment):
@@ -49,6 +70,43 @@ void InitErr(JpegErr& err)
     err.pub.error_exit = JpegErrorExit;
     err.pub.emit_message = JpegEmit;
     err.pub.output_message = JpegOutput;
+}
+
+// More scans than any encoder writes: such a file only makes the decoder redo its
+// coefficients over and over.
+constexpr int kMaxScans = 1000;
+
+// The decoder's progress hook while it takes in the scans of a progressive file (all of
+// them are read before the first row comes out): reports how much of the file is read,
+// honours a cancel and refuses an absurd number of scans.
+struct ScanMonitor {
+    jpeg_progress_mgr pub;
+    JpegErr* err;
+    Progress* progress;
+    size_t fileSize;
+    std::chrono::steady_clock::time_point nextReport;
+    bool reported = false;
+};
+
+void MonitorScans(j_common_ptr common)
+{
+    j_decompress_ptr cinfo = reinterpret_cast<j_decompress_ptr>(common);
+    ScanMonitor* m = reinterpret_cast<ScanMonitor*>(cinfo->progress);
+    if (cinfo->input_scan_number > kMaxScans) {
+        m->err->failure = Failure::Corrupt;
+        longjmp(m->err->jump, 1);
+    }
+    // The caller's function takes messages off the queue: a few calls a second suffice.
+    const auto now = std::chrono::steady_clock::now();
+    if (m->reported && now < m->nextReport)
+        return;
+    m->reported = true;
+    m->nextReport = now + std::chrono::milliseconds(50);
+    const size_t read = m->fileSize - (cinfo->src ? cinfo->src->bytes_in_buffer : 0);
+    if (!m->progress->Report(int(read), int(m->fileSize))) {
+        m->err->failure = Failure::Cancelled;
+        longjmp(m->err->jump, 1);
+    }
 }
 
 struct DecompressHolder {
@@ -99,13 +157,14 @@ struct CompressHolder {
     ~CompressHolder() { if (created) jpeg_destroy_compress(&cinfo); }
 };
 
-bool Decode(jpeg_decompress_struct* cinfo, JpegErr* err, ByteSpan in, ImageSink& sink, FileOptions& opt,
-            Progress& progress, std::vector<uint8_t>& cmyk)
+bool Decode(jpeg_decompress_struct* cinfo, JpegErr* err, ScanMonitor* monitor, ByteSpan in, ImageSink& sink,
+            FileOptions& opt, Progress& progress, std::vector<uint8_t>& cmyk)
 {
     if (setjmp(err->jump))
         return false;
     jpeg_mem_src(cinfo, in.data, (unsigned long)in.size);
     jpeg_read_header(cinfo, TRUE);
+    cinfo->progress = &monitor->pub;
     ImageDesc desc;
     desc.width = int(cinfo->image_width);
     desc.height = int(cinfo->image_height);
@@ -136,6 +195,8 @@ bool Decode(jpeg_decompress_struct* cinfo, JpegErr* err, ByteSpan in, ImageSink&
     opt.jpegProgressive = cinfo->progressive_mode != 0;
     RasterView img = sink.Create(desc);
     jpeg_start_decompress(cinfo);
+    // From here on rows report progress.
+    cinfo->progress = nullptr;
     if (int(cinfo->output_width) != img.width || int(cinfo->output_height) != img.height)
         return false;
     if (isCmyk)
@@ -215,9 +276,14 @@ void ReadJpeg(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress
     h.cinfo.err = &err.pub;
     jpeg_create_decompress(&h.cinfo);
     h.created = true;
+    ScanMonitor monitor{};
+    monitor.pub.progress_monitor = MonitorScans;
+    monitor.err = &err;
+    monitor.progress = &progress;
+    monitor.fileSize = in.size;
     std::vector<uint8_t> cmyk;
-    if (!Decode(&h.cinfo, &err, in, sink, opt, progress, cmyk))
-        throw IoError(Failure::Corrupt, "damaged JPEG file");
+    if (!Decode(&h.cinfo, &err, &monitor, in, sink, opt, progress, cmyk))
+        throw IoError(err.failure, "JPEG file not read");
 }
 
 void WriteJpeg(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress)

@@ -1,6 +1,7 @@
 // PNG files through libpng: every colour type and bit depth read into the nearest kind
-// (16-bit scaled to 8, alpha laid over white), transparency and resolution recorded; all
-// kinds written with the interlace, filter and transparency options.
+// (16-bit scaled to 8, alpha laid over white row by row), transparency and resolution
+// recorded, other ancillary chunks skipped; all kinds written with the interlace, filter
+// and transparency options.
 //
 // libpng reports errors by longjmp: the functions that call setjmp hold no object with a
 // destructor, everything they need is owned by their callers.
@@ -64,15 +65,36 @@ struct WriteHolder {
 int DpiFromPpm(png_uint_32 ppm) { return ppm == 0 || ppm > 2600000 ? 0 : int((ppm * 254ull + 5000) / 10000); }
 png_uint_32 PpmFromDpi(int dpi) { return dpi <= 0 ? 0 : png_uint_32((dpi * 10000ull + 127) / 254); }
 
+// The pixels of one Adam7 pass (or the whole image when not interlaced): where its first
+// pixel and row lie and how far apart its pixels and rows are.
+struct Pass {
+    int x0, y0, dx, dy, cols, rows;
+};
+
+Pass PassOf(bool adam7, int pass, png_uint_32 width, png_uint_32 height)
+{
+    if (!adam7)
+        return Pass{0, 0, 1, 1, int(width), int(height)};
+    return Pass{int(PNG_PASS_START_COL(pass)), int(PNG_PASS_START_ROW(pass)), 1 << PNG_PASS_COL_SHIFT(pass),
+                1 << PNG_PASS_ROW_SHIFT(pass), int(PNG_PASS_COLS(width, pass)), int(PNG_PASS_ROWS(height, pass))};
+}
+
 // Returns false when libpng failed; C++ exceptions of the sink and of progress pass
 // through (they are thrown from this frame, never from inside libpng).
 bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& opt, Progress& progress,
-               std::vector<uint8_t>& staging)
+               std::vector<uint8_t>& work)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_crc_action(png, PNG_CRC_ERROR_QUIT, PNG_CRC_ERROR_QUIT);
-    png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+    // libpng's own limits on sizes and on the memory one chunk may take stay in force.
+    png_set_user_limits(png, PNG_USER_WIDTH_MAX, PNG_USER_HEIGHT_MAX);
+    png_set_chunk_cache_max(png, PNG_USER_CHUNK_CACHE_MAX);
+    png_set_chunk_malloc_max(png, PNG_USER_CHUNK_MALLOC_MAX);
+    // Ancillary chunks other than tRNS and pHYs are skipped unread (text, profiles, ...).
+    static const png_byte kUsed[] = {'p', 'H', 'Y', 's', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kUsed, 1);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int depth = 0, type = 0, interlace = 0;
@@ -121,8 +143,8 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
             }
         }
     } else {
-        // Alpha is laid over white after the read, in the file's own colour values (as
-        // viewers show such files), so rows go through the staging buffer.
+        // Alpha is laid over white as each row arrives, in the file's own colour values
+        // (as viewers show such files).
         alphaChannels = (type & PNG_COLOR_MASK_ALPHA) ? ((type & PNG_COLOR_MASK_COLOR) ? 4 : 2) : 0;
         if (type & PNG_COLOR_MASK_COLOR) {
             desc.kind = kTrue;
@@ -158,40 +180,55 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
         GreyPalette(desc.palette, 256);
     desc.paletteEntries = desc.kind == kTrue ? 0 : desc.kind == kBW ? 2 : desc.kind == kPal4 ? 16 : 256;
     opt.fileKind = desc.kind;
-    int passes = png_set_interlace_handling(png);
+    // Before libpng sizes its row buffers by the declared width.
+    sink.Check(desc);
+
+    // Rows that need work after the read (2-bit indices, alpha) pass through one row of
+    // `work`; an interlaced one is then read pass by pass and each pixel put in its place.
+    // Other rows are read into the image, where libpng completes interlaced ones in place.
+    const bool staged = packIndices || alphaChannels != 0;
+    const bool adam7 = interlace != PNG_INTERLACE_NONE;
+    const int passes = staged ? (adam7 ? 7 : 1) : png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     RasterView img = sink.Create(desc);
-    // Rows that need work after the read (2-bit indices, alpha) are read into `staging`.
-    size_t stagingRow = packIndices ? size_t(img.width) : size_t(img.width) * size_t(alphaChannels);
-    bool staged = stagingRow != 0;
-    if (staged)
-        staging.assign(stagingRow * size_t(img.height), 0);
-    int total = passes * img.height;
-    for (int pass = 0; pass < passes; ++pass)
-        for (int y = 0; y < img.height; ++y) {
-            png_bytep row = staged ? &staging[size_t(y) * stagingRow] : img.TopRow(y);
-            png_read_row(png, row, nullptr);
-            progress.CheckStep(pass * img.height + y, total);
-        }
-    png_read_end(png, nullptr);
-    for (int y = 0; staged && y < img.height; ++y) {
-        const uint8_t* s = &staging[size_t(y) * stagingRow];
-        uint8_t* d = img.TopRow(y);
-        if (packIndices) {
-            pixel::PackRow(kPal4, s, img.width, d, 0);
-        } else if (alphaChannels == 4) {
-            for (int x = 0; x < img.width; ++x, s += 4, d += 3) {
-                int a = s[3];
-                d[0] = uint8_t((s[0] * a + 255 * (255 - a) + 127) / 255);
-                d[1] = uint8_t((s[1] * a + 255 * (255 - a) + 127) / 255);
-                d[2] = uint8_t((s[2] * a + 255 * (255 - a) + 127) / 255);
+    if (!staged) {
+        const int total = passes * img.height;
+        for (int pass = 0; pass < passes; ++pass)
+            for (int y = 0; y < img.height; ++y) {
+                png_read_row(png, img.TopRow(y), nullptr);
+                progress.CheckStep(pass * img.height + y, total);
             }
-        } else {
-            for (int x = 0; x < img.width; ++x, s += 2)
-                d[x] = uint8_t((s[0] * s[1] + 255 * (255 - s[1]) + 127) / 255);
+        png_read_end(png, nullptr);
+        return true;
+    }
+    work.assign(size_t(img.width) * size_t(packIndices ? 1 : alphaChannels), 0);
+    int total = 0, done = 0;
+    for (int pass = 0; pass < passes; ++pass) {
+        const Pass p = PassOf(adam7, pass, w, h);
+        total += p.cols > 0 ? p.rows : 0;
+    }
+    for (int pass = 0; pass < passes; ++pass) {
+        const Pass p = PassOf(adam7, pass, w, h);
+        if (p.cols <= 0 || p.rows <= 0)
+            continue;  // libpng skips empty passes too
+        for (int r = 0; r < p.rows; ++r) {
+            png_read_row(png, work.data(), nullptr);
+            uint8_t* d = img.TopRow(p.y0 + r * p.dy);
+            if (packIndices && p.dx == 1) {
+                pixel::PackRow(kPal4, work.data(), p.cols, d, p.x0);
+            } else if (packIndices) {
+                for (int i = 0, x = p.x0; i < p.cols; ++i, x += p.dx)
+                    pixel::SetSampleAt<4>(d, x, work[size_t(i)]);
+            } else if (alphaChannels == 4) {
+                BgraOverWhite(work.data(), p.cols, d + size_t(p.x0) * 3, p.dx);
+            } else {
+                GreyAlphaOverWhite(work.data(), p.cols, d + p.x0, p.dx);
+            }
+            progress.CheckStep(done++, total);
         }
     }
+    png_read_end(png, nullptr);
     return true;
 }
 
@@ -271,8 +308,8 @@ void ReadPng(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
     if (!h.png || !(h.info = png_create_info_struct(h.png)))
         throw IoError(Failure::NoMemory);
     png_set_read_fn(h.png, &io, PngRead);
-    std::vector<uint8_t> staging;
-    if (!DecodePng(h.png, h.info, sink, opt, progress, staging))
+    std::vector<uint8_t> work;
+    if (!DecodePng(h.png, h.info, sink, opt, progress, work))
         throw IoError(Failure::Corrupt, "damaged PNG file");
 }
 

@@ -1,7 +1,24 @@
-// Palette helpers shared by the format codecs.
+// Row and palette helpers shared by the format codecs.
 #include "codec.h"
 
 namespace iox {
+
+void BgraOverWhite(const uint8_t* bgra, int count, uint8_t* bgr, int step)
+{
+    const ptrdiff_t next = ptrdiff_t(step) * 3;
+    for (int x = 0; x < count; ++x, bgra += 4, bgr += next) {
+        const int a = bgra[3];
+        bgr[0] = OverWhite(bgra[0], a);
+        bgr[1] = OverWhite(bgra[1], a);
+        bgr[2] = OverWhite(bgra[2], a);
+    }
+}
+
+void GreyAlphaOverWhite(const uint8_t* ga, int count, uint8_t* grey, int step)
+{
+    for (int x = 0; x < count; ++x, ga += 2, grey += step)
+        *grey = OverWhite(ga[0], ga[1]);
+}
 
 bool IsGreyRamp(const Rgb* palette, int entries)
 {

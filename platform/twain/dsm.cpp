@@ -1,5 +1,6 @@
 // The TWAIN source manager (TWAIN_32.DLL, DSM_Entry at ordinal 1): keeps the state of each
-// application (manager opened or not, its last condition code), lists, selects, opens and
+// application (manager opened or not, the condition code of its last failure, its own or
+// one of a source it passed a triplet to), lists, selects, opens and
 // closes the installed sources, and passes every triplet addressed to an open source on to
 // that source's entry.
 #include "dsm.h"
@@ -249,7 +250,12 @@ TW_UINT16 Entry(TW_IDENTITY* origin, TW_IDENTITY* dest, TW_UINT32 dg, TW_UINT16 
     dsm::Source* s = OpenSourceOf(app, dest);
     if (!s)
         return Fail(app, TWCC_BADDEST);
-    return s->entry(origin, dg, dat, msg, data);
+    const TW_UINT16 rc = s->entry(origin, dg, dat, msg, data);
+    // The manager's own status then tells why: an application that asks the manager
+    // (no destination) learns the condition of the source's failure.
+    if (rc == TWRC_FAILURE && !(dg == DG_CONTROL && dat == DAT_STATUS))
+        app->condition = SourceCondition(*s, origin);
+    return rc;
 }
 
 }  // namespace

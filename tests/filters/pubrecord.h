@@ -1,8 +1,9 @@
 // The filter record and its callbacks as the published interface lays them out, declared
 // here for the tests on their own (not from the suite's header), so that a module is
 // checked against the interface rather than against the declarations it was built with.
-// i686 offsets are asserted; the 64-bit build keeps the order with pointer-sized fields
-// in the same 4-byte packing as the suite's 64-bit host.
+// i686 offsets are asserted. Only the filter record is packed at 4 bytes (in the 64-bit
+// build too, with pointer-sized fields); the suites and the pixel map keep natural
+// alignment, as modules built with other kits expect them.
 #pragma once
 
 #include <cstddef>
@@ -15,8 +16,6 @@
 #endif
 
 namespace pub {
-
-#pragma pack(push, 4)
 
 struct Rect16 {
     int16_t top, left, bottom, right;
@@ -71,6 +70,7 @@ struct HandleSuite {
     void(PUB_CDECL* recover)(int32_t);
 };
 
+#pragma pack(push, 4)
 struct Record {
     int32_t serialNumber;
     AbortFn abortProc;
@@ -132,13 +132,12 @@ struct Record {
     void* propertyProcs;
     uint8_t rest[124];
 };
+#pragma pack(pop)
 
 struct AboutRecord {
     Platform* platformData;
     uint8_t rest[252];
 };
-
-#pragma pack(pop)
 
 #if !defined(_WIN64)
 static_assert(offsetof(Record, parameters) == 12 && offsetof(Record, filterRect) == 22 &&

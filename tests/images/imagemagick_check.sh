@@ -2,9 +2,9 @@
 # Cross-check of ioxfer32 with an independent decoder and encoder (ImageMagick):
 #  1. every kind written in every format by ioxfer32 is read by ImageMagick with the
 #     pixels ioxconv wrote as PPM (exact; JPEG within 30 dB PSNR);
-#  2. files made by ImageMagick (1/4/8-bit and RLE BMPs, interlaced, 16-bit and grey PNGs,
-#     progressive, grey and CMYK JPEGs, GIFs with transparency) load with the right kind
-#     and with the pixels ImageMagick decodes.
+#  2. files made by ImageMagick (1/4/8-bit, RLE, OS/2 and alpha BMPs, interlaced, 16-bit,
+#     grey and alpha PNGs, progressive, grey and CMYK JPEGs, GIFs with transparency) load
+#     with the right kind and with the pixels ImageMagick decodes.
 set -u
 wine=${QD_WINE:-/usr/lib/wine/wine64}
 bin=${QD_BIN_DIR:?}
@@ -71,6 +71,14 @@ convert-im6.q16 "$t/base.png" \( +clone -channel R -separate +channel \) -alpha 
   -define png:color-type=6 "$t/rgba.png"
 convert-im6.q16 "$t/base.png" -colorspace Gray \( +clone \) -alpha off -compose copy_opacity -composite \
   -define png:color-type=4 "$t/greyalpha.png"
+# Interlaced files whose rows ioxfer32 places pixel by pixel (alpha, 2-bit indices).
+convert-im6.q16 "$t/rgba.png" -interlace PNG -define png:color-type=6 "$t/rgba_interlaced.png"
+convert-im6.q16 "$t/greyalpha.png" -interlace PNG -define png:color-type=4 "$t/greyalpha_interlaced.png"
+convert-im6.q16 "$t/base.png" -colors 4 -interlace PNG -define png:bit-depth=2 -define png:color-type=3 \
+  "$t/pal2_interlaced.png"
+# A 32-bit BMP with alpha, and a bitmap with the OS/2 1.x header.
+convert-im6.q16 "$t/rgba.png" -define bmp:format=bmp4 BMP:"$t/alpha.bmp"
+convert-im6.q16 "$t/base.png" -colors 200 -type Palette BMP2:"$t/os2.bmp"
 convert-im6.q16 "$t/base.png" -quality 90 -interlace JPEG "$t/progressive.jpg"
 convert-im6.q16 "$t/base.png" -quality 90 -colorspace Gray "$t/grey.jpg"
 convert-im6.q16 "$t/base.png" -quality 95 -colorspace CMYK "$t/cmyk.jpg"
@@ -104,6 +112,11 @@ grey1.png 1 exact
 pal2.png 2 exact
 rgba.png 16 psnr:45 over-white
 greyalpha.png 8 psnr:45 over-white
+rgba_interlaced.png 16 psnr:45 over-white
+greyalpha_interlaced.png 8 psnr:45 over-white
+pal2_interlaced.png 2 exact
+alpha.bmp 16 psnr:45 over-white
+os2.bmp 4 exact
 progressive.jpg 16 psnr:40
 grey.jpg 8 psnr:40
 cmyk.jpg 16 psnr:30

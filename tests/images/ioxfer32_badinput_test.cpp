@@ -123,12 +123,16 @@ std::vector<BadFile> Corpus(const qdtest::TempDir& dir)
     add("bmp 0x40000000 palette entries", edit(bmp, [](Bytes& b) { Put32(b, 46, 0x40000000); }), kDamaged);
     add("bmp pixel offset past the end", edit(bmp, [](Bytes& b) { Put32(b, 10, 0x7FFFFFF0); }), kDamaged);
     add("bmp embedded jpeg", edit(bmp, [](Bytes& b) { Put32(b, 30, 4); }), kNotImage);
-    add("bmp rle8 run past the row", Bmp8(1, {9, 1, 0, 0, 0, 1}), kDamaged);
-    add("bmp rle8 absolute run past the row", Bmp8(1, {0, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0, 1}), kDamaged);
+    // Valid variants this library does not read are not called damaged.
+    add("bmp 2 bits", edit(bmp, [](Bytes& b) { b[28] = 2; }), kNotImage);
+    add("bmp OS/2 Huffman", edit(Bmp8(3, {0, 0}), [](Bytes& b) {
+            Put32(b, 14, 64);
+            b.insert(b.begin() + 14 + 40, 24, 0);
+            b[28] = 1;
+        }), kNotImage);
     add("bmp rle8 absolute run past the data", Bmp8(1, {0, 200, 1, 2}), kDamaged);
     add("bmp rle8 delta out of the image", Bmp8(1, {0, 2, 100, 100, 0, 1}), kDamaged);
     add("bmp rle8 without end", Bmp8(1, {4, 1, 0, 0}), kDamaged);
-    add("bmp rle4 run past the row", Bmp8(2, {12, 0x12, 0, 1}, 4), kDamaged);
     add("bmp rle8 in 4 bits", Bmp8(1, {4, 1, 0, 1}, 4), kDamaged);
     add("bmp rle top-down", edit(Bmp8(1, {8, 1, 0, 0, 8, 2, 0, 1}), [](Bytes& b) { Put32(b, 22, 0xFFFFFFFEu); }), kDamaged);
     add("bmp huge core header", edit(Bytes(bmp.begin(), bmp.begin() + 26), [](Bytes& b) {
@@ -169,7 +173,8 @@ std::vector<BadFile> Corpus(const qdtest::TempDir& dir)
     add("jpeg start marker only", Bytes(jpg.begin(), jpg.begin() + 3), kDamaged);
     add("jpeg without end marker", Bytes(jpg.begin(), jpg.end() - 2), kDamaged);
     add("jpeg bad marker for the table", edit(jpg, [&](Bytes& b) { b[dht + 1] = 0x02; }), kDamaged);
-    add("jpeg lossless frame", edit(jpg, [&](Bytes& b) { b[sof + 1] = 0xC3; }), kDamaged);
+    add("jpeg lossless frame", edit(jpg, [&](Bytes& b) { b[sof + 1] = 0xC3; }), kNotImage);
+    add("jpeg 12-bit samples", edit(jpg, [&](Bytes& b) { b[sof + 4] = 12; }), kNotImage);
     add("jpeg width 0", edit(jpg, [&](Bytes& b) { b[sof + 7] = 0, b[sof + 8] = 0; }), kDamaged);
     add("jpeg 65000 x 65000", edit(jpg, [&](Bytes& b) {
             b[sof + 5] = 0xFD, b[sof + 6] = 0xE8, b[sof + 7] = 0xFD, b[sof + 8] = 0xE8;
@@ -191,9 +196,11 @@ std::vector<BadFile> Corpus(const qdtest::TempDir& dir)
                 b[i] = 0xFF;
         }), kDamaged);
     add("gif without colour table", edit(gif, [](Bytes& b) { b[10] &= 0x7F; }), kDamaged);
+    // Cut to the logical screen: its data runs out long before its rows.
     add("gif frame 65535 x 65535", edit(gif, [&](Bytes& b) {
             b[desc + 5] = 0xFF, b[desc + 6] = 0xFF, b[desc + 7] = 0xFF, b[desc + 8] = 0xFF;
-        }), kTooLarge);
+        }), kDamaged);
+    add("gif screen 65535 x 65535", edit(gif, [](Bytes& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; }), kTooLarge);
     add("gif garbage", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C}, kDamaged);
     add("empty file", Bytes{}, kNotImage);
     return c;

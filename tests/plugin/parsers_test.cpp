@@ -24,15 +24,23 @@ void Add32(Bytes& b, uint32_t v)
     for (int i = 0; i < 4; ++i)
         b.push_back(uint8_t(v >> (8 * i)));
 }
+constexpr uint32_t kPaddedLength = 0xFFFFFFFE;  // the length counts the padding too
+
+// A property as the published format lays it out: its data padded with zeros to 4 bytes,
+// the length leaving the padding out unless another length is given.
 void AddProp(Bytes& b, const char (&key)[5], const Bytes& data, uint32_t vendor = PIFourCC("8BIM"),
              uint32_t length = 0xFFFFFFFF)
 {
     Add32(b, vendor);
     Add32(b, PIFourCC(key));
     Add32(b, 0);
-    Add32(b, length == 0xFFFFFFFF ? uint32_t(data.size()) : length);
+    Add32(b, length == 0xFFFFFFFF       ? uint32_t(data.size())
+             : length == kPaddedLength ? uint32_t((data.size() + 3) & ~size_t(3))
+                                       : length);
     b.insert(b.end(), data.begin(), data.end());
+    b.resize((b.size() + 3) & ~size_t(3), 0);
 }
+
 Bytes Pascal(const std::string& s)
 {
     Bytes b(s.size() + 2, 0);
@@ -63,11 +71,12 @@ Bytes Pipl(uint32_t count, const Bytes& props, uint16_t word = 1, uint32_t versi
 }
 // The bytes as a block of their own, so that a read past the end is one past a heap block
 // the size of the resource.
-pi::PiplOutcome Parse(const Bytes& b, pi::FilterDescription* d, std::string* about)
+pi::PiplOutcome Parse(const Bytes& b, pi::FilterDescription* d, std::string* about,
+                      pi::EntryKeys keys = pi::EntryKeys::Wx86)
 {
     std::vector<uint8_t> exact(b);
     exact.shrink_to_fit();
-    return pi::ParsePipl(exact.empty() ? nullptr : exact.data(), exact.size(), d, about);
+    return pi::ParsePipl(exact.empty() ? nullptr : exact.data(), exact.size(), d, about, keys);
 }
 
 }  // namespace
@@ -100,6 +109,71 @@ TEST(Pipl, ReadsAFilterDescription)
     ASSERT_EQ(Parse(Pipl(1, second), &d, &about), pi::PiplOutcome::Filter);
     EXPECT_EQ(d.entry, "ENTRYPOINT4");
     EXPECT_EQ(about, "ENTRYPOINT3");
+}
+
+TEST(Pipl, LengthsWithOrWithoutTheirPaddingReadAlike)
+{
+    // Names of 5, 6, 7 and 8 bytes with the length byte: every amount of padding.
+    auto props = [](uint32_t lengths, bool cutLastPadding) {
+        Bytes b;
+        AddProp(b, "kind", Kind("MFB8"), PIFourCC("8BIM"), lengths);
+        AddProp(b, "name", Bytes{4, 'N', 'a', 'm', 'e'}, PIFourCC("8BIM"), lengths);
+        AddProp(b, "catg", Bytes{5, 'B', 'l', 'u', 'r', 's'}, PIFourCC("8BIM"), lengths);
+        AddProp(b, "mode", Bytes{0x40, 0}, PIFourCC("8BIM"), lengths);
+        AddProp(b, "wx86", Str("Entry1"), PIFourCC("8BIM"), lengths);
+        if (cutLastPadding)
+            b.resize(b.size() - 1);  // "Entry1" and its NUL: 7 bytes, the resource ends there
+        return Pipl(5, b);
+    };
+    const struct {
+        const char* name;
+        Bytes bytes;
+    } cases[] = {
+        {"lengths without the padding", props(0xFFFFFFFF, false)},
+        {"lengths with the padding", props(kPaddedLength, false)},
+        {"last property not padded", props(0xFFFFFFFF, true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pi::FilterDescription d;
+        std::string about;
+        ASSERT_EQ(Parse(c.bytes, &d, &about), pi::PiplOutcome::Filter);
+        EXPECT_EQ(d.name, "Name");
+        EXPECT_EQ(d.category, "Blurs");
+        EXPECT_EQ(d.modes, 0x40);
+        EXPECT_EQ(d.entry, "Entry1");
+    }
+}
+
+TEST(Pipl, SixtyFourBitEntryKey)
+{
+    Bytes only32, only64, both;
+    AddProp(only32, "wx86", Str("Entry32"));
+    AddProp(only64, "8664", Str("Entry64"));
+    AddProp(both, "wx86", Str("Entry32"));
+    AddProp(both, "8664", Str("Entry64"));
+    const struct {
+        const char* name;
+        Bytes props;
+        pi::EntryKeys keys;
+        const char* entry;
+    } cases[] = {
+        {"32-bit host, 'wx86'", only32, pi::EntryKeys::Wx86, "Entry32"},
+        {"32-bit host, only '8664'", only64, pi::EntryKeys::Wx86, ""},
+        {"32-bit host, both", both, pi::EntryKeys::Wx86, "Entry32"},
+        {"64-bit host, 'wx86'", only32, pi::EntryKeys::Also8664, "Entry32"},
+        {"64-bit host, only '8664'", only64, pi::EntryKeys::Also8664, "Entry64"},
+        {"64-bit host, both", both, pi::EntryKeys::Also8664, "Entry64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pi::FilterDescription d;
+        std::string about;
+        ASSERT_EQ(Parse(Pipl(c.props == both ? 2 : 1, c.props), &d, &about, c.keys), pi::PiplOutcome::Filter);
+        EXPECT_EQ(d.entry, c.entry);
+        EXPECT_EQ(about, c.entry) << "the module's first entry is its About entry";
+    }
+    EXPECT_EQ(pi::kHostEntryKeys, sizeof(void*) == 8 ? pi::EntryKeys::Also8664 : pi::EntryKeys::Wx86);
 }
 
 TEST(Pipl, RefusesOrCutsWhatIsDamaged)

@@ -325,6 +325,38 @@ TEST_F(Folders, PluginItemsInAMenu)
     DestroyMenu(menu);
 }
 
+TEST(Categories, AFilterOfCategoryOtherJoinsTheOtherPopup)
+{
+    qdtest::TempDir dir;
+    const std::string folder = dir.path() + "\\M";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    ASSERT_TRUE(Copy("fixture_plain.8bf", folder));  // no category
+    ASSERT_TRUE(Copy("fixture_other.8bf", folder));  // category "Other"
+    CPIRegistry reg;
+    ASSERT_TRUE(reg.Start(dir.file("Plugindb.dat").c_str(), folder.c_str()));
+    for (const tagPIPLUGINREC* r = reg.FirstRecord(); r; r = reg.NextRecord(r))
+        EXPECT_EQ(r->category, 0u) << r->filterName;
+    EXPECT_EQ(reg.TakeCategory("Other"), 0u);
+    const UINT others = reg.TakeCategory("Others");
+    EXPECT_NE(others, 0u);
+    reg.ReleaseCategory(others);
+
+    HMENU menu = CreatePopupMenu();
+    ASSERT_TRUE(reg.AttachMenu(menu, 4000));
+    std::vector<std::string> popups;
+    HMENU other = nullptr;
+    for (int pos = 0; pos < GetMenuItemCount(menu); ++pos)
+        if (HMENU sub = GetSubMenu(menu, pos)) {
+            popups.push_back(MenuText(menu, pos));
+            other = sub;
+        }
+    EXPECT_EQ(popups, (std::vector<std::string>{"Other"}));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(GetMenuItemCount(other), 2);
+    reg.DetachMenu();
+    DestroyMenu(menu);
+}
+
 // ---- damaged registry files -----------------------------------------------------------
 
 namespace {

@@ -193,7 +193,8 @@ TEST_F(DsmTest, SourceStatesRefuseTripletsOutOfSequence)
     for (const Step& s : refused) {
         SCOPED_TRACE(testing::Message() << "DAT " << s.dat << " MSG " << s.msg);
         EXPECT_EQ(dsm(&app, &src, s.dg, s.dat, s.msg, s.data), TWRC_FAILURE);
-        EXPECT_EQ(dsm.Condition(&app, &src), TWCC_SEQERROR);
+        // The manager keeps the condition of the source's failure.
+        EXPECT_EQ(dsm.Condition(&app), TWCC_SEQERROR);
     }
     EXPECT_EQ(CloseManager(app), TWRC_FAILURE) << "a source is still open";
     EXPECT_EQ(dsm.Condition(&app), TWCC_SEQERROR);
@@ -269,7 +270,7 @@ TEST_F(DsmTest, MemoryTransferThroughTheManager)
     TW_IMAGEINFO info{};
     EXPECT_EQ(dsm(&app, &src, DG_IMAGE, DAT_IMAGEINFO, MSG_GET, &info), TWRC_FAILURE)
         << "no image is pending after the last end of transfer";
-    EXPECT_EQ(dsm.Condition(&app, &src), TWCC_SEQERROR);
+    EXPECT_EQ(dsm.Condition(&app), TWCC_SEQERROR);
     DisableAndClose(app, src, ui);
 }
 

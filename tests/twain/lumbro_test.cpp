@@ -449,7 +449,9 @@ TEST_F(LumbroTest, SourceInUseIsNamedInTheBox)
 
 TEST_F(LumbroTest, ConditionCodesOfAFailingSourceChooseTheText)
 {
-    // DAT_IMAGEINFO / MSG_GET (0x101 / 1) fails with each condition code.
+    // DAT_IMAGEINFO / MSG_GET (0x101 / 1) fails with each condition code. The manager takes
+    // the code from the source when the triplet fails (which clears it there), so only the
+    // manager's status, asked with no destination, still knows it.
     const struct {
         int condition;
         const char* box;  // nullptr: no box
