@@ -53,17 +53,17 @@ std::string String(UINT id)
 
 void UpdateRemove(HWND dlg)
 {
-    EnableWindow(GetDlgItem(dlg, 1004), SendDlgItemMessageA(dlg, 1002, LB_GETCURSEL, 0, 0) != LB_ERR);
+    EnableWindow(GetDlgItem(dlg, IDC_FOLDER_REMOVE), SendDlgItemMessageA(dlg, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0) != LB_ERR);
 }
 
 void OnAdd(HWND dlg)
 {
-    const std::string title = String(20002);
+    const std::string title = String(IDS_SELECT_FOLDER);
     std::string path;
     const bool picked = win::Guard(false, [&] { return g_browser(dlg, title.empty() ? nullptr : title.c_str(), &path); });
     if (!picked || path.empty())
         return;
-    HWND list = GetDlgItem(dlg, 1002);
+    HWND list = GetDlgItem(dlg, IDC_FOLDER_LIST);
     const std::string key = PIFolderKey(path);
     const int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
@@ -73,10 +73,10 @@ void OnAdd(HWND dlg)
         SendMessageA(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(item));
         if (PIFolderKey(item) == key) {
             // The path is an argument of the message's own format, never a format itself.
-            const std::string format = String(4002);
+            const std::string format = String(IDS_FOLDER_LISTED);
             std::vector<char> text(format.size() + path.size() + 16);
             snprintf(text.data(), text.size(), format.c_str(), path.c_str());
-            const std::string caption = String(4001);
+            const std::string caption = String(IDS_PLUGIN_WARNING);
             MessageBoxA(dlg, text.data(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
             return;
         }
@@ -87,7 +87,7 @@ void OnAdd(HWND dlg)
 void OnOk(HWND dlg)
 {
     auto* folders = static_cast<std::vector<std::string>*>(GetPropA(dlg, kListProp));
-    HWND list = GetDlgItem(dlg, 1002);
+    HWND list = GetDlgItem(dlg, IDC_FOLDER_LIST);
     const int count = int(SendMessageA(list, LB_GETCOUNT, 0, 0));
     if (folders && count > 0) {
         for (int i = 0; i < count; ++i) {
@@ -138,12 +138,12 @@ INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
             SetPropA(dlg, kListProp, reinterpret_cast<HANDLE>(lParam));
             if (CPIRegistry* registry = PIRegistry())
                 for (const std::string& f : registry->folders())
-                    SendDlgItemMessageA(dlg, 1002, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
+                    SendDlgItemMessageA(dlg, IDC_FOLDER_LIST, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.c_str()));
             UpdateRemove(dlg);
             return TRUE;
         case WM_COMMAND:
             switch (LOWORD(wParam)) {
-            case 1002:
+            case IDC_FOLDER_LIST:
                 UpdateRemove(dlg);
                 return TRUE;
             case IDOK:
@@ -152,13 +152,13 @@ INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
             case IDCANCEL:
                 EndDialog(dlg, 2);
                 return TRUE;
-            case 1003:
+            case IDC_FOLDER_ADD:
                 OnAdd(dlg);
                 return TRUE;
-            case 1004: {
-                LRESULT sel = SendDlgItemMessageA(dlg, 1002, LB_GETCURSEL, 0, 0);
+            case IDC_FOLDER_REMOVE: {
+                LRESULT sel = SendDlgItemMessageA(dlg, IDC_FOLDER_LIST, LB_GETCURSEL, 0, 0);
                 if (sel != LB_ERR)
-                    SendDlgItemMessageA(dlg, 1002, LB_DELETESTRING, WPARAM(sel), 0);
+                    SendDlgItemMessageA(dlg, IDC_FOLDER_LIST, LB_DELETESTRING, WPARAM(sel), 0);
                 UpdateRemove(dlg);
                 return TRUE;
             }
@@ -174,7 +174,7 @@ INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lPar
 
 INT_PTR PIRunFoldersDialog(HWND owner, std::vector<std::string>* list)
 {
-    const DLGTEMPLATE* t = Template(PIModule(), 101);
+    const DLGTEMPLATE* t = Template(PIModule(), IDD_PLUGIN_FOLDERS);
     if (!t)
         return -1;
     // Made as a Unicode window so that its template's texts keep every character, whatever
@@ -202,7 +202,7 @@ void CPIProgressDlg::SetPos(int done)
         UpdateWindow(m_wnd);
         SetFocus(m_wnd);
     }
-    SendDlgItemMessageA(m_wnd, 1010, PBM_SETPOS, WPARAM(m_steps > 0 ? done * 100 / m_steps : 0), 0);
+    SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_SETPOS, WPARAM(m_steps > 0 ? done * 100 / m_steps : 0), 0);
     PumpMessages();
 }
 
@@ -211,15 +211,15 @@ void CPIProgressDlg::SetRange(int steps)
 {
     m_steps = steps;
     if (m_wnd) {
-        SendDlgItemMessageA(m_wnd, 1010, PBM_SETRANGE32, 0, 100);
-        SendDlgItemMessageA(m_wnd, 1010, PBM_SETPOS, 0, 0);
+        SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_SETRANGE32, 0, 100);
+        SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_SETPOS, 0, 0);
     }
 }
 
 void CPIProgressDlg::SetText(const char* text)
 {
     if (m_wnd)
-        SetDlgItemTextA(m_wnd, 1007, text);
+        SetDlgItemTextA(m_wnd, IDC_SCAN_STATUS, text);
 }
 
 BOOL CPIProgressDlg::Create()
@@ -236,11 +236,11 @@ BOOL CPIProgressDlg::Create()
     // The owner takes no input while the modules are read.
     m_owner = owner;
     m_ownerDisabled = owner && !EnableWindow(owner, FALSE);
-    SetDlgItemTextA(m_wnd, 1008, "");
-    SetDlgItemTextA(m_wnd, 1009, "");
-    SendDlgItemMessageA(m_wnd, 1010, PBM_SETRANGE32, 0, 100);
-    SendDlgItemMessageA(m_wnd, 1010, PBM_SETSTEP, 1, 0);
-    SendDlgItemMessageA(m_wnd, 1010, PBM_STEPIT, 0, 0);
+    SetDlgItemTextA(m_wnd, IDC_SCAN_NAME, "");
+    SetDlgItemTextA(m_wnd, IDC_SCAN_MODULE, "");
+    SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_SETRANGE32, 0, 100);
+    SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_SETSTEP, 1, 0);
+    SendDlgItemMessageA(m_wnd, IDC_SCAN_PROGRESS, PBM_STEPIT, 0, 0);
     if (m_status != -1)
         SetStatus(m_status);
     RECT o{}, d{};

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "plugin_res.h"
+
 // Folders compare as normalised full paths without regard to case.
 std::string PIFolderKey(const std::string& folder);
 
@@ -22,7 +24,7 @@ void PISetFolderBrowser(PIFolderBrowser browser);
 
 class CPIProgressDlg {
 public:
-    explicit CPIProgressDlg(HINSTANCE instance, int templateId = 104);
+    explicit CPIProgressDlg(HINSTANCE instance, int templateId = IDD_PLUGIN_SCAN);
     virtual ~CPIProgressDlg();
     CPIProgressDlg(const CPIProgressDlg&) = delete;
     CPIProgressDlg& operator=(const CPIProgressDlg&) = delete;

@@ -13,8 +13,9 @@ namespace filtertool {
 
 namespace {
 
-const DWORD kHelpPairs[] = {101, 4050, 102, 4051, 103, 4052, 104, 4053, 105, 4054,
-                            106, 4055, 107, 4056, 108, 4057, 110, 4058, 0, 0};
+const DWORD kHelpPairs[] = {kCategoryList,    4050, kFilterList,    4051, kDontSetButton, 4052,
+                            kSetOnceButton,   4053, kSetAlwaysButton, 4054, kPaintWell,   4055,
+                            kPaperWell,       4056, kAboutButton,   4057, kFoldersButton, 4058, 0, 0};
 
 int Shift(const Block* b)
 {

@@ -33,13 +33,13 @@ const ToolParamDescriptor kSelection = P(QN_PARAM_FRAGMENT, QN_PT_FRAGMENT, sele
 const ToolParamDescriptor kQuiet = P(QN_PARAM_QUIET, QN_PT_INT, quiet);
 #undef P
 const ToolParamDescriptor* const kParams[] = {&kTarget, &kSource, &kSelection, &kQuiet, nullptr};
-const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, 250, 100, 0};
+const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, IDS_FILTER_PANE_PROC, IDD_TOOL_PANE, 0};
 const ToolUIDescriptor* const kPanes[] = {&kPane, nullptr};
 // Grey and truecolor images only, worked on in place inside the selection.
 const DWORD kFirst[6] = {0, 0, 0, 0xFFFF, 0xFFFF, 0};
 const DWORD kSecond[6] = {0, 0, 0, 5, 5, 0};
 const DWORD kThird[6] = {0, 0, 0, 0x100, 0x100, 0};
-const ToolDescriptor kTool = {0x300, 300, 10000, 200,
+const ToolDescriptor kTool = {0x300, IDS_FILTER_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
                               QN_SIZE_AND_KINDS(sizeof(Block), WA_KIND_GRAY | WA_KIND_TRUE),
                               kFirst, kSecond, kThird, kParams, kPanes};
 

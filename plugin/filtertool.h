@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "plugin_res.h"
 #include "qdapi.h"
 
 class CHostReadWAPlugin;
@@ -56,27 +57,27 @@ static_assert(offsetof(Block, output) == 68 && offsetof(Block, message) == 92, "
 
 // String ids of the tool's texts.
 enum : UINT {
-    kErrorCaption = 5000,
-    kInternalError = 5001,
-    kCannotOpen = 5005,
-    kNoMemory = 5007,
-    kModeNotSupported = 5010,
-    kPaneTitle = 5102,
-    kFilteringText = 5103,
-    kInsertingText = 5104,
+    kErrorCaption = IDS_FILTER_ERROR_CAPTION,
+    kInternalError = IDS_FILTER_INTERNAL_ERROR,
+    kCannotOpen = IDS_FILTER_CANNOT_OPEN,
+    kNoMemory = IDS_FILTER_NO_MEMORY,
+    kModeNotSupported = IDS_FILTER_MODE_NOT_SUPPORTED,
+    kPaneTitle = IDS_FILTER_PANE_TITLE,
+    kFilteringText = IDS_FILTER_FILTERING,
+    kInsertingText = IDS_FILTER_INSERTING,
 };
 
 // Template ids of the pane's controls (the live ids add the pane's shift).
 enum : int {
-    kCategoryList = 101,
-    kFilterList = 102,
-    kDontSetButton = 103,
-    kSetOnceButton = 104,
-    kSetAlwaysButton = 105,
-    kPaintWell = 106,
-    kPaperWell = 107,
-    kAboutButton = 108,
-    kFoldersButton = 110,
+    kCategoryList = IDC_FILTER_CATEGORY,
+    kFilterList = IDC_FILTER_LIST,
+    kDontSetButton = IDC_FILTER_DONT_SET,
+    kSetOnceButton = IDC_FILTER_SET_ONCE,
+    kSetAlwaysButton = IDC_FILTER_SET_ALWAYS,
+    kPaintWell = IDC_FILTER_PAINT,
+    kPaperWell = IDC_FILTER_PAPER,
+    kAboutButton = IDC_FILTER_ABOUT,
+    kFoldersButton = IDC_FILTER_FOLDERS,
 };
 
 // Messages between the pane and the host's colour window.

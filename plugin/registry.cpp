@@ -545,7 +545,7 @@ bool CPIRegistry::Start(const char* registryPath, const char* pluginFolder)
     CopyText(m_registryPath, sizeof m_registryPath, registryPath);
     CopyText(m_pluginFolder, sizeof m_pluginFolder, pluginFolder ? pluginFolder : "");
     char other[128] = {};
-    if (LoadLangString(PIModule(), 5101, other, sizeof other) > 0)
+    if (LoadLangString(PIModule(), IDS_CATEGORY_OTHER, other, sizeof other) > 0)
         CopyText(m_categories[0].name, sizeof m_categories[0].name, other);
     if (!ReadFile())
         m_changed = true;
@@ -697,13 +697,13 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     int done = 0;
     if (toRegister > 0) {
         progress->SetRange(int(toRegister));
-        progress->SetStatus(20003);
+        progress->SetStatus(IDS_ADDING_PLUGINS);
         progress->Show(true, false);
     }
     for (const auto& files : addedFiles) {
         for (const ModuleFile& file : files) {
             collected.insert(file.key);
-            progress->SetItemText(1009, file.path.c_str());
+            progress->SetItemText(IDC_SCAN_MODULE, file.path.c_str());
             RemoveModuleKey(file.key);
             m_changed = true;
             if (!RegisterModule(file.path, file.time, progress.get()))
@@ -829,7 +829,7 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             CopyText(rec.aboutName, sizeof rec.aboutName, about.c_str());
             memcpy(rec.caseInfo, d.caseInfo, sizeof rec.caseInfo);
             if (progress)
-                progress->SetItemText(1008, rec.filterName);
+                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
             AddUnder(rec, d.category.c_str());
         }
         (void)ended;
@@ -862,7 +862,7 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
             if (firstRegistered)
                 strcpy(rec.aboutName, "ENTRYPOINT1");
             if (progress)
-                progress->SetItemText(1008, rec.filterName);
+                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
             AddUnder(rec, category.c_str());
         }
     } catch (const std::bad_alloc&) {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "shell_services.h"
+#include "command_services.h"
 #include "win/fragment.h"
 #include "win/global_block.h"
 #include "win/image_ref.h"
@@ -15,13 +15,7 @@ struct EndSmooth {
     void operator()(HSMOOTHEDGE state) const noexcept { EndSmoothEdge(state); }
 };
 // Owns the smoothed-edge state.
-using SmoothRef = win::Owner<HSMOOTHEDGE, EndSmooth>;
-
-// A row through an accessor; null for a row the accessor does not give.
-BYTE* RowOf(WAPIX& access, int row)
-{
-    return win::SafeGetRow(row, &access);
-}
+using SmoothState = win::Owner<HSMOOTHEDGE, EndSmooth>;
 
 }  // namespace
 
@@ -32,7 +26,7 @@ void CMaskedMerge::RunRow(MergeMode mode)
 
 BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment)
 {
-    return Merge(base, processed, fragment, ShellServices()->EdgeHidingDegree());
+    return Merge(base, processed, fragment, CommandServices()->EdgeHidingDegree());
 }
 
 BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree)
@@ -68,23 +62,23 @@ BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree
         return FALSE;
     PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE);
 
+    win::PixelAccess baseAccess(base, 1), processedAccess(processed, 0);
     if (edgeDegree > 0) {
-        win::GlobalBlock weightBlock(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(m_rect.width));
-        win::GlobalLockScope weights(weightBlock.get());
+        // The weights of a row: a locked, zero-filled movable global block.
+        win::GlobalBlock block(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_T(m_rect.width));
+        win::GlobalLockScope weights(block.get());
         if (!weights.data())
             return FALSE;
-        SmoothRef smooth(InitSmoothEdge(mask.get(), edgeDegree));
+        SmoothState smooth(InitSmoothEdge(mask.get(), edgeDegree));
         if (!smooth)
             return FALSE;
-        WAPIX baseAccess(base, 1);
-        WAPIX processedAccess(processed, 0);
         m_pWeightRow = weights.as<BYTE>();
         // The smoothed rows read 0 inside the shape: the base's share. An inverted
         // fragment selects the outside, where they read 255: there they are the coverage.
         const MergeMode mode = inverted ? MergeMode::A : MergeMode::B;
         for (int y = m_rect.y; y < m_rect.y + m_rect.height; ++y) {
-            m_pBaseRow = RowOf(baseAccess, y);
-            m_pProcessedRow = RowOf(processedAccess, y);
+            m_pBaseRow = win::SafeGetRow(y, baseAccess.get());
+            m_pProcessedRow = win::SafeGetRow(y, processedAccess.get());
             if (!m_pBaseRow || !m_pProcessedRow)
                 continue;
             GetSmoothEdge(weights.as<BYTE>(), y, m_rect.x, m_rect.width, edgeDegree, smooth.get());
@@ -97,14 +91,12 @@ BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree
     win::ImageRef maskImage(GetMaskWA(mask.get()));
     if (!maskImage)
         return TRUE;
-    WAPIX baseAccess(base, 1);
-    WAPIX processedAccess(processed, 0);
-    WAPIX maskAccess(maskImage.get(), 0);
+    win::PixelAccess maskAccess(maskImage.get(), 0);
     const MergeMode mode = inverted ? MergeMode::B : MergeMode::A;
     for (int i = 0; i < m_rect.height; ++i) {
-        m_pBaseRow = RowOf(baseAccess, m_rect.y + i);
-        m_pProcessedRow = RowOf(processedAccess, m_rect.y + i);
-        m_pWeightRow = RowOf(maskAccess, i);
+        m_pBaseRow = win::SafeGetRow(m_rect.y + i, baseAccess.get());
+        m_pProcessedRow = win::SafeGetRow(m_rect.y + i, processedAccess.get());
+        m_pWeightRow = win::SafeGetRow(i, maskAccess.get());
         if (m_pBaseRow && m_pProcessedRow && m_pWeightRow)
             RunRow(mode);
     }

@@ -6,11 +6,10 @@
 #include <cstdio>
 
 #include "brush_props.h"
+#include "dravel_res.h"
 #include "paint_brush_tool.h"
 #include "pane_rules.h"
-#include "shell_services.h"
 #include "tool_services.h"
-#include "tools_resource.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ void AddString(CWnd* pane, int id, const CString& text)
     pane->SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(text.GetString()));
 }
 
-const int kSizeStrings[brush::kSizeEntries] = {131, 123, 124, 125, 126, 127};
+const int kSizeStrings[brush::kSizeEntries] = {IDS_SIZE_2, IDS_SIZE_10, IDS_SIZE_20, IDS_SIZE_30, IDS_SIZE_40,
+                                                IDS_SIZE_50};
 const char* const kPaperPresetNames[brush::kPaperPresets] = {"No", "Bricks", "Canvas", "Crackles",
                                                               "Old paint", "Marble", "Note paper", "Stucco"};
 
@@ -57,8 +57,8 @@ BOOL CBrushSizePane::OnInitDialog()
     for (int id : kSizeStrings)
         AddString(this, IDC_BRUSH_SIZE_LIST, LoadText(id));
     SendDlgItemMessage(IDC_BRUSH_SIZE_LIST, CB_SETCURSEL, WPARAM(m_nSizeIndex));
-    if (m_pToolCopy && (m_pToolCopy->m_nCommand == CPaintBrushTool::kLine ||
-                        m_pToolCopy->m_nCommand == CPaintBrushTool::kCurve))
+    if (m_pToolCopy && (m_pToolCopy->m_nCommand == ID_TOOL_LINE ||
+                        m_pToolCopy->m_nCommand == ID_TOOL_CURVE))
         SetDlgItemText(IDC_BRUSH_SIZE_LABEL, LoadText(IDS_WIDTH).GetString());
     return TRUE;
 }
@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(CBrushTypePane, CBrushSizePane)
     ON_CBN_SELCHANGE(IDC_BRUSH_PAPER, OnListChange)
 END_MESSAGE_MAP()
 
-CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool) : CBrushSizePane(tool, 242) {}
+CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool) : CBrushSizePane(tool, IDD_BRUSH_TYPE) {}
 
 BOOL CBrushTypePane::OnInitDialog()
 {
@@ -135,7 +135,7 @@ BEGIN_MESSAGE_MAP(CBrushProPane, CHelpDialog)
     ON_BN_CLICKED(IDC_BRUSH_DELETE, OnDelete)
 END_MESSAGE_MAP()
 
-CBrushProPane::CBrushProPane(CPaintBrushTool* tool) : CHelpDialog(180), m_pTool(tool)
+CBrushProPane::CBrushProPane(CPaintBrushTool* tool) : CHelpDialog(IDD_BRUSH_PRO), m_pTool(tool)
 {
     m_hApply = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_APPLY));
     m_hDelete = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_DELETE));
@@ -168,7 +168,7 @@ void CBrushProPane::SaveBrushFile()
         char text[MAX_PATH + 128];
         snprintf(text, sizeof text, LoadText(IDS_BRUSHES_NOT_SAVED).GetString(), m_strBrushFile.c_str());
         CString title = LoadText(AFX_IDS_APP_TITLE);
-        ::MessageBoxA(ShellServices()->MainWindow(), text, title.GetLength() ? title.GetString() : nullptr,
+        ::MessageBoxA(ToolServices()->MainWindow(), text, title.GetLength() ? title.GetString() : nullptr,
                       MB_OK | MB_ICONWARNING);
     }
 }
@@ -200,8 +200,8 @@ BOOL CBrushProPane::OnInitDialog()
     SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(b.paper));
 
     const int cmd = m_pToolCopy->m_nCommand;
-    if (cmd == CPaintBrushTool::kPaintBrush || cmd == CPaintBrushTool::kLine || cmd == CPaintBrushTool::kCurve ||
-        cmd == CPaintBrushTool::kClone) {
+    if (cmd == ID_TOOL_BRUSH || cmd == ID_TOOL_LINE || cmd == ID_TOOL_CURVE ||
+        cmd == ID_TOOL_CLONE) {
         if (m_strBrushFile.empty())
             m_strBrushFile = ProgramBrushFile();
         const BrushFileStatus status = ReadCustomBrushFile(m_strBrushFile, &m_brushes);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "custom_brush.h"
+#include "dravel_res.h"
 #include "helpdlg.h"
 
 class CPaintBrushTool;
@@ -14,7 +15,7 @@ class CPropertyFrame;
 
 class CBrushSizePane : public CHelpDialog {
 public:
-    CBrushSizePane(CPaintBrushTool* tool, UINT templateId = 241);
+    CBrushSizePane(CPaintBrushTool* tool, UINT templateId = IDD_BRUSH_SIZE);
     BOOL OnInitDialog() override;
 
     CPaintBrushTool* m_pTool;

@@ -4,11 +4,12 @@
 #include <commctrl.h>
 
 #include "brush_panes.h"
+#include "dravel_res.h"
 #include "image_helpers.h"
 #include "paint_brush_tool.h"
 #include "qdtmb.h"
 #include "tool_services.h"
-#include "tools_resource.h"
+#include "win/image_ref.h"
 
 namespace {
 
@@ -233,7 +234,7 @@ void CPBrushPropertySheet::PreviewPoint(int x, int y, void* data)
         return;
     self->m_nLastDabRow = y;
     WA* img = self->m_pPreview;
-    brush::ImageRows rows{img->RowBits(0), img->m_nBytesPerRow, img->m_nWidth, img->m_nHeight, img->m_nKind};
+    const brush::ImageRows rows = win::ViewOf(img);
     COLORREF paint = 0, paper = 0;
     ToolServices()->GetColors(&paint, &paper);
     tool->RenderDab(RECT{0, 0, img->m_nWidth, img->m_nHeight}, rows, rows,

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "docview.h"
+#include "dravel_res.h"
 #include "qdwa.h"
 
 class CPaintBrushTool;
@@ -11,7 +12,7 @@ class CBrushProPane;
 
 class CPBrushPage1 : public CPropertyPage {
 public:
-    CPBrushPage1() : CPropertyPage(111) {}
+    CPBrushPage1() : CPropertyPage(IDD_BRUSH_COLORS) {}
     BOOL OnInitDialog() override;
     // Shows the brush's values again.
     void Refresh();
@@ -27,7 +28,7 @@ protected:
 
 class CPBrushPage2 : public CPropertyPage {
 public:
-    CPBrushPage2() : CPropertyPage(112) {}
+    CPBrushPage2() : CPropertyPage(IDD_BRUSH_ANGLES) {}
     BOOL OnInitDialog() override;
     void Refresh();
     CPaintBrushTool* m_pTool = nullptr;
@@ -44,7 +45,7 @@ protected:
 
 class CPBrushPage3 : public CPropertyPage {
 public:
-    CPBrushPage3() : CPropertyPage(113) {}
+    CPBrushPage3() : CPropertyPage(IDD_BRUSH_LOGIC) {}
     BOOL OnInitDialog() override;
     void Refresh();
     CPaintBrushTool* m_pTool = nullptr;

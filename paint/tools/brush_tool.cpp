@@ -2,10 +2,10 @@
 // redrawing the view rectangle under each dab.
 #include "brush_tool.h"
 
+#include "dab_blend.h"
 #include "image_helpers.h"
 #include "tool_services.h"
-#include "zenbor_doc.h"
-#include "zenbor_view.h"
+#include "win/guard.h"
 
 CBrushTool::CBrushTool() = default;
 
@@ -41,12 +41,12 @@ void CBrushTool::SetSelectionMask(LPFRG fragment, CZenborView* view)
     // The mask of the shape itself (edge hiding off) is inverted here; the document's
     // smoothed mask already holds the selection's coverage.
     bool holdsShape = true;
-    if (ToolServices()->EdgeHidingDegree() == 0) {
+    CToolServices* services = ToolServices();
+    if (services->EdgeHidingDegree() == 0) {
         m_pMaskImage = GetMaskWA(m_hMask);
     } else {
-        CZenborDoc* doc = view ? view->GetDocument() : nullptr;
-        if (doc && doc->m_pMaskImage) {
-            m_pMaskImage = doc->m_pMaskImage;
+        if (WA* smoothed = services->SelectionMask(view)) {
+            m_pMaskImage = smoothed;
             m_pMaskImage->AddRef();
         }
         holdsShape = false;
@@ -85,17 +85,17 @@ void CBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     m_bFirstDabPending = 1;
     m_ptPrev = POINT{x, y};
     m_nSpacingThreshold = brush::SpacingThreshold(m_nBrushW, m_nBrushH, m_nSpacingDivisor);
-    CZenborDoc* doc = view->GetDocument();
-    SetSelectionMask(doc ? doc->m_pSelection : nullptr, view);
+    SetSelectionMask(ToolServices()->Selection(view), view);
     if (m_bDrawFirstDab)
         PlaceDabAtViewPoint(x, y);
 }
 
 namespace {
 
+// A system callback: no exception goes back through the system.
 void CALLBACK DabAlongLine(int x, int y, LPARAM tool)
 {
-    reinterpret_cast<CBrushTool*>(tool)->PlaceDab(x, y);
+    win::Catch([&] { reinterpret_cast<CBrushTool*>(tool)->PlaceDab(x, y); });
 }
 
 }  // namespace
@@ -149,66 +149,34 @@ void CBrushTool::PlaceDab(int x, int y)
 
 BOOL CBrushTool::PaintDab()
 {
-    brush::ImageRows img = ImageRows();
-    if (!img.bits)
-        return TRUE;
-    const brush::Rect r = brush::Intersect(brush::Rect{m_rcWork.left, m_rcWork.top, m_rcWork.right, m_rcWork.bottom},
-                                           brush::Rect{0, 0, img.width, img.height});
-    BYTE weights[512];
-    for (int y = r.top; y < r.bottom; ++y) {
-        BYTE* row = img.Row(y);
-        for (int x0 = r.left; x0 < r.right; x0 += 512) {
-            const int n = r.right - x0 < 512 ? r.right - x0 : 512;
-            m_mask.WeightRow(y, x0, x0 + n, weights);
-            for (int i = 0; i < n; ++i) {
-                const int m = weights[i];
-                if (m == 0)
-                    continue;
-                BYTE* p = row + size_t(x0 + i) * 3;
-                for (int c = 0; c < 3; ++c)
-                    p[c] = BYTE((m_paint[2 - c] * m + p[c] * (255 - m)) / 255);
-            }
-        }
-    }
+    const pixel::ImageView view = ImageRows();
+    const pixel::Rect work{int(m_rcWork.left), int(m_rcWork.top), int(m_rcWork.right - m_rcWork.left),
+                           int(m_rcWork.bottom - m_rcWork.top)};
+    BlendColour(view, work, pixel::Rgb{m_paint[0], m_paint[1], m_paint[2]},
+                [&](int y, int x0, int x1, uint8_t* weights) { m_mask.WeightRow(y, x0, x1, weights); });
     return TRUE;
-}
-
-void CBrushTool::InvalidateImageUnder(RECT viewBox, QD_DRAWCONTEXT* dc)
-{
-    dc->m_xform.XForm(&viewBox, QDXF_RECT);
-    dc->InvalidateImageRect(&viewBox);
 }
 
 void CBrushTool::CountRedraw(CZenborView* view)
 {
     // A long stroke is shown while the button is held, not only when the queue empties.
     if (++m_nRedrawCount >= m_nRedrawBatch) {
-        ::UpdateWindow(view->m_hWnd);
+        ::UpdateWindow(ToolServices()->ViewWindow(view));
         m_nRedrawCount = 0;
     }
 }
 
 void CBrushTool::RedrawRect(const RECT* viewRect, CZenborView* view)
 {
-    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
-    if (!dc)
-        return;
-    InvalidateImageUnder(*viewRect, dc);
-    ::InvalidateRect(view->m_hWnd, viewRect, FALSE);
-    CountRedraw(view);
+    if (view && ToolServices()->RedrawViewRect(view, *viewRect))
+        CountRedraw(view);
 }
 
 void CBrushTool::RedrawRegion(CRgn* viewRegion, CZenborView* view)
 {
-    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
     HRGN rgn = viewRegion ? HRGN(viewRegion->m_hObject) : nullptr;
-    if (!dc || !rgn)
-        return;
-    RECT box;
-    ::GetRgnBox(rgn, &box);
-    InvalidateImageUnder(box, dc);
-    ::InvalidateRgn(view->m_hWnd, rgn, FALSE);
-    CountRedraw(view);
+    if (view && rgn && ToolServices()->RedrawViewRegion(view, rgn))
+        CountRedraw(view);
 }
 
 void CBrushTool::QueueLine(int, int, int, int) {}

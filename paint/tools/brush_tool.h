@@ -6,7 +6,6 @@
 #include "tool_my.h"
 
 class CRgn;
-class QD_DRAWCONTEXT;
 
 class CBrushTool : public CToolMy {
 public:
@@ -51,8 +50,6 @@ public:
 
 protected:
     void FreeSelectionMask();
-    // The image area under a view rectangle is converted anew at the next paint.
-    static void InvalidateImageUnder(RECT viewBox, QD_DRAWCONTEXT* dc);
     void CountRedraw(CZenborView* view);
     // The mask as the pixel code reads it (every weight 255 without one).
     brush::StrokeMask m_mask;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "brush_panes.h"
+#include "dravel_res.h"
 #include "tool_services.h"
 
 namespace {
@@ -30,23 +31,18 @@ constexpr CustomKey kCustomKeys[] = {
 int CursorOf(int command)
 {
     switch (command) {
-    case CPaintBrushTool::kPaintBrush: return 187;
-    case CPaintBrushTool::kLine: return 238;
-    case CPaintBrushTool::kCurve: return 239;
-    case CPaintBrushTool::kRectangle: return 235;
-    case CPaintBrushTool::kEllipse: return 236;
-    case CPaintBrushTool::kPolygon: return 237;
-    case CPaintBrushTool::kClone: return 240;
+    case ID_TOOL_BRUSH: return IDC_CURSOR_BRUSH;
+    case ID_TOOL_LINE: return IDC_CURSOR_LINE;
+    case ID_TOOL_CURVE: return IDC_CURSOR_CURVE;
+    case ID_TOOL_RECT: return IDC_CURSOR_RECT;
+    case ID_TOOL_ELLIPSE: return IDC_CURSOR_ELLIPSE;
+    case ID_TOOL_POLYGON: return IDC_CURSOR_POLYGON;
+    case ID_TOOL_CLONE: return IDC_CURSOR_CLONE;
     default: return 0;
     }
 }
 
 }  // namespace
-
-CSelect* NewPaintBrushTool()
-{
-    return new CPaintBrushTool("PAINTBRUSH", CPaintBrushTool::kPaintBrush, 10);
-}
 
 int PaperBitmapId(int paper)
 {
@@ -107,12 +103,12 @@ CPaintBrushTool::CPaintBrushTool(const char* section, int command, int defaultSi
         m_brush.*k.field = s->InterfaceLevel() == 0 ? 0 : s->GetProfileInt(m_szSection, k.key, 0);
     brush::ClampBrushValues(&m_brush);
     s->CheckBrushBarButton(command, TRUE);
-    if (command == kPaintBrush || command == kLine || command == kCurve) {
+    if (command == ID_TOOL_BRUSH || command == ID_TOOL_LINE || command == ID_TOOL_CURVE) {
         int templateId;
         switch (s->InterfaceLevel()) {
-        case 0: m_pPane = new CBrushSizePane(this), templateId = 241; break;
-        case 1: m_pPane = new CBrushTypePane(this), templateId = 242; break;
-        default: m_pPane = new CBrushProPane(this), templateId = 180; break;
+        case 0: m_pPane = new CBrushSizePane(this), templateId = IDD_BRUSH_SIZE; break;
+        case 1: m_pPane = new CBrushTypePane(this), templateId = IDD_BRUSH_TYPE; break;
+        default: m_pPane = new CBrushProPane(this), templateId = IDD_BRUSH_PRO; break;
         }
         s->SetAttribPane(m_pPane, templateId);
     }
@@ -214,7 +210,7 @@ void CPaintBrushTool::RenderDab(const RECT& imageRect, const brush::ImageRows& b
         return;
     if (!m_pRotatedDab || !image.bits || image.kind != kind)
         return;
-    const bool pressure = (m_nCommand == kPaintBrush || m_nCommand == kClone) && m_bPressure;
+    const bool pressure = (m_nCommand == ID_TOOL_BRUSH || m_nCommand == ID_TOOL_CLONE) && m_bPressure;
     m_brush.trans = brush::PressureOpacity(pressure, pressure ? ToolServices()->GetPenPressure() : 255);
 
     brush::DabJob job;

@@ -33,15 +33,7 @@ public:
     int m_nFixedSin = 0;
     brush::ByteView m_paper;      // the paper texture of the stroke, empty: none
     brush::TrigTables m_trig;
-
-    enum : int {
-        kPaintBrush = 32876, kLine = 32878, kCurve = 32880, kRectangle = 32882, kEllipse = 32883,
-        kPolygon = 32886, kClone = 32892
-    };
 };
-
-// The paint brush as the main frame's tool switch makes it.
-CSelect* NewPaintBrushTool();
 
 // Resource tables: the paper texture and shape bitmaps (0: none).
 int PaperBitmapId(int paper);

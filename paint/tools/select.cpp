@@ -2,15 +2,10 @@
 // position in the status bar and the image context menu.
 #include "select.h"
 
-#include "shell_services.h"
-#include "zenbor_doc.h"
-#include "zenbor_view.h"
+#include "dravel_res.h"
+#include "tool_services.h"
 
 IMPLEMENT_DYNAMIC(CSelect, CObject)
-
-namespace {
-constexpr int kImageContextMenu = 157;
-}
 
 CSelect::CSelect() = default;
 CSelect::~CSelect() = default;
@@ -25,8 +20,8 @@ void CSelect::OnLButtonDown(UINT, int x, int y, CZenborView* view)
     m_ptStart = POINT{x, y};
     m_bTracking = 1;
     m_bTrackerDrawn = 0;
-    if (view)
-        ::SetCapture(view->m_hWnd);
+    if (HWND window = ToolServices()->ViewWindow(view))
+        ::SetCapture(window);
 }
 
 void CSelect::OnLButtonUp(UINT, int, int, int*, CZenborView* view)
@@ -49,7 +44,7 @@ void CSelect::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
     if ((flags & MK_LBUTTON) && m_bTracking == 1)
         OnDrag(x, y, view);
     else if (view)
-        view->ShowPointerPosition(POINT{x, y});
+        ToolServices()->ShowPointerPosition(view, POINT{x, y});
 }
 
 void CSelect::OnDrag(int, int, CZenborView*) {}
@@ -58,15 +53,15 @@ void CSelect::OnLButtonDblClk(UINT, int, int, CZenborView*) {}
 
 void CSelect::OnContextMenu(CWnd*, int x, int y, CZenborView* view)
 {
-    CZenborDoc* doc = view ? view->GetDocument() : nullptr;
-    if (!doc || !doc->Image())
+    CToolServices* services = ToolServices();
+    if (!view || !services->Image(view))
         return;
-    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kImageContextMenu));
+    HMENU menu = ::LoadMenuA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_IMAGE_POPUP));
     if (!menu)
         return;
-    HWND owner = ShellServices()->MainWindow();
+    HWND owner = services->MainWindow();
     if (!owner)
-        owner = view->m_hWnd;
+        owner = services->ViewWindow(view);
     ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
     ::DestroyMenu(menu);
 }

@@ -1,10 +1,10 @@
 // The pixel-changing tool base and the view/image coordinate conversions.
 #include "tool_my.h"
 
+#include "dravel_res.h"
 #include "image_helpers.h"
 #include "tool_services.h"
-#include "zenbor_doc.h"
-#include "zenbor_view.h"
+#include "win/image_ref.h"
 
 IMPLEMENT_DYNAMIC(CToolMy, CSelect)
 
@@ -22,31 +22,14 @@ void CToolMy::FreeAccessors()
     m_pRead = m_pWrite = nullptr;
 }
 
-namespace {
-
-brush::ImageRows RowsOf(const WA* image)
-{
-    brush::ImageRows r;
-    if (image && image->RowBits(0)) {
-        r.bits = image->RowBits(0);
-        r.stride = image->m_nBytesPerRow;
-        r.width = image->m_nWidth;
-        r.height = image->m_nHeight;
-        r.kind = image->m_nKind;
-    }
-    return r;
-}
-
-}  // namespace
-
 brush::ImageRows CToolMy::BeforeRows() const
 {
-    return RowsOf(m_pRead ? m_pUndoImage : nullptr);
+    return win::ViewOf(m_pRead ? m_pUndoImage : nullptr);
 }
 
 brush::ImageRows CToolMy::ImageRows() const
 {
-    return RowsOf(m_pWrite ? m_pImage : nullptr);
+    return win::ViewOf(m_pWrite ? m_pImage : nullptr);
 }
 
 void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
@@ -54,8 +37,8 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     CSelect::OnLButtonDown(flags, x, y, view);
     if (!(flags & MK_LBUTTON) || m_bTracking != 1 || !view)
         return;
-    CZenborDoc* doc = view->GetDocument();
-    m_pImage = doc ? doc->Image() : nullptr;
+    CToolServices* services = ToolServices();
+    m_pImage = services->Image(view);
     if (!m_pImage) {
         // Nothing to paint into: the gesture ends here.
         m_bTracking = 0;
@@ -72,20 +55,20 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
             CMsgBox(IDS_NO_MEMORY, 1);
             return;
         }
-        doc->PushUndo(copy);
+        services->PushUndo(view, copy);
         m_pUndoImage = copy;
     } else {
-        m_pUndoImage = doc->Images().Entry(0);
+        m_pUndoImage = services->NewestUndoImage(view);
     }
     m_rcImage = RECT{0, 0, m_pImage->m_nWidth, m_pImage->m_nHeight};
     m_nKind = m_pImage->m_nKind;
 
     COLORREF paint = 0, paper = 0xFFFFFF;
-    ToolServices()->GetColors(&paint, &paper);
+    services->GetColors(&paint, &paper);
     m_paint[0] = GetRValue(paint), m_paint[1] = GetGValue(paint), m_paint[2] = GetBValue(paint);
     m_paper[0] = GetRValue(paper), m_paper[1] = GetGValue(paper), m_paper[2] = GetBValue(paper);
     int paintIndex = -1, paperIndex = -1;
-    ToolServices()->GetColorIndexes(&paintIndex, &paperIndex);
+    services->GetColorIndexes(&paintIndex, &paperIndex);
     m_nPaintIndex = BYTE(paintIndex);
     m_nPaperIndex = BYTE(paperIndex);
 
@@ -93,7 +76,7 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     m_pRead = m_pUndoImage ? NewPixelAccess(m_pUndoImage, 0) : nullptr;
     m_pWrite = NewPixelAccess(m_pImage, 1);
     m_pView = view;
-    doc->SetModifiedFlag(TRUE);
+    services->SetModified(view);
 }
 
 void CToolMy::OnLButtonUp(UINT flags, int x, int y, int* scratch, CZenborView* view)
@@ -105,23 +88,23 @@ void CToolMy::OnLButtonUp(UINT flags, int x, int y, int* scratch, CZenborView* v
 void ViewPointToImage(POINT viewPoint, POINT* out, CZenborView* view)
 {
     POINT p = viewPoint;
-    if (view && view->GetDrawContext())
-        view->GetDrawContext()->m_xform.XForm(&p, QDXF_POINT);
+    if (const QDXFORM* xf = ToolServices()->ViewTransform(view))
+        xf->XForm(&p, QDXF_POINT);
     *out = p;
 }
 
 void ImagePointToView(POINT imagePoint, POINT* out, CZenborView* view)
 {
     POINT p = imagePoint;
-    if (view && view->GetDrawContext())
-        view->GetDrawContext()->m_xform.RevXForm(&p, QDXF_POINT);
+    if (const QDXFORM* xf = ToolServices()->ViewTransform(view))
+        xf->RevXForm(&p, QDXF_POINT);
     *out = p;
 }
 
 void ImageRectToView(RECT imageRect, RECT* out, CZenborView* view)
 {
     RECT r = imageRect;
-    if (view && view->GetDrawContext())
-        view->GetDrawContext()->m_xform.RevXForm(&r, QDXF_RECT);
+    if (const QDXFORM* xf = ToolServices()->ViewTransform(view))
+        xf->RevXForm(&r, QDXF_RECT);
     *out = r;
 }

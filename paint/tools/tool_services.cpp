@@ -2,17 +2,8 @@
 #include "tool_services.h"
 
 #include "framework.h"
-#include "shell_services.h"
-
-void CToolServices::GetColors(COLORREF* paint, COLORREF* paper)
-{
-    ShellServices()->GetColors(paint, paper);
-}
-
-int CToolServices::EdgeHidingDegree()
-{
-    return ShellServices()->EdgeHidingDegree();
-}
+#include "qdwa.h"
+#include "services_slot.h"
 
 int CToolServices::GetProfileInt(const char* section, const char* key, int defaultValue)
 {
@@ -26,17 +17,13 @@ void CToolServices::WriteProfileInt(const char* section, const char* key, int va
         app->WriteProfileInt(section, key, value);
 }
 
-namespace {
-CToolServices g_defaults;
-CToolServices* g_services = &g_defaults;
-}  // namespace
-
-CToolServices* ToolServices()
+int CToolServices::PushUndo(CZenborView*, WA* image)
 {
-    return g_services;
+    // No document to take it.
+    if (image)
+        image->Release();
+    return 0;
 }
 
-void SetToolServices(CToolServices* services)
-{
-    g_services = services ? services : &g_defaults;
-}
+CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
+void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

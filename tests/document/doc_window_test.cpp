@@ -1,10 +1,12 @@
 // The image window as a user meets it: centring, painting, zoom commands, the title,
 // input reaching the tool, the pointer position in the status pane, undo commands and the
-// Ruler units dialog, all through real window messages.
+// Ruler units dialog, all through real window messages; the document's commands enabled
+// as their table says.
 #include <gtest/gtest.h>
 
 
 #include "doc_host.h"
+#include "dravel_res.h"
 #include "image_helpers.h"
 #include "qdtest.h"
 #include "quend_child_frm.h"
@@ -243,6 +245,48 @@ TEST_F(DocumentWindow, UndoRedoAndUndoAllThroughTheCommands)
     qdtest::Pixels px = qdtest::CaptureClient(view->m_hWnd);
     const CPoint pos = view->GetDeviceScrollPosition();
     EXPECT_EQ(px.at(-pos.x + 5, -pos.y + 6), PatternAt(5, 6));
+}
+
+TEST_F(DocumentWindow, CommandsAreEnabledByTheDocumentsTableAndAnIdWithoutAnEntryIsDisabled)
+{
+    CZenborDoc* doc = OpenImageWindow(PatternImage(40, 30), 200, 200);
+    ASSERT_NE(doc, nullptr);
+    CZenborView* view = ViewOf(doc);
+    struct Item {
+        UINT id;
+        bool before, after;   // enabled with a fresh untitled image; after an undo step, a selection and a path
+    } items[] = {
+        {ID_EDIT_UNDO, false, true},
+        {ID_REDO, false, false},
+        {ID_UNDO_ALL, false, true},
+        {ID_INVERT_SELECTION, false, true},
+        {ID_UNDO_SELECTION_CHANGES, false, true},
+        {ID_FILE_SAVE, false, true},
+        {ID_FILE_SAVE_AS, true, true},
+        {ID_FILE_CLOSE, true, true},      // swallowed by the document, so enabled
+        {ID_LIGHTER, false, false},       // no entry in the table: nobody handles it
+        {ID_RESIZE, false, false},
+    };
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    for (const Item& item : items)
+        menu.AppendMenu(MF_STRING, item.id, "item");
+    auto enabled = [&](UINT id) { return !(menu.GetMenuState(id, MF_BYCOMMAND) & (MF_DISABLED | MF_GRAYED)); };
+
+    AfxUpdateMenuCmdUI(&menu, view, TRUE);
+    for (const Item& item : items)
+        EXPECT_EQ(item.before, enabled(item.id)) << item.id;
+
+    doc->PushUndo(NewImageCopy(doc->Image()));
+    QNRect r = {5, 5, 10, 10};
+    doc->SetSelection(CreateRectFrg(&r, FALSE));
+    doc->SetPreviousSelection(CreateRectFrg(&r, TRUE));
+    doc->SetPathName("C:\\nowhere\\image.bmp", FALSE);
+    doc->SetModifiedFlag(TRUE);
+    AfxUpdateMenuCmdUI(&menu, view, TRUE);
+    for (const Item& item : items)
+        EXPECT_EQ(item.after, enabled(item.id)) << item.id;
+    doc->SetModifiedFlag(FALSE);
 }
 
 TEST_F(DocumentWindow, RulerUnitsDialogActsAsOneChoice)

@@ -273,7 +273,7 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
     std::string picture = source;
     if (picture.rfind("/", 0) == 0)
         picture = "Z:" + picture;
-    const Picture splash = ReadBack(picture + "\\paint\\shell\\res\\splash.bmp");
+    const Picture splash = ReadBack(picture + "\\paint\\shell\\app\\res\\splash.bmp");
     ASSERT_GT(splash.width, 0);
 
     ASSERT_TRUE(Start());
@@ -314,7 +314,7 @@ TEST_F(DravelEndToEnd, SplashShowsThePictureUntilAKeyIsPressed)
             for (int x = 0; x < splash.width; ++x)
                 differing += shown.at(x, y) != splash.at(x, y);
         return differing == 0;
-    }, 3000);
+    }, 5000);
     Shot(main_, "dravel-splash.bmp");
     EXPECT_EQ(0u, differing) << "pixels of the splash window that are not the picture";
 

@@ -7,16 +7,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "helpdlg.h"
 #include "qdtest.h"
 #include "qdtmb.h"
 #include "quend_child_frm.h"
-
-// The option panes' help-aware base, reduced to a plain dialog: the help machinery belongs
-// to the program, not to what these tests check.
-IMPLEMENT_DYNAMIC(CHelpDialog, CDialog)
-BEGIN_MESSAGE_MAP(CHelpDialog, CDialog)
-END_MESSAGE_MAP()
 
 namespace {
 
@@ -60,7 +53,9 @@ void Start()
     if (!theApp.m_pszAppName)
         theApp.m_pszAppName = _strdup(title);
     theApp.InitModule(module, const_cast<LPSTR>(""), SW_SHOWNORMAL);
-    SetShellServices(&g_services);
+    SetDocServices(&g_services);
+    SetViewServices(&g_services);
+    SetCommandServices(&g_services);
     SetToolServices(&g_services);
     InitThumbnailLibrary();
     g_template = new CMultiDocTemplate(129, RUNTIME_CLASS(CZenborDoc), RUNTIME_CLASS(CChildFrame),

@@ -1,19 +1,23 @@
 // A small MDI host for the paint program's window tests: it plays the main frame (with a
 // status pane) and the application's services (settings, colours, current tool, pen
-// pressure, attribute bar) until the real ones exist. The test program's resources give
-// the frame's menu and title (128) and the image window's menu and strings (129).
+// pressure, attribute bar) for the document, the view, the commands and the tools; the
+// tools' services of a view and its document are the view library's own. The test
+// program's resources give the frame's menu and title (128) and the image window's menu
+// and strings (129).
 #pragma once
 
 #include <map>
 #include <string>
 
+#include "command_services.h"
+#include "doc_services.h"
 #include "docview.h"
-#include "shell_services.h"
-#include "tool_services.h"
+#include "view_services.h"
+#include "view_tool_services.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
 
-class CHostServices : public CShellServices, public CToolServices {
+class CHostServices : public CViewToolServices, public CViewServices, public CDocServices, public CCommandServices {
 public:
     // Settings and the current tool.
     BOOL rulers = FALSE;
@@ -34,8 +38,9 @@ public:
     CDialog* pane = nullptr;
     int paneTemplate = 0;
 
-    // Both sides.
+    // Every side.
     int EdgeHidingDegree() override { return edge; }
+    HWND MainWindow() override;
     void GetColors(COLORREF* p, COLORREF* q) override
     {
         *p = paint;
@@ -45,7 +50,6 @@ public:
     BOOL RulersShown() override { return rulers; }
     int RulerUnit() override { return unit; }
     CSelect* CurrentTool() override { return tool; }
-    HWND MainWindow() override;
     void SetStatusText(const char* text) override;
     HWND ColorBarWindow() override { return colorBar; }
     void SetColors(COLORREF p, COLORREF q) override

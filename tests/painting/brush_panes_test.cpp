@@ -11,7 +11,7 @@
 #include "painthost.h"
 #include "pane_rules.h"
 #include "qdtest.h"
-#include "tools_resource.h"
+#include "dravel_res.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ protected:
     void Make(int level)
     {
         Host().level = level;
-        tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", CPaintBrushTool::kPaintBrush, 10);
+        tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", ID_TOOL_BRUSH, 10);
         ASSERT_NE(Host().pane, nullptr);
         pane = Host().pane->m_hWnd;
         ASSERT_NE(pane, nullptr);

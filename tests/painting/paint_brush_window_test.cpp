@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image_helpers.h"
+#include "dravel_res.h"
 #include "paint_brush_tool.h"
 #include "painthost.h"
 #include "qdtest.h"
@@ -57,7 +58,7 @@ protected:
         Host().profile["PAINTBRUSH/BRUSHSIZE"] = size;
         Host().profile["PAINTBRUSH/BRUSHTYPE"] = type;
         Host().profile["PAINTBRUSH/BRUSHEDGE"] = edge;
-        tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", CPaintBrushTool::kPaintBrush, 10);
+        tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", ID_TOOL_BRUSH, 10);
         view->SetTool(tool.get());
     }
     POINT ViewAt(int x, int y)
@@ -85,7 +86,7 @@ TEST_F(PaintBrushWindow, StrokePaintsTakesOneSnapshotAndUndoes)
 {
     Open(60, 40);
     MakeTool(5);
-    EXPECT_TRUE(Host().buttons[CPaintBrushTool::kPaintBrush]);
+    EXPECT_TRUE(Host().buttons[ID_TOOL_BRUSH]);
     ASSERT_EQ(doc->Images().Entry(0), nullptr);
     Stroke({{10, 20}, {20, 20}, {30, 20}});
 
@@ -114,7 +115,7 @@ TEST_F(PaintBrushWindow, StrokePaintsTakesOneSnapshotAndUndoes)
     EXPECT_EQ(shown.at(onStroke.x, onStroke.y), 0x000000u);
     EXPECT_EQ(shown.at(offStroke.x, offStroke.y), 0xFFFFFFu);
 
-    doc->OnEditUndo();
+    qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
     qdtest::PumpUntilIdle();
     for (const Expect& e : table)
         EXPECT_EQ(Pixel(doc->Image(), e.x, e.y), RGB(255, 255, 255)) << e.x << "," << e.y;
@@ -155,7 +156,7 @@ TEST_F(PaintBrushWindow, SettingsFromOutsideAreClamped)
     Host().profile["PAINTBRUSH/BRUSHPAPER"] = -3;
     Host().profile["PAINTBRUSH/ANGLE"] = -30;
     Host().profile["PAINTBRUSH/ANGLEVAR"] = 40;
-    tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", CPaintBrushTool::kPaintBrush, 10);
+    tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", ID_TOOL_BRUSH, 10);
     view->SetTool(tool.get());
     EXPECT_EQ(tool->m_brush.size, 1);
     EXPECT_EQ(tool->m_brush.edge, 99);
@@ -171,7 +172,7 @@ TEST_F(PaintBrushWindow, SettingsFromOutsideAreClamped)
     tool.reset();
     EXPECT_EQ(Host().profile["PAINTBRUSH/BRUSHSIZE"], 99);
     EXPECT_EQ(Host().profile["PAINTBRUSH/BRUSHEDGE"], 99);
-    EXPECT_FALSE(Host().buttons[CPaintBrushTool::kPaintBrush]);
+    EXPECT_FALSE(Host().buttons[ID_TOOL_BRUSH]);
 }
 
 TEST_F(PaintBrushWindow, PenPressureClamped)
@@ -273,7 +274,7 @@ TEST(BrushResources, EveryShapeAndPaperLoads)
         EXPECT_LE(v.height, 256) << paper;
     }
     EXPECT_TRUE(LoadBitmapBytes(PaperBitmapId(0)).empty());
-    CPaintBrushTool tool("PAINTBRUSH", CPaintBrushTool::kClone, 5);
+    CPaintBrushTool tool("PAINTBRUSH", ID_TOOL_CLONE, 5);
     EXPECT_NE(tool.m_hCursor, nullptr);
     EXPECT_TRUE(tool.OnSetCursor(nullptr, HTCLIENT, WM_MOUSEMOVE));
     EXPECT_TRUE(LoadBitmapBytes(ShapeBitmapId(5)).empty());

@@ -7,20 +7,22 @@
 #include <cstring>
 
 #include "app.h"
-#include "app_resource.h"
 #include "app_rules.h"
 #include "bars.h"
-#include "helpdlg.h"
+#include "dravel_res.h"
+#include "icon_combo.h"
 #include "image_helpers.h"
+#include "launch.h"
 #include "lumbro.h"
 #include "mainfrm.h"
+#include "new_image_dlg.h"
 #include "qdtest.h"
 #include "qdwa.h"
 #include "select.h"
-#include "startwnd.h"
-#include "zenbor_view.h"
 #include "startup_fixtures.h"
+#include "startwnd.h"
 #include "zenbor_doc.h"
+#include "zenbor_view.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-// The test host's site: the nine callback suites, image views and the progress box.
+// The test host's site: image views as documents of the paint program's site, and the
+// progress box.
 #include "toolsite.h"
 
 #include <stdio.h>
@@ -7,12 +8,41 @@
 
 namespace toolhost {
 
-struct ToolSite::View {
-    HWND wnd;
-    WA* image;
-    QNFRG selection;
-    int userData;
-    int paints;
+// A view is its own document: an image and a selection, no undo ring, no file. A
+// previous selection handed to it is not kept (it is deleted).
+struct ToolSite::View : CSiteDocument {
+    HWND wnd = nullptr;
+    WA* image = nullptr;
+    QNFRG selection = nullptr;
+    int userData = 0;
+    int paints = 0;
+    char format[256] = {};
+
+    WA* Image() override { return image; }
+    WA* NewestUndoImage() override { return nullptr; }
+    int ToolData() override { return userData; }
+    void SetToolData(int value) override { userData = value; }
+    // The host keeps no undo ring: nothing is taken.
+    int PushUndo(WA*) override { return 0; }
+    BOOL UndoStep() override { return FALSE; }
+    QNFRG Selection() override { return selection; }
+    QNFRG PreviousSelection() override { return nullptr; }
+    void SetSelection(QNFRG fragment) override { selection = fragment; }
+    void SetPreviousSelection(QNFRG fragment) override
+    {
+        if (fragment)
+            DeleteFragment(fragment);
+    }
+    std::string PathName() override { return std::string(); }
+    std::string Title() override { return std::string(); }
+    void SetPathName(const char*) override {}
+    void SetTitle(const char*) override {}
+    BOOL IsModified() override { return FALSE; }
+    void SetModified(BOOL) override {}
+    int LoadKind() override { return image ? image->m_nKind : 0; }
+    char* FormatBlock() override { return format; }
+    void CommitPendingPastes() override {}
+    int ZoomPercent() override { return 100; }
 };
 
 namespace {
@@ -28,229 +58,6 @@ void DeleteSelection(QNFRG fragment)
     if (fragment)
         DeleteFragment(fragment);
 }
-
-ToolSite* Site(SitePrivateData* site)
-{
-    return g_current && g_current->site() == site ? g_current : nullptr;
-}
-
-ToolSite::View* ViewOf(SitePrivateData* site, HWND wnd)
-{
-    ToolSite* s = Site(site);
-    return s ? s->FindView(wnd) : nullptr;
-}
-
-// Entries without a service: they take their arguments and give a fixed value.
-template <LONG_PTR R, class... A>
-LONG_PTR WINAPI Fixed(SitePrivateData*, A...) { return R; }
-using V = LONG_PTR;
-
-template <class F>
-QNSiteCallback CB(F f) { return reinterpret_cast<QNSiteCallback>(f); }
-
-// ---- suite 1: application
-int WINAPI HostGetAppName(SitePrivateData*, char* buffer, int size)
-{
-    if (size < 1 || !buffer)
-        return 0;
-    lstrcpynA(buffer, kAppTitle, size);
-    return int(strlen(buffer)) + 1;
-}
-HINSTANCE WINAPI HostGetInstance(SitePrivateData*) { return GetModuleHandleA(nullptr); }
-HWND WINAPI HostGetMainWindow(SitePrivateData* site)
-{
-    ToolSite* s = Site(site);
-    return s ? s->mainWindow() : nullptr;
-}
-HWND WINAPI HostGetActiveWindow(SitePrivateData* site)
-{
-    HWND active = GetActiveWindow();
-    return active ? active : HostGetMainWindow(site);
-}
-HWND WINAPI HostGetActiveImageWindow(SitePrivateData* site)
-{
-    ToolSite* s = Site(site);
-    HWND focus = GetFocus();
-    return s && s->FindView(focus) ? focus : nullptr;
-}
-BOOL WINAPI HostIsViewWindow(SitePrivateData* site, HWND wnd) { return ViewOf(site, wnd) != nullptr; }
-int WINAPI HostEmptyText(SitePrivateData*, char* buffer, V)
-{
-    if (buffer)
-        buffer[0] = 0;
-    return 1;
-}
-
-// ---- suite 5: image windows
-HWND WINAPI HostOpenImageWindow(SitePrivateData* site, WA* image, const char*, V, V, V)
-{
-    ToolSite* s = Site(site);
-    return s && image ? s->OpenView(image) : nullptr;
-}
-int WINAPI HostUpdateWindow(SitePrivateData* site, HWND wnd, V)
-{
-    if (!ViewOf(site, wnd))
-        return 0;
-    InvalidateRect(wnd, nullptr, FALSE);
-    UpdateWindow(wnd);
-    return 1;
-}
-int WINAPI HostIsView(SitePrivateData* site, HWND wnd) { return ViewOf(site, wnd) ? 1 : 0; }
-int WINAPI HostUpdateWindow1(SitePrivateData* site, HWND wnd)
-{
-    if (!ViewOf(site, wnd))
-        return 0;
-    InvalidateRect(wnd, nullptr, FALSE);
-    return UpdateWindow(wnd);
-}
-void* WINAPI HostGetDrawContext(SitePrivateData*, HWND) { return nullptr; }
-int WINAPI HostWindowTest(SitePrivateData*, HWND, V) { return 0; }
-QNFRG WINAPI HostGetSelection(SitePrivateData* site, HWND wnd, V, V)
-{
-    ToolSite::View* v = ViewOf(site, wnd);
-    return v ? v->selection : nullptr;
-}
-void WINAPI HostSetSelection(SitePrivateData* site, HWND wnd, QNFRG fragment, V)
-{
-    if (ToolSite* s = Site(site))
-        if (s->FindView(wnd))
-            s->SetSelection(wnd, fragment);
-}
-void WINAPI HostDeleteSelection(SitePrivateData* site, HWND wnd, V, V)
-{
-    if (ToolSite* s = Site(site))
-        if (s->FindView(wnd))
-            s->SetSelection(wnd, nullptr);
-}
-int WINAPI HostInvalidateRect(SitePrivateData*, HWND wnd, const RECT* rect) { return InvalidateRect(wnd, rect, FALSE); }
-int WINAPI HostInvalidateRgn(SitePrivateData*, HWND wnd, HRGN rgn) { return InvalidateRgn(wnd, rgn, FALSE); }
-
-// ---- suite 6: documents (a view is its own document here)
-void* WINAPI HostGetDocument(SitePrivateData* site, HWND wnd) { return ViewOf(site, wnd); }
-WA* WINAPI HostGetDocImage(SitePrivateData* site, void* doc, int which)
-{
-    ToolSite* s = Site(site);
-    ToolSite::View* v = static_cast<ToolSite::View*>(doc);
-    if (!s || !v || s->FindView(v->wnd) != v)
-        return nullptr;
-    return which == 0 ? v->image : nullptr;
-}
-int WINAPI HostGetDocUserData(SitePrivateData*, void* doc) { return doc ? static_cast<ToolSite::View*>(doc)->userData : 0; }
-int WINAPI HostPushUndo(SitePrivateData*, void*, WA*, int mode) { return mode == 0 || mode == 1 ? 0 : mode - 1; }
-void WINAPI HostSetDocUserData(SitePrivateData*, void* doc, int value)
-{
-    if (doc)
-        static_cast<ToolSite::View*>(doc)->userData = value;
-}
-int WINAPI HostUndo(SitePrivateData*, void*) { return 1; }
-int WINAPI HostGetDocPathName(SitePrivateData*, void*, char* buffer, V)
-{
-    if (buffer)
-        buffer[0] = 0;
-    return 0;
-}
-
-// ---- suite 7: messages
-int WINAPI HostMessageBox(SitePrivateData*, HWND owner, const char* text, const char* caption, V, V)
-{
-    return MessageBoxA(owner, text, caption, MB_OK);
-}
-void WINAPI HostClearTwo(SitePrivateData*, int* first, int* second)
-{
-    if (first)
-        *first = 0;
-    if (second)
-        *second = 0;
-}
-
-// ---- suite 9: progress and settings
-int WINAPI HostProgressStart(SitePrivateData* site, const char* text)
-{
-    ToolSite* s = Site(site);
-    if (!s)
-        return 0;
-    s->progressText = text ? text : "";
-    s->ShowProgress(-1, 100);
-    return 1;
-}
-int WINAPI HostProgressStep(SitePrivateData* site, V, int position, int total)
-{
-    ToolSite* s = Site(site);
-    return s && s->ShowProgress(position, total) ? 1 : 0;
-}
-int WINAPI HostProgressEnd(SitePrivateData* site, V)
-{
-    ToolSite* s = Site(site);
-    return s ? s->ShowProgress(-2, 100) : 0;
-}
-int WINAPI HostGetProfileInt(SitePrivateData* site, const char* section, const char* key, int def)
-{
-    ToolSite* s = Site(site);
-    return s ? int(GetPrivateProfileIntA(section, key, def, s->iniPath().c_str())) : def;
-}
-int WINAPI HostGetProfileString(SitePrivateData* site, const char* section, const char* key, const char* def,
-                                char* buffer, int size)
-{
-    ToolSite* s = Site(site);
-    return s ? int(GetPrivateProfileStringA(section, key, def, buffer, DWORD(size), s->iniPath().c_str())) : 0;
-}
-int WINAPI HostWriteProfileInt(SitePrivateData* site, const char* section, const char* key, int value)
-{
-    ToolSite* s = Site(site);
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    return s ? WritePrivateProfileStringA(section, key, text, s->iniPath().c_str()) : 0;
-}
-int WINAPI HostWriteProfileString(SitePrivateData* site, const char* section, const char* key, const char* text)
-{
-    ToolSite* s = Site(site);
-    return s ? WritePrivateProfileStringA(section, key, text, s->iniPath().c_str()) : 0;
-}
-
-const QNSiteCallback kSuite1[] = {
-    CB(HostGetAppName), CB(HostGetInstance), CB(HostGetMainWindow), CB(HostGetActiveWindow),
-    CB(Fixed<0>), CB(HostGetActiveImageWindow), CB(HostIsViewWindow), CB(Fixed<1>),
-    CB(HostEmptyText), CB(Fixed<0, V, V>),
-};
-const QNSiteCallback kSuite2[] = {
-    CB(Fixed<0, V, V, V>), CB(Fixed<0>), CB(Fixed<0, V, V>), CB(Fixed<0>),
-    CB(Fixed<0, V>), CB(Fixed<0, V, V, V, V>), CB(Fixed<0, V>), CB(Fixed<0, V>),
-    CB(Fixed<0, V, V, V>), CB(Fixed<0, V, V, V>), CB(Fixed<0>), CB(Fixed<0, V, V>),
-    CB(Fixed<0>), CB(Fixed<0>), CB(Fixed<0>), CB(Fixed<0x00FFFFFF, V, V, V>),
-};
-const QNSiteCallback kSuite3[] = {
-    CB(Fixed<0, V>), CB(Fixed<0, V, V, V>), CB(Fixed<0, V>), CB(Fixed<0, V>),
-    CB(Fixed<0, V, V>), CB(Fixed<0, V, V, V>), CB(Fixed<-1, V>), CB(Fixed<0, V>),
-    CB(Fixed<0, V>), CB(Fixed<0, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V>),
-    CB(Fixed<0, V, V, V>), CB(Fixed<0, V>), CB(Fixed<0, V>), CB(Fixed<0, V>),
-    CB(Fixed<0, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V, V, V>),
-    CB(Fixed<0, V, V, V>), CB(Fixed<0, V, V, V, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V, V, V>),
-    CB(Fixed<0, V>), CB(Fixed<0, V>), CB(Fixed<0, V>), CB(Fixed<0>),
-};
-const QNSiteCallback kSuite4[] = {
-    CB(Fixed<0, V, V, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V, V>), CB(Fixed<0, V>), CB(Fixed<0>),
-};
-const QNSiteCallback kSuite5[] = {
-    CB(HostOpenImageWindow), CB(HostUpdateWindow), CB(HostIsView), CB(HostUpdateWindow1),
-    CB(HostGetDrawContext), CB(HostWindowTest), CB(HostGetSelection), CB(HostSetSelection),
-    CB(HostDeleteSelection), CB(HostInvalidateRect), CB(HostInvalidateRgn), CB(Fixed<0, V, V, V>),
-    CB(Fixed<0>),
-};
-const QNSiteCallback kSuite6[] = {
-    CB(HostGetDocument), CB(Fixed<1, V>), CB(Fixed<0, V>), CB(HostGetDocImage),
-    CB(HostGetDocUserData), CB(HostPushUndo), CB(HostSetDocUserData), CB(Fixed<1, V>),
-    CB(HostUndo), CB(Fixed<0, V>), CB(Fixed<0, V, V, V>), CB(HostGetDocPathName),
-    CB(Fixed<0, V>), CB(Fixed<0, V, V>),
-};
-const QNSiteCallback kSuite7[] = {CB(HostMessageBox), CB(HostClearTwo)};
-const QNSiteCallback kSuite8[] = {CB(Fixed<0>), CB(Fixed<0>), CB(Fixed<0>)};
-const QNSiteCallback kSuite9[] = {
-    CB(HostProgressStart), CB(HostProgressStep), CB(HostProgressEnd), CB(Fixed<0, V>),
-    CB(HostGetProfileInt), CB(HostGetProfileString), CB(HostWriteProfileInt), CB(HostWriteProfileString),
-};
-
-template <size_t N>
-QNSiteSuite Suite(const QNSiteCallback (&table)[N]) { return QNSiteSuite{table, 1, WORD(N)}; }
 
 // ---- windows
 void PaintView(HWND wnd, WA* image)
@@ -328,42 +135,19 @@ void RegisterClasses()
 
 }  // namespace
 
-bool CheckEscapeKey()
-{
-    bool escape = false;
-    MSG msg;
-    for (int i = 0; i < 17 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i)
-        if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE)
-            escape = true;
-    return escape;
-}
-
 ToolSite::ToolSite(const std::string& iniPath) : record_(), ini_(iniPath)
 {
     g_current = this;
     RegisterClasses();
     main_ = CreateWindowA(kMainClass, kAppTitle, WS_OVERLAPPEDWINDOW, 0, 0, 640, 480, nullptr, nullptr,
                           GetModuleHandleA(nullptr), nullptr);
-    record_.version = 1;
-    suites_[0] = Suite(kSuite1);
-    suite2_ = QNSiteSuiteEx{kSuite2, 1, WORD(sizeof kSuite2 / sizeof kSuite2[0]), 0};
-    suite3_ = QNSiteSuiteEx{kSuite3, 1, WORD(sizeof kSuite3 / sizeof kSuite3[0]), 0};
-    suites_[3] = Suite(kSuite4);
-    suites_[4] = Suite(kSuite5);
-    suites_[5] = Suite(kSuite6);
-    suites_[6] = Suite(kSuite7);
-    suites_[7] = Suite(kSuite8);
-    suites_[8] = Suite(kSuite9);
-    for (int i = 0; i < QN_SITE_SUITES; ++i)
-        record_.suites[i] = &suites_[i];
-    record_.suites[1] = reinterpret_cast<const QNSiteSuite*>(&suite2_);
-    record_.suites[2] = reinterpret_cast<const QNSiteSuite*>(&suite3_);
+    FillSiteRecord(&record_);
 }
 
 ToolSite::~ToolSite()
 {
     if (registered_)
-        QNFreeSitePrivateData(&record_);
+        FreeToolSite();
     while (!views_.empty())
         CloseView(views_.back()->wnd);
     ShowProgress(-2, 100);
@@ -377,10 +161,22 @@ ToolSite* ToolSite::Current() { return g_current; }
 
 int ToolSite::Init()
 {
-    int r = QNInitSitePrivateData(&record_);
+    int r = InitToolSite(&record_, this);
     registered_ = r != 0;
     return r;
 }
+
+HWND ToolSite::ActiveImageWindow()
+{
+    HWND focus = GetFocus();
+    return FindView(focus) ? focus : nullptr;
+}
+
+std::string ToolSite::AppTitle() { return kAppTitle; }
+
+CSiteDocument* ToolSite::DocumentOfView(HWND view) { return FindView(view); }
+
+HWND ToolSite::OpenImageDocument(const char*, WA* image) { return image ? OpenView(image) : nullptr; }
 
 HWND ToolSite::OpenView(WA* image)
 {
@@ -389,7 +185,10 @@ HWND ToolSite::OpenView(WA* image)
     if (!wnd)
         return nullptr;
     image->AddRef();
-    views_.push_back(new View{wnd, image, nullptr, 0, 0});
+    View* view = new View;
+    view->wnd = wnd;
+    view->image = image;
+    views_.push_back(view);
     return wnd;
 }
 
@@ -443,20 +242,20 @@ void ToolSite::SetSelection(HWND view, QNFRG fragment)
     v->selection = fragment;
 }
 
-bool ToolSite::ShowProgress(int position, int total)
+int ToolSite::ShowProgress(int position, int total)
 {
     if (position == -1) {
         ++progressOpened;
         if (progressEnabled && !progress_)
             progress_ = CreateWindowA(kProgressClass, progressText.c_str(), WS_POPUP | WS_CAPTION | WS_VISIBLE,
                                       100, 100, 300, 80, main_, nullptr, GetModuleHandleA(nullptr), nullptr);
-        return false;
+        return 0;
     }
     if (position == -2) {
         if (progress_)
             DestroyWindow(progress_);
         progress_ = nullptr;
-        return true;
+        return 1;
     }
     ++progressSteps;
     if (progress_ && total > 0) {
@@ -464,7 +263,7 @@ bool ToolSite::ShowProgress(int position, int total)
         snprintf(title, sizeof title, "%s %d%%", progressText.c_str(), int(position * 100LL / total));
         SetWindowTextA(progress_, title);
     }
-    return CheckEscapeKey();
+    return CheckEscapeKey() ? 1 : 0;
 }
 
 }  // namespace toolhost

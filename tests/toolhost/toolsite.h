@@ -1,8 +1,9 @@
-// The test host's site: plays the paint program's side of the tool interface. It fills a
-// SitePrivateData with the nine callback suites, keeps image views (windows that show a
-// WA and hold a selection), answers profile requests from an INI file and shows a progress
-// box that Esc cancels. Tests of the tool interface and of the tool libraries run tools
-// through it before the paint program can.
+// The test host's site: the paint program's own tool-interface site (its record, its nine
+// callback suites, the profile callbacks) with this host as its application. The host
+// keeps image views (windows that show a WA and hold a selection; each is its own
+// document), answers profile requests from an INI file and shows a progress box that Esc
+// cancels. Tests of the tool interface and of the tool libraries run tools through it
+// without the paint program's windows.
 #pragma once
 
 #include <windows.h>
@@ -12,20 +13,21 @@
 #include <vector>
 
 #include "qdapi.h"
+#include "site.h"
 
 namespace toolhost {
 
-class ToolSite {
+class ToolSite : public CSiteHost {
 public:
     // iniPath: the settings file the profile callbacks use.
     explicit ToolSite(const std::string& iniPath);
-    ~ToolSite();
+    ~ToolSite() override;
     ToolSite(const ToolSite&) = delete;
     ToolSite& operator=(const ToolSite&) = delete;
 
     // Registers the site with the interface (QNInitSitePrivateData); its result.
     int Init();
-    SitePrivateData* site() { return &record_; }
+    SitePrivateData* site() { return &record_.data; }
     HWND mainWindow() const { return main_; }
 
     // An image view, a child of the main window, holding its own reference on the image.
@@ -49,24 +51,38 @@ public:
     static ToolSite* Current();
     struct View;
     View* FindView(HWND wnd) const;
-    // Shows progress as the paint program does: -1 opens, -2 closes, else position of
-    // total; true when the user released Esc.
-    bool ShowProgress(int position, int total);
     const std::string& iniPath() const { return ini_; }
 
+    // ---- the site's host
+    HINSTANCE Instance() override { return GetModuleHandleA(nullptr); }
+    HWND MainWindow() override { return main_; }
+    HWND ActiveWindow() override { return GetActiveWindow(); }
+    // The view that has the focus.
+    HWND ActiveImageWindow() override;
+    std::string AppTitle() override;
+    std::string IniPath() override { return ini_; }
+    BOOL IsImageView(HWND window) override { return FindView(window) != nullptr; }
+    CSiteDocument* DocumentOfView(HWND view) override;
+    HWND OpenImageDocument(const char* path, WA* image) override;
+    void* DrawContextOfView(HWND) override { return nullptr; }
+    // Shows progress as the paint program does: -1 opens, -2 closes, else position of
+    // total; nonzero from a step when the user released Esc.
+    int ShowProgress(int position, int total) override;
+    void SetProgressText(const char* text) override { progressText = text ? text : ""; }
+    BOOL ProgressEnabled() override { return progressEnabled; }
+    void SetProgressEnabled(BOOL enabled) override { progressEnabled = enabled != FALSE; }
+    IOXPROGRESSPROC FileProgress() override { return nullptr; }
+    int EdgeHidingDegree() override { return edge_; }
+    void SetEdgeHidingDegree(int degree) override { edge_ = degree; }
+
 private:
-    SitePrivateData record_;
-    QNSiteSuite suites_[QN_SITE_SUITES];
-    QNSiteSuiteEx suite2_, suite3_;
+    SiteRecord record_;
     std::string ini_;
+    int edge_ = 0;
     HWND main_ = nullptr;
     HWND progress_ = nullptr;
     std::vector<View*> views_;
     bool registered_ = false;
 };
-
-// Reads up to 17 pending messages off the queue without dispatching them; true when one
-// is the release of Esc.
-bool CheckEscapeKey();
 
 }  // namespace toolhost

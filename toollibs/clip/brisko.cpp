@@ -27,13 +27,14 @@ const ToolParamDescriptor kResultSize = P(QN_PARAM_RESULTSIZE, QN_PT_POINT, 2, r
 const ToolParamDescriptor kSelection = {QN_PARAM_SELECTION, 0, QN_PT_FRAGMENT, 1, 6, 0};
 const ToolParamDescriptor kRect = {0, 0, QN_PT_RECT, 1, 6, 0};
 const ToolParamDescriptor* const kParams[] = {&kSource, &kInput, &kOutput, &kResultSize, &kSelection, &kRect, nullptr};
-const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, 300, 100, 0};
+const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, IDS_TOOL_PANE_PROC, IDD_TOOL_PANE, 0};
 const ToolUIDescriptor* const kPanes[] = {&kPane, nullptr};
 const DWORD kFirst[6] = {2, 0, 0, 0, 0, 0};
 const DWORD kZeros[6] = {0, 0, 0, 0, 0, 0};
 const DWORD kNewImage[6] = {1, 1, 1, 1, 1, 0};
 
-const ToolDescriptor kTool = {0x300, 100, 10000, 200, QN_SIZE_AND_KINDS(sizeof(ClipBlock), 0x1F),
+const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(ClipBlock), 0x1F),
                               kFirst, kZeros, kNewImage, kParams, kPanes};
 
 enum Error { kNone = 0, kEmpty = 1, kNoImage = 2, kNotRectangle = 3 };
@@ -301,7 +302,8 @@ int WINAPI ClipProcessEnd(QNHOST host, QNINST instance)
 
 int WINAPI ClipHelp(QNHOST host, int code, QNINST instance)
 {
-    return toolentry::KeptBlockHelp<ClipBlock>(host, g_module, code, instance, 768, 128, "Clip Tool", 8192);
+    return toolentry::KeptBlockHelp<ClipBlock>(host, g_module, code, instance, IDS_CLIP_ERROR_FIRST, 128, "Clip Tool",
+                                                IDS_CLIP_HELP_TOPIC);
 }
 
 }  // extern "C"

@@ -12,8 +12,13 @@ namespace brisko {
 
 namespace {
 
-enum Control { kXEdit = 101, kYEdit = 102, kCXEdit = 103, kCYEdit = 104, kOldButton = 106, kNewButton = 107 };
-const DWORD kHelpPairs[] = {106, 102, 107, 103, 101, 104, 102, 105, 103, 106, 104, 107, 0, 0};
+enum Control {
+    kXEdit = IDC_CLIP_X, kYEdit = IDC_CLIP_Y, kCXEdit = IDC_CLIP_CX, kCYEdit = IDC_CLIP_CY, kOldButton = IDC_CLIP_OLD,
+    kNewButton = IDC_CLIP_NEW
+};
+// Each control with its help context.
+const DWORD kHelpPairs[] = {IDC_CLIP_OLD, 102, IDC_CLIP_NEW, 103, IDC_CLIP_X, 104, IDC_CLIP_Y, 105, IDC_CLIP_CX, 106,
+                            IDC_CLIP_CY, 107, 0, 0};
 
 int Shift(QNHOST host, ClipBlock* b) { return QNGetPaneIDShift(host, b->pane); }
 HWND Item(QNHOST host, ClipBlock* b, int id) { return GetDlgItem(b->paneWindow, id + Shift(host, b)); }

@@ -5,6 +5,7 @@
 
 #include <stddef.h>
 
+#include "brisko_res.h"
 #include "cliprect.h"
 #include "qdapi.h"
 #include "toolentry.h"

@@ -9,9 +9,9 @@ namespace wendle {
 
 namespace {
 
-constexpr int kHorizontalButton = 101;
-constexpr int kVerticalButton = 102;
-const DWORD kHelpPairs[] = {101, 204, 102, 205, 0, 0};
+constexpr int kHorizontalButton = IDC_FLIP_HORIZONTAL;
+constexpr int kVerticalButton = IDC_FLIP_VERTICAL;
+const DWORD kHelpPairs[] = {IDC_FLIP_HORIZONTAL, 204, IDC_FLIP_VERTICAL, 205, 0, 0};
 
 // The pane's id shift (live id minus template id), kept with the pane window because the
 // instance block has room for the window alone.
@@ -53,7 +53,7 @@ extern "C" LRESULT WINAPI ToolDlgProc(QNHOST host, HWND pane, QNINST instance, U
             SetPropA(pane, kShiftProperty,
                      reinterpret_cast<HANDLE>(INT_PTR(QNGetPaneIDShift(host, reinterpret_cast<QNPANE>(lParam)))));
             char title[9] = {};
-            LoadLangString(g_module, 400, title, sizeof title);
+            LoadLangString(g_module, IDS_FLIP_SECTION, title, sizeof title);
             SetWindowTextA(pane, title);
             SendMessageA(pane, kSetHorizontal, WPARAM(b->horizontal != 0), 0);
             SendMessageA(pane, kSetVertical, WPARAM(b->vertical != 0), 0);

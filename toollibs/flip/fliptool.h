@@ -6,6 +6,7 @@
 #include <stddef.h>
 
 #include "qdapi.h"
+#include "wendle_res.h"
 #include "toolentry.h"
 
 namespace wendle {

@@ -36,23 +36,24 @@ const ToolParamDescriptor kKeepBackground = P(QN_PARAM_KEEPBG, QN_PT_INT, 0, kee
 #undef P
 const ToolParamDescriptor* const kParams[] = {&kHorizontal, &kVertical, &kOutFragment, &kFragment,
                                                &kInput, &kMode, &kEdge, &kKeepBackground, nullptr};
-const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, 300, 100, 0};
+const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, IDS_TOOL_PANE_PROC, IDD_TOOL_PANE, 0};
 const ToolUIDescriptor* const kPanes[] = {&kPane, nullptr};
 const DWORD kFirst[6] = {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0};
 const DWORD kSecond[6] = {6, 6, 6, 6, 6, 0};
 const DWORD kThird[6] = {0x10, 0x10, 0x10, 0x10, 0x10, 0};
 
-const ToolDescriptor kTool = {0x210, 100, 10000, 200, QN_SIZE_AND_KINDS(sizeof(FlipBlock), 0x1F),
+const ToolDescriptor kTool = {0x210, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(FlipBlock), 0x1F),
                               kFirst, kSecond, kThird, kParams, kPanes};
 
 constexpr int kModeInPlace = 2;
 constexpr int kModeLifted = 4;
 
-// The settings section: string 400 of the interface language.
+// The settings section: the section string of the interface language.
 std::string Section()
 {
     char text[64] = {};
-    if (LoadLangString(g_module, 400, text, sizeof text) <= 0)
+    if (LoadLangString(g_module, IDS_FLIP_SECTION, text, sizeof text) <= 0)
         return "Flip";
     return text;
 }

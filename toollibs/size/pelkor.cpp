@@ -37,12 +37,13 @@ const ToolParamDescriptor kVert = P(3, QN_PT_INT_B, 2, vertDpi);
 #undef P
 const ToolParamDescriptor* const kParams[] = {&kSource, &kInput, &kOutput, &kResultSize, &kResultDpi,
                                                &kRequested, &kKeep, &kHorz, &kVert, nullptr};
-const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, 300, 100, 0};
+const ToolUIDescriptor kPane = {0, 0, QN_PANE_DIALOG, IDS_TOOL_PANE_PROC, IDD_TOOL_PANE, 0};
 const ToolUIDescriptor* const kPanes[] = {&kPane, nullptr};
 const DWORD kZeros[6] = {0, 0, 0, 0, 0, 0};
 const DWORD kNewImage[6] = {1, 1, 1, 1, 1, 0};
 
-const ToolDescriptor kTool = {0x300, 100, 10000, 200, QN_SIZE_AND_KINDS(sizeof(SizeBlock), 0x1F),
+const ToolDescriptor kTool = {0x300, IDS_TOOL_NAME, IDS_TOOL_IMAGE_KEY, IDS_TOOL_ENTRY_NAMES,
+                              QN_SIZE_AND_KINDS(sizeof(SizeBlock), 0x1F),
                               kZeros, kZeros, kNewImage, kParams, kPanes};
 
 constexpr DWORD kDefaultPrinterDpi = 19661100;  // 300 by 300
@@ -355,7 +356,8 @@ int WINAPI SizeProcessEnd(QNHOST host, QNINST instance)
 
 int WINAPI SizeHelp(QNHOST host, int code, QNINST instance)
 {
-    return toolentry::KeptBlockHelp<SizeBlock>(host, g_module, code, instance, 601, 64, "Size Tool", 20000);
+    return toolentry::KeptBlockHelp<SizeBlock>(host, g_module, code, instance, IDS_SIZE_ERROR_FIRST, 64, "Size Tool",
+                                                IDS_SIZE_HELP_TOPIC);
 }
 
 }  // extern "C"

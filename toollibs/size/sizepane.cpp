@@ -13,15 +13,19 @@ namespace pelkor {
 namespace {
 
 enum Control {
-    kWidth = 103, kHeight = 105, kKeepBox = 106, kInchesButton = 108, kCentimetresButton = 109,
-    kPixelsButton = 110, kScreenButton = 112, kPrinterButton = 113, kCustomButton = 114,
-    kHorzEdit = 116, kVertEdit = 118, kResetButton = 119,
+    kWidth = IDC_SIZE_WIDTH, kHeight = IDC_SIZE_HEIGHT, kKeepBox = IDC_SIZE_KEEP, kInchesButton = IDC_SIZE_INCHES,
+    kCentimetresButton = IDC_SIZE_CENTIMETRES, kPixelsButton = IDC_SIZE_PIXELS, kScreenButton = IDC_SIZE_SCREEN,
+    kPrinterButton = IDC_SIZE_PRINTER, kCustomButton = IDC_SIZE_CUSTOM, kHorzEdit = IDC_SIZE_HORZ,
+    kVertEdit = IDC_SIZE_VERT, kResetButton = IDC_SIZE_RESET,
 };
-constexpr int kFirstControl = 101, kLastControl = 119;
+constexpr int kFirstControl = IDC_SIZE_GROUP, kLastControl = IDC_SIZE_RESET;
 constexpr UINT kPaneActive = QN_PANE_ACTIVE;
 
-const DWORD kHelpPairs[] = {106, 137, 108, 138, 109, 139, 110, 140, 112, 141, 113, 142, 114, 143,
-                            116, 144, 118, 145, 119, 146, 103, 1461, 105, 1462, 0, 0};
+// Each control with its help context.
+const DWORD kHelpPairs[] = {IDC_SIZE_KEEP, 137, IDC_SIZE_INCHES, 138, IDC_SIZE_CENTIMETRES, 139,
+                            IDC_SIZE_PIXELS, 140, IDC_SIZE_SCREEN, 141, IDC_SIZE_PRINTER, 142,
+                            IDC_SIZE_CUSTOM, 143, IDC_SIZE_HORZ, 144, IDC_SIZE_VERT, 145,
+                            IDC_SIZE_RESET, 146, IDC_SIZE_WIDTH, 1461, IDC_SIZE_HEIGHT, 1462, 0, 0};
 
 int Shift(QNHOST host, SizeBlock* b) { return QNGetPaneIDShift(host, b->pane); }
 

@@ -6,6 +6,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "pelkor_res.h"
 #include "qdapi.h"
 #include "toolentry.h"
 

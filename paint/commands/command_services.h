@@ -1,0 +1,23 @@
+// What the document's commands need of the application: its main window, the edge hiding
+// degree a result is merged through the selection with, and the progress display of file
+// loads. The application installs its implementation at start-up; until then (and in
+// tests) the defaults below answer.
+#pragma once
+
+#include <windows.h>
+
+#include "ioxfer32.h"
+
+class CCommandServices {
+public:
+    virtual ~CCommandServices() = default;
+
+    virtual HWND MainWindow() { return nullptr; }
+    virtual int EdgeHidingDegree() { return 0; }
+    virtual void SetProgressText(const char* /*text*/) {}
+    virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+};
+
+// The services in effect (never null).
+CCommandServices* CommandServices();
+void SetCommandServices(CCommandServices* services);

@@ -1,0 +1,293 @@
+// The resource and command ids of dravel: every id of the program's resource scripts, used
+// by those scripts and by the code alike (plain definitions, so that both can include it).
+// The framework's standard commands (ID_FILE_SAVE, ID_EDIT_UNDO, ...) come from its own
+// headers.
+#pragma once
+
+#include "dvids.h"
+#include "fwids.h"
+
+// ---- menus, frame and document resources ----
+#define IDR_MAINFRAME 128
+#define IDR_ZENBORTYPE 129
+#define IDR_IMAGE_POPUP 157          // the image context menu ("Popup")
+
+// ---- toolbars (16 x 15 / 24 x 22) ----
+#define IDR_TB_MAIN_SMALL 128
+#define IDR_TB_MAIN_LARGE 186
+#define IDR_TB_SELECTOR_SMALL 132
+#define IDR_TB_SELECTOR_LARGE 187
+#define IDR_TB_TOOLS_SMALL 184
+#define IDR_TB_TOOLS_LARGE 185
+
+// ---- bar ids ----
+#define IDW_MAIN_TOOLBAR 59392
+#define IDW_STATUS_BAR 59393
+#define IDW_SELECTOR_BAR 59394
+#define IDW_TOOLS_TOOLBAR 59396
+#define IDW_COLOR_BAR 105
+#define IDW_ATTRIB_BAR 107
+#define IDW_BRUSHPARAM_BAR 109
+
+// ---- dialogs of the application, the main frame and the image window ----
+#define IDD_PROGRESS 101
+#define IDD_COLOR_BAR 103
+#define IDD_ATTRIB_BAR 106
+#define IDD_BRUSHPARAM_BAR 108
+#define IDD_NEW_IMAGE 153
+#define IDD_TIP 206
+#define IDD_SELECT_INTERFACE 325
+#define IDD_RULER_UNITS 337
+
+// ---- their controls ----
+#define IDC_PROGRESS_BAR 1001
+#define IDC_PROGRESS_TEXT 1002
+#define IDC_COLOR_THUMB 1088
+#define IDC_PAINT_SWATCH 1089
+#define IDC_PAPER_SWATCH 1090
+#define IDC_NO_ATTRIBUTES 1075
+#define IDC_NEW_WIDTH 1010
+#define IDC_NEW_HEIGHT 1011
+#define IDC_NEW_RESOLUTION 1012
+#define IDC_LEVEL_SIMPLE 1074
+#define IDC_LEVEL_MEDIUM 1075
+#define IDC_LEVEL_PRO 1076
+#define IDC_LEVEL_NOTE 1150
+#define IDC_TIP_PICTURE 1000
+#define IDC_TIP_STARTUP 1001
+#define IDC_TIP_NEXT 1002
+#define IDC_TIP_TEXT 1004
+#define IDC_UNIT_CM 1313
+#define IDC_UNIT_INCH 1074
+#define IDC_UNIT_PIXEL 1075
+#define IDC_UNIT_POINT 1076
+// An option pane that shows the zoom ratio has this edit and its spin button.
+#define IDC_ZOOM_RATIO 1090
+#define IDC_ZOOM_RATIO_SPIN 1091
+
+// ---- bitmaps, icons, cursors of the application ----
+#define IDB_SPLASH 179
+#define IDB_TIP_BULB 205
+#define IDB_EDGE_FIRST 448          // 448..451 normal, 452..455 selected
+#define IDI_LEVEL_SIMPLE 322
+#define IDI_LEVEL_MEDIUM 323
+#define IDI_LEVEL_PRO 324
+#define IDC_CURSOR_PICK 182
+
+// ---- strings ----
+#define IDS_APP_TITLE 128
+#define IDS_PROCESSING 117
+#define IDS_NO_BROWSER 134
+#define IDS_TIP_MENU 208
+#define IDS_DID_YOU_KNOW 209
+#define IDS_NO_TIPS_FILE 210
+#define IDS_TIPS_TROUBLE 211
+#define IDS_HELP_MENU 224
+#define IDS_ALREADY_LOADED 1446
+#define IDS_OPEN_CAPTION 1447
+#define IDS_READING_FILE 1452
+#define IDS_SAVING_FILE 1453
+#define IDS_CAPTION_INFO 1454
+#define IDS_CAPTION_WARNING 1455
+#define IDS_CAPTION_ERROR 1456
+#define IDS_UNKNOWN_ERROR 1457
+#define IDS_NO_MEMORY 1458
+#define IDS_CONVERT_FAILED 1459
+#define IDS_TOO_MANY_POINTS 1460
+#define IDS_TOO_BIG_ZOOM 1461
+#define IDS_OPEN_IMAGE 1462
+#define IDS_CONVERT_1 1463
+#define IDS_CONVERT_2 1464
+#define IDS_CONVERT_4 1465
+#define IDS_SAVE_IMAGE 1466
+#define IDS_SAVE_KIND_FILE_BW 1467
+#define IDS_SAVE_KIND_FILE_PAL4 1468
+#define IDS_SAVE_KIND_FILE_PAL8 1469
+#define IDS_SAVE_KIND_FILE_GRAY 1470
+#define IDS_SAVE_KIND_SCREEN_PAL4 1471
+#define IDS_SAVE_KIND_SCREEN_PAL8 1472
+#define IDS_SAVE_KIND_SCREEN_GRAY 1473
+#define IDS_SAVE_KIND_SCREEN_TRUE 1474
+#define IDS_POINTER_PIXELS 41447      // "... in image pixels: X = %d, Y = %d "
+#define IDS_POINTER_CM 61449
+#define IDS_POINTER_INCHES 61450
+#define IDS_POINTER_POINTS 61452
+#define IDS_POINTER_PIXELS_RULER 61453
+#define IDS_UNIT_CM 61594
+#define IDS_UNIT_INCH 61595
+#define IDS_UNIT_PIXEL 61596
+#define IDS_UNIT_POINT 61597
+#define IDS_ATTRIB_BAR 61588
+#define IDS_SELECTOR_BAR 61589
+#define IDS_TOOL_BAR 61590
+#define IDS_BRUSH_BAR 61598
+#define IDS_COLOR_BAR 61599
+#define IDS_CLOSE_ALL_CAPTION 61600
+#define IDS_CLOSE_ALL_TEXT 61601
+#define IDS_UNTITLED AFX_IDS_UNTITLED
+#define IDS_SAVE_CHANGES AFX_IDP_ASK_TO_SAVE
+
+// ---- commands ----
+#define ID_FILE_NEW_IMAGE ID_FILE_NEW
+#define ID_FILE_OPEN_IMAGE ID_FILE_OPEN
+#define ID_PASTE_AS_NEW ID_EDIT_PASTE
+#define ID_TIP_OF_THE_DAY 207
+#define ID_EDGE_0 100
+#define ID_EDGE_20 103
+#define ID_ZOOM_OUT_FIRST 32774      // 1:2, 1:4, 1:8, 1:16, 1:32
+#define ID_ZOOM_OUT_LAST 32778
+#define ID_ZOOM_IN_FIRST 32779       // 2:1, 4:1, 8:1, 16:1, 32:1
+#define ID_ZOOM_IN_LAST 32783
+#define ID_ACTUAL_SIZE 32784
+#define ID_FREE_ZOOM 32786
+#define ID_CORRECT_SIZE 32787
+#define ID_UNDO_ALL 32789
+#define ID_PASTE_IN_SELECTION 32812
+#define ID_UNDO_SELECTION_CHANGES 32824
+#define ID_LIGHTER 32825
+#define ID_DARKER 32826
+#define ID_MORE_CONTRAST 32827
+#define ID_LESS_CONTRAST 32828
+#define ID_NEGATIVE 32829
+#define ID_RESIZE 32836
+#define ID_IMITATE_BW 32839
+#define ID_IMITATE_16 32840
+#define ID_IMITATE_256 32841
+#define ID_BEST_VIEW 32842
+#define ID_IMAGE_INFO 32843
+#define ID_REDO 32911
+#define ID_SELECT_RECT 32790
+#define ID_SELECT_ELLIPSE 32791
+#define ID_SELECT_LASSO 32792
+#define ID_SELECT_SMART 32931
+#define ID_SELECT_WAND 32923
+#define ID_MOVE_SELECTION 32823
+#define ID_FREE_SELECTIONS 32830
+#define ID_INVERT_SELECTION 32919
+#define ID_MOVE_FRAGMENT 32930
+#define ID_EDGE_HIDING 32793
+#define ID_EDGE_IMAGE_5 32959
+#define ID_EDGE_IMAGE_10 32960
+#define ID_EDGE_IMAGE_20 32961
+#define ID_TOOL_PICKER 32894
+#define ID_TOOL_ERASER 32884
+#define ID_TOOL_PEN 32875
+#define ID_TOOL_BRUSH 32876
+#define ID_TOOL_CLONE 32892
+#define ID_TOOL_WATER 32906
+#define ID_TOOL_AIR 32877
+#define ID_TOOL_FILL 32885
+#define ID_TOOL_LINE 32878
+#define ID_TOOL_CURVE 32880
+#define ID_TOOL_TEXT 32881
+#define ID_TOOL_RECT 32882
+#define ID_TOOL_ELLIPSE 32883
+#define ID_TOOL_POLYGON 32886
+#define ID_TOOL_SHARPEN 32889
+#define ID_TOOL_SMOOTH 32890
+// The tool commands the main frame's tool switch answers (Free zoom to Smart selection).
+#define ID_TOOL_COMMANDS_FIRST ID_FREE_ZOOM
+#define ID_TOOL_COMMANDS_LAST ID_SELECT_SMART
+#define ID_VIEW_SELECTOR_BAR 32794
+#define ID_VIEW_BRUSHES_BAR 32921
+#define ID_VIEW_COLOR_BAR 105
+#define ID_VIEW_ATTRIB_BAR 107
+#define ID_VIEW_BRUSHPARAM_BAR 109
+#define ID_INTERFACE_LEVEL 32918
+#define ID_FLAT_BUTTONS 32926
+#define ID_CLOSE_ALL_WINDOWS 32965
+#define ID_ACQUIRE 32818
+#define ID_SELECT_SOURCE 32819
+#define ID_TWAIN_NATIVE 32822
+#define ID_TWAIN_MEMORY 32821
+#define ID_BATCH_CONVERTER 32956
+#define ID_SMALL_ICONS 32910
+#define ID_PLUGIN_FOLDERS 32927
+#define ID_RULER_UNITS 32933
+#define ID_RULERS 32932
+#define ID_MINIMIZE_ON_START 32957
+#define ID_CAPTURE_SCREEN 32958
+#define ID_HELP_TOPICS 32771
+#define ID_ABOUT ID_APP_ABOUT
+#define ID_HOME_PAGE 41482
+#define ID_CONTEXT_HELP_MODE ID_CONTEXT_HELP
+#define ID_HUE_SATURATION 32938
+#define ID_BRIGHTNESS_CONTRAST 32939
+#define ID_LEVELS 32940
+#define ID_CURVES 32941
+#define ID_SMART_TUNE 32947
+
+// First command id of the filter plug-ins in the Effects menu.
+#define ID_PLUGIN_FIRST 4000
+
+// ---- the painting tools: cursors ----
+#define IDC_CURSOR_BRUSH 187
+#define IDC_CURSOR_RECT 235
+#define IDC_CURSOR_ELLIPSE 236
+#define IDC_CURSOR_POLYGON 237
+#define IDC_CURSOR_LINE 238
+#define IDC_CURSOR_CURVE 239
+#define IDC_CURSOR_CLONE 240
+
+// ---- the painting tools: option panes and their controls ----
+#define IDD_BRUSH_PRO 180
+#define IDD_BRUSH_SIZE 241
+#define IDD_BRUSH_TYPE 242
+#define IDD_BRUSH_NAME 321
+
+#define IDC_BRUSH_SIZE_EDIT 1094
+#define IDC_BRUSH_SIZE_SPIN 1095
+#define IDC_BRUSH_EDGE_EDIT 1096
+#define IDC_BRUSH_EDGE_SPIN 1097
+#define IDC_BRUSH_PAPER 1098
+#define IDC_BRUSH_MORE 1100
+#define IDC_BRUSH_TYPE 1103
+#define IDC_BRUSH_SIZE_LIST 1143
+#define IDC_BRUSH_SIZE_LABEL 1144
+#define IDC_BRUSH_APPLY 1145
+#define IDC_BRUSH_SAVE 1146
+#define IDC_BRUSH_DELETE 1147
+#define IDC_BRUSH_NAME 1147
+#define IDC_BRUSH_PREDEFINED 2041
+
+#define IDB_BRUSH_APPLY 318
+#define IDB_BRUSH_DELETE 319
+
+#define IDS_SIZE_10 123
+#define IDS_SIZE_20 124
+#define IDS_SIZE_30 125
+#define IDS_SIZE_40 126
+#define IDS_SIZE_50 127
+#define IDS_SIZE_2 131
+#define IDS_WIDTH 132
+#define IDS_BRUSH_TYPE_FIRST 2019
+#define IDS_PRESET_FIRST 2035
+#define IDS_PAPER_NONE 59394
+#define IDS_PAPER_FIRST 59144
+#define IDS_BRUSHES_NOT_SAVED 2042
+
+// ---- the brush parameters window ----
+#define IDD_BRUSH_COLORS 111
+#define IDD_BRUSH_ANGLES 112
+#define IDD_BRUSH_LOGIC 113
+#define IDS_BRUSH_PARAMETERS 110
+#define IDC_HUE_VAR 1101
+#define IDC_VALUE_VAR 1102
+#define IDC_SATURATION_VAR 1103
+#define IDC_HUE_SPIN 1104
+#define IDC_VALUE_SPIN 1105
+#define IDC_SATURATION_SPIN 1106
+#define IDC_ANGLE_NONE 1105
+#define IDC_ANGLE_RANDOM 1074
+#define IDC_ANGLE_DIRECTION 1075
+#define IDC_ANGLE_LABEL 1024
+#define IDC_ANGLE 1083
+#define IDC_ANGLE_SPIN 1085
+#define IDC_LOGIC_DARKER 1108
+#define IDC_LOGIC_NORMAL 1109
+#define IDC_LOGIC_LIGHTER 1110
+#define IDC_LOGIC_COLOR 1111
+#define IDC_LOGIC_VALUE 1112
+#define IDC_LOGIC_HUE 1113
+#define IDC_LOGIC_SATURATION 1114
+#define IDS_CLICK_TO_UPDATE 142

@@ -1,0 +1,91 @@
+// The tools' services of an image view and its document.
+#include "view_tool_services.h"
+
+#include "zenbor_doc.h"
+#include "zenbor_view.h"
+
+namespace {
+
+CZenborDoc* DocumentOf(CZenborView* view) { return view ? view->GetDocument() : nullptr; }
+
+// The image area under a view rectangle is converted anew at the next paint.
+void InvalidateImageUnder(RECT viewBox, QD_DRAWCONTEXT* dc)
+{
+    dc->m_xform.XForm(&viewBox, QDXF_RECT);
+    dc->InvalidateImageRect(&viewBox);
+}
+
+}  // namespace
+
+WA* CViewToolServices::Image(CZenborView* view)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    return doc ? doc->Image() : nullptr;
+}
+
+WA* CViewToolServices::NewestUndoImage(CZenborView* view)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    return doc ? doc->Images().Entry(0) : nullptr;
+}
+
+int CViewToolServices::PushUndo(CZenborView* view, WA* image)
+{
+    if (CZenborDoc* doc = DocumentOf(view))
+        return doc->PushUndo(image);
+    return CToolServices::PushUndo(view, image);
+}
+
+void CViewToolServices::SetModified(CZenborView* view)
+{
+    if (CZenborDoc* doc = DocumentOf(view))
+        doc->SetModifiedFlag(TRUE);
+}
+
+LPFRG CViewToolServices::Selection(CZenborView* view)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    return doc ? doc->m_pSelection : nullptr;
+}
+
+WA* CViewToolServices::SelectionMask(CZenborView* view)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    return doc ? doc->m_pMaskImage : nullptr;
+}
+
+HWND CViewToolServices::ViewWindow(CZenborView* view) { return view ? view->m_hWnd : nullptr; }
+
+const QDXFORM* CViewToolServices::ViewTransform(CZenborView* view)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    return dc ? &dc->m_xform : nullptr;
+}
+
+BOOL CViewToolServices::RedrawViewRect(CZenborView* view, const RECT& viewRect)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    if (!dc)
+        return FALSE;
+    InvalidateImageUnder(viewRect, dc);
+    ::InvalidateRect(view->m_hWnd, &viewRect, FALSE);
+    return TRUE;
+}
+
+BOOL CViewToolServices::RedrawViewRegion(CZenborView* view, HRGN viewRegion)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    if (!dc || !viewRegion)
+        return FALSE;
+    RECT box;
+    ::GetRgnBox(viewRegion, &box);
+    InvalidateImageUnder(box, dc);
+    ::InvalidateRgn(view->m_hWnd, viewRegion, FALSE);
+    return TRUE;
+}
+
+void CViewToolServices::ShowPointerPosition(CZenborView* view, POINT point)
+{
+    if (view)
+        view->ShowPointerPosition(point);
+}
