@@ -14,6 +14,7 @@
 
 // ---- the folder-scan progress dialog
 #define IDD_PLUGIN_SCAN 104
+#define IDI_PLUGIN_SCAN 103
 #define IDC_SCAN_STATUS 1007
 #define IDC_SCAN_NAME 1008
 #define IDC_SCAN_MODULE 1009

@@ -4,6 +4,7 @@
 #include "command_services.h"
 #include "dravel_res.h"
 #include "framework.h"
+#include "image_helpers.h"
 #include "ioxfer32.h"
 
 void EditUndo(CDocEdit& doc)
@@ -38,7 +39,7 @@ void UndoAll(CDocEdit& doc)
                                nullptr, TRUE);
     services->SetProgressText("");
     if (loaded)
-        doc.RevertToImage(loaded);
+        doc.RevertToImage(WithDefaultResolution(loaded));
 }
 
 void UpdateUndoAll(CDocEdit& doc, CCmdUI* ui) { ui->Enable(doc.IsModified() && !doc.PathName().empty()); }

@@ -367,7 +367,9 @@ BOOL WINAPI SaveImageFileAs(HWND owner, WA* image, char* path, char* formatBlock
         ofn.lpstrFile = file;
         ofn.nMaxFile = MAX_PATH;
         ofn.lpstrTitle = title.c_str();
-        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        ofn.Flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                    OFN_ENABLEHOOK;
+        ofn.lpfnHook = CentringFileDialogHook;
         static const char* const kExt[] = {"bmp", "bmp", "png", "jpg", "gif"};
         ofn.lpstrDefExt = kExt[ofn.nFilterIndex <= 4 ? ofn.nFilterIndex : 1];
         if (!GetSaveFileNameA(&ofn))
@@ -421,7 +423,9 @@ BOOL WINAPI ChooseImageFileToOpen(HWND owner, char* path, char* formatBlock)
         ofn.lpstrFile = file;
         ofn.nMaxFile = sizeof file;
         ofn.lpstrTitle = title.c_str();
-        ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR;
+        ofn.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_EXPLORER |
+                    OFN_ENABLEHOOK;
+        ofn.lpfnHook = CentringFileDialogHook;
         if (!GetOpenFileNameA(&ofn))
             return FALSE;
         strcpy(path, file);

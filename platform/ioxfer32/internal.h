@@ -48,5 +48,11 @@ bool ReadConvertIni(int format, int kind, FileOptions& opt);
 std::string OpenFilter();
 // The JPEG quality dialog; false when cancelled.
 bool AskJpegQuality(HWND owner, int& quality);
+// Centres a top-level box on its owner (on the work area when the owner is hidden or
+// minimised), kept on the screen.
+void CentreOnOwner(HWND box);
+// Hook of the file dialogs: centres the dialog on its owner once it is laid out. Goes with
+// OFN_EXPLORER | OFN_ENABLEHOOK.
+UINT_PTR CALLBACK CentringFileDialogHook(HWND child, UINT msg, WPARAM wp, LPARAM lp);
 
 }  // namespace iox

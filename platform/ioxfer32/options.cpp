@@ -3,6 +3,8 @@
 #include "internal.h"
 
 #include "resource.h"
+#include <commdlg.h>
+
 #include "win/guard.h"
 
 #include <cstdlib>
@@ -64,6 +66,37 @@ bool ReadConvertIni(int format, int kind, FileOptions& opt)
     return false;
 }
 
+void CentreOnOwner(HWND box)
+{
+    RECT mine;
+    GetWindowRect(box, &mine);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoA(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &mi);
+    const RECT work = mi.rcWork;
+    RECT area = work;
+    HWND owner = GetWindow(box, GW_OWNER);
+    if (owner && IsWindowVisible(owner) && !IsIconic(owner))
+        GetWindowRect(owner, &area);
+    const int w = mine.right - mine.left, h = mine.bottom - mine.top;
+    int x = (area.left + area.right) / 2 - w / 2;
+    int y = (area.top + area.bottom) / 2 - h / 2;
+    if (x + w > work.right) x = work.right - w;
+    if (x < work.left) x = work.left;
+    if (y + h > work.bottom) y = work.bottom - h;
+    if (y < work.top) y = work.top;
+    SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+UINT_PTR CALLBACK CentringFileDialogHook(HWND child, UINT msg, WPARAM, LPARAM lp)
+{
+    return win::Guard(UINT_PTR(0), [&]() -> UINT_PTR {
+        if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lp)->code == CDN_INITDONE)
+            CentreOnOwner(GetParent(child));
+        return 0;
+    });
+}
+
 namespace {
 
 INT_PTR CALLBACK QualityProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
@@ -71,6 +104,7 @@ INT_PTR CALLBACK QualityProc(HWND dlg, UINT msg, WPARAM wp, LPARAM lp)
     return win::Guard(INT_PTR(FALSE), [&]() -> INT_PTR {
         switch (msg) {
         case WM_INITDIALOG:
+            CentreOnOwner(dlg);
             SetWindowLongPtrA(dlg, DWLP_USER, lp);
             SetDlgItemInt(dlg, IDC_QUALITY, UINT(*reinterpret_cast<int*>(lp)), FALSE);
             return TRUE;

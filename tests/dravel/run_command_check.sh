@@ -80,20 +80,13 @@ else
   bad "Ctrl+N did not open the New image box"
 fi
 
-# A second start hands its file to the running copy and ends; the running copy keeps its
-# windows and its unsaved new image. (Between two processes Wine does not carry the drop
-# block the program sends, so the running copy may report a file it cannot read: that box
-# is answered here.)
+# A second start hands its file to the running copy and ends; the running copy opens the
+# file and keeps its windows and its unsaved new image, and shows no box.
 "$src/scripts/run.sh" --no-build "$flag" "$work/other.png" >"$work/second.log" 2>&1 &
 second=$!
 second_wait=$((60 * factor)); [ $second_wait -gt 300 ] && second_wait=300
 for _ in $(seq $second_wait); do
   kill -0 "$second" 2>/dev/null || break
-  if box=$(xdotool search --onlyvisible --name '^Image files$' 2>/dev/null | head -n 1) && [ -n "$box" ]; then
-    echo "the running copy showed a box \"Image files\": answered"
-    xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-    xdotool key Return
-  fi
   sleep 1
 done
 if kill -0 "$second" 2>/dev/null; then
@@ -102,12 +95,22 @@ if kill -0 "$second" 2>/dev/null; then
 else
   wait "$second" || { cat "$work/second.log"; bad "the second start failed"; }
 fi
+if box=$(wait_window '^Image files$' 3); then
+  bad "the running copy showed a box \"Image files\""
+  xdotool key --window "$box" Return
+fi
+wait_window 'other\.png' 30 >/dev/null || bad "the running copy did not open the handed-over file"
 kill -0 "$first" 2>/dev/null || bad "the first program ended"
-title=$(xdotool getwindowname "$main" 2>/dev/null)
-case "$title" in
-  *"QN Vazuduv1"*) ;;
-  *) bad "the running copy lost its new image (main window: '$title')" ;;
-esac
+# Ctrl+F6 steps through the image windows until the new image is the active one again.
+found=0
+for _ in 1 2 3; do
+  title=$(xdotool getwindowname "$main" 2>/dev/null)
+  case "$title" in *"QN Vazuduv1"*) found=1; break ;; esac
+  xdotool windowactivate --sync "$main" >/dev/null 2>&1 || true
+  xdotool key --clearmodifiers ctrl+F6
+  sleep 1
+done
+[ $found = 1 ] || bad "the running copy lost its new image (main window: '$title')"
 
 [ $fail = 0 ] && echo "run command: photo opened, decorated, Ctrl+N reached it, second start handed over"
 exit $fail

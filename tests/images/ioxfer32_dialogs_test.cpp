@@ -97,3 +97,47 @@ TEST(Ioxfer32Dialogs, SaveAsWritesTheChosenNameAndFormat)
         EXPECT_FALSE(qdtest::FileExists(dir.file("start.bmp")));
     }
 }
+
+// The open, save-as and JPEG quality boxes appear centred on the window that owns them.
+TEST(Ioxfer32Dialogs, BoxesOpenCentredOnTheirOwner)
+{
+    qdtest::TempDir dir;
+    WAPtr img = MakePattern(WA_KIND_TRUE);
+    qdtest::TestWindow owner(nullptr, 640, 420);
+    SetWindowPos(owner.hwnd(), nullptr, 150, 90, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+    qdtest::PumpUntilIdle();
+    RECT o;
+    GetWindowRect(owner.hwnd(), &o);
+    std::vector<RECT> boxes;
+    auto measure = [&](HWND box) {
+        RECT r;
+        GetWindowRect(box, &r);
+        boxes.push_back(r);
+        return IDCANCEL;
+    };
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(measure);
+        char path[256] = {};
+        EXPECT_FALSE(ChooseImageFileToOpen(owner.hwnd(), path, nullptr));
+    }
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(measure);
+        char path[MAX_PATH] = {};
+        EXPECT_FALSE(SaveImageFileAs(owner.hwnd(), img.get(), path, nullptr, nullptr, nullptr, TRUE));
+    }
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer(measure);
+        EXPECT_FALSE(SaveImageFile(owner.hwnd(), img.get(), dir.file("q.jpg").c_str(), nullptr, nullptr, nullptr, TRUE));
+        ASSERT_EQ(1u, answers.shown().size());
+    }
+    ASSERT_EQ(3u, boxes.size());
+    const char* names[3] = {"open", "save as", "JPEG quality"};
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_NEAR((o.left + o.right) / 2, (boxes[i].left + boxes[i].right) / 2, 2);
+        EXPECT_NEAR((o.top + o.bottom) / 2, (boxes[i].top + boxes[i].bottom) / 2, 2);
+    }
+}

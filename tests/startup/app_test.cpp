@@ -4,6 +4,7 @@
 // the New image dialog, the progress box and the Tip of the Day.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app.h"
@@ -12,12 +13,14 @@
 #include "dravel_res.h"
 #include "icon_combo.h"
 #include "image_helpers.h"
+#include "ioxfer32.h"
 #include "launch.h"
 #include "lumbro.h"
 #include "mainfrm.h"
 #include "new_image_dlg.h"
 #include "qdtest.h"
 #include "qdwa.h"
+#include "quend_child_frm.h"
 #include "select.h"
 #include "startup_fixtures.h"
 #include "startwnd.h"
@@ -143,6 +146,7 @@ TEST(StartupApp, ToolbarsCarryTheButtonsOfEachInterfaceLevel)
     const UINT selectorAlways[] = {32790, 32791, 32792, 32931, 32823, 32830, 32919, 32930, 32793};
     const UINT toolsAlways[] = {32894, 32884, 32875, 32876, 32906, 32877, 32885, 32878, 32881, 32882, 32883, 32886};
     const UINT levelZeroMissing[] = {32892, 32880, 32890, 32889};
+    const bool toolBefore = frame->m_pTool != nullptr;
     for (int large = 1; large >= 0; --large) {
         for (int level = 0; level <= 2; ++level) {
             App().m_nInterfaceLevel = level;
@@ -162,7 +166,7 @@ TEST(StartupApp, ToolbarsCarryTheButtonsOfEachInterfaceLevel)
                 EXPECT_EQ(level != 0, HasButton(frame->m_wndBrushBar, id)) << id;
             EXPECT_EQ(level == 2, HasButton(frame->m_wndSelectorBar, 32923));
             EXPECT_EQ(level == 0 ? 28 : 29, frame->m_wndBrushBar.SendMessage(WM_HELPHITTEST));
-            EXPECT_EQ(nullptr, frame->m_pTool);
+            EXPECT_EQ(toolBefore, frame->m_pTool != nullptr);   // the current tool is kept
             if (large)
                 SaveShot("level" + std::to_string(level) + ".bmp");
         }
@@ -490,6 +494,342 @@ TEST(StartupApp, NewImageDialogClampsItsValuesAndCancelMakesNothing)
     EXPECT_EQ(64, App().m_nNewWidth);
 }
 
+// The three level buttons form one group: a click on any of them checks it alone, and
+// OK stores the level of the clicked one, whatever level the box opened with.
+TEST(StartupApp, SelectInterfaceStoresTheClickedLevel)
+{
+    App();
+    const int buttons[3] = {IDC_LEVEL_SIMPLE, IDC_LEVEL_MEDIUM, IDC_LEVEL_PRO};
+    for (int from = 0; from < 3; ++from) {
+        for (int to = 0; to < 3; ++to) {
+            SCOPED_TRACE("from level " + std::to_string(from) + " to " + std::to_string(to));
+            App().m_nInterfaceLevel = from;
+            int checkedAfterClick = 0;
+            qdtest::ModalAnswerer answers;
+            answers.Answer([&](HWND box) {
+                SendMessageA(GetDlgItem(box, buttons[to]), BM_CLICK, 0, 0);
+                qdtest::PumpUntilIdle();
+                for (int id : buttons)
+                    checkedAfterClick += SendMessageA(GetDlgItem(box, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+                return IDOK;
+            });
+            qdtest::SendCommand(Frame()->m_hWnd, ID_INTERFACE_LEVEL);
+            qdtest::PumpUntilIdle();
+            ASSERT_EQ(1u, answers.shown().size());
+            EXPECT_EQ("Select interface", answers.shown()[0].caption);
+            EXPECT_EQ(1, checkedAfterClick);
+            EXPECT_EQ(to, App().m_nInterfaceLevel);
+        }
+    }
+    App().m_nInterfaceLevel = 2;
+    Frame()->ReloadToolBars();
+}
+
+// Boxes the program opens over its main window appear centred on it.
+TEST(StartupApp, DialogsOpenCentredOnTheMainWindow)
+{
+    App();
+    CloseAll();
+    App().m_nInterfaceLevel = 2;
+    CMainFrame* frame = Frame();
+    frame->ShowWindow(SW_RESTORE);
+    frame->SetWindowPos(nullptr, 40, 30, 1000, 760, SWP_NOZORDER);
+    qdtest::PumpUntilIdle();
+    RECT main;
+    GetWindowRect(frame->m_hWnd, &main);
+    const struct {
+        UINT command;
+        const char* caption;
+    } boxes[] = {
+        {ID_FILE_NEW_IMAGE, "New image"},
+        {ID_FILE_OPEN, "Open image"},
+        {ID_RULER_UNITS, "Ruler units"},
+        {ID_TIP_OF_THE_DAY, "Tip of the Day"},
+        {ID_INTERFACE_LEVEL, "Select interface"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.caption);
+        RECT box{};
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND w) {
+            GetWindowRect(w, &box);
+            return IDCANCEL;
+        });
+        qdtest::SendCommand(frame->m_hWnd, b.command);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, answers.shown().size());
+        EXPECT_EQ(b.caption, answers.shown()[0].caption);
+        EXPECT_NEAR((main.left + main.right) / 2, (box.left + box.right) / 2, 2);
+        EXPECT_NEAR((main.top + main.bottom) / 2, (box.top + box.bottom) / 2, 2);
+    }
+    // A look at one of them.
+    {
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND) {
+            SaveShot("centred-new-image.bmp");
+            return IDCANCEL;
+        });
+        qdtest::SendCommand(frame->m_hWnd, ID_FILE_NEW_IMAGE);
+        qdtest::PumpUntilIdle();
+    }
+}
+
+// ---- what a new user meets: menus, keys, image windows --------------------------------
+
+HMENU Popup(HMENU bar, const char* text)
+{
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+        char t[64] = {};
+        GetMenuStringA(bar, UINT(i), t, sizeof t, MF_BYPOSITION);
+        if (strcmp(t, text) == 0)
+            return GetSubMenu(bar, i);
+    }
+    return nullptr;
+}
+
+std::string ItemText(HMENU menu, UINT id)
+{
+    char t[128] = {};
+    if (!GetMenuStringA(menu, id, t, sizeof t, MF_BYCOMMAND))
+        return "(missing)";
+    return t;
+}
+
+CZenborView* ViewOf(CZenborDoc* doc)
+{
+    POSITION vp = doc->GetFirstViewPosition();
+    return vp ? static_cast<CZenborView*>(doc->GetNextView(vp)) : nullptr;
+}
+
+// Menu items as the menus open them (WM_INITMENUPOPUP runs the enable rules).
+bool ItemEnabled(HMENU popup, UINT id)
+{
+    SendMessageA(Frame()->m_hWnd, WM_INITMENUPOPUP, WPARAM(popup), 0);
+    return !(GetMenuState(popup, id, MF_BYCOMMAND) & (MF_GRAYED | MF_DISABLED));
+}
+
+bool ButtonEnabled(CToolBar& bar, UINT id)
+{
+    SendMessageA(bar.m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    return SendMessageA(bar.m_hWnd, TB_ISBUTTONENABLED, id, 0) != 0;
+}
+
+TEST(StartupFirstUse, ImageMenusCarryZoomImitationAndTheirTextsAndKeys)
+{
+    CloseAll();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    HMENU bar = GetMenu(Frame()->m_hWnd);
+    HMENU view = Popup(bar, "&View");
+    HMENU edit = Popup(bar, "&Edit");
+    ASSERT_NE(nullptr, view);
+    ASSERT_NE(nullptr, edit);
+    const struct {
+        HMENU menu;
+        UINT id;
+        const char* text;
+    } items[] = {
+        {view, ID_ZOOM_IN_FIRST, "2:1"},      {view, ID_ZOOM_IN_LAST, "32:1"},
+        {view, ID_ZOOM_OUT_FIRST, "1:2"},     {view, ID_ZOOM_OUT_LAST, "1:32"},
+        {view, ID_IMITATE_BW, "Imitate &black&&white screen"},
+        {view, ID_IMITATE_16, "Imitate 1&6-colors screen"},
+        {view, ID_IMITATE_256, "Imitate 2&56 colors screen"},
+        {view, ID_BEST_VIEW, "Restore &Best View"},
+        {edit, ID_REDO, "&Redo\tCtrl+Y"},     {edit, ID_PASTE_IN_SELECTION, "Paste In &Selection"},
+    };
+    for (const auto& it : items)
+        EXPECT_EQ(it.text, ItemText(it.menu, it.id)) << it.id;
+    EXPECT_NE(nullptr, Popup(view, "Zoom &In"));
+    EXPECT_NE(nullptr, Popup(view, "Zoom &Out"));
+
+    // Zoom in and out through the menu's commands.
+    CZenborView* v = ViewOf(LastDocument());
+    ASSERT_NE(nullptr, v);
+    const struct {
+        UINT id;
+        LONG cx, cy;
+    } zooms[] = {{ID_ZOOM_IN_FIRST, 100, 80}, {ID_ZOOM_IN_FIRST + 1, 200, 160}, {ID_ZOOM_OUT_FIRST, 25, 20},
+                 {ID_ACTUAL_SIZE, 50, 40}};
+    for (const auto& z : zooms) {
+        qdtest::SendCommand(Frame()->m_hWnd, z.id);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(z.cx, v->m_sizeZoomed.cx) << z.id;
+        EXPECT_EQ(z.cy, v->m_sizeZoomed.cy) << z.id;
+    }
+
+    // The keys the menus name and the extra ones of undo and copy.
+    HACCEL keys = LoadAcceleratorsA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_ZENBORTYPE));
+    ASSERT_NE(nullptr, keys);
+    ACCEL table[64];
+    const int n = CopyAcceleratorTableA(keys, table, 64);
+    auto command = [&](BYTE mods, WORD key) -> int {
+        for (int i = 0; i < n; ++i)
+            if ((table[i].fVirt & ~FNOINVERT) == (FVIRTKEY | mods) && table[i].key == key)
+                return table[i].cmd;
+        return 0;
+    };
+    EXPECT_EQ(ID_REDO, command(FCONTROL, 'Y'));
+    EXPECT_EQ(ID_EDIT_UNDO, command(FCONTROL, 'Z'));
+    EXPECT_EQ(ID_EDIT_UNDO, command(FALT, VK_BACK));
+    EXPECT_EQ(ID_EDIT_COPY, command(FCONTROL, 'C'));
+    EXPECT_EQ(ID_EDIT_COPY, command(FCONTROL, VK_INSERT));
+
+    // Undo All's status-bar prompt.
+    CString prompt;
+    prompt.LoadString(ID_UNDO_ALL);
+    EXPECT_EQ(0, strncmp(prompt.GetString(), "Load last saved copy\n", 21)) << prompt.GetString();
+    CloseAll();
+}
+
+TEST(StartupFirstUse, CommandsWithoutWorkAreDisabledAndButtonsFollowTheirMenuItems)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    // No image: neither Redo nor Actual Size has anyone to do them.
+    EXPECT_FALSE(ButtonEnabled(frame->m_wndToolBar, ID_REDO));
+    EXPECT_FALSE(ButtonEnabled(frame->m_wndToolBar, ID_ACTUAL_SIZE));
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    HMENU bar = GetMenu(frame->m_hWnd);
+    HMENU file = Popup(bar, "&File");
+    HMENU view = Popup(bar, "&View");
+    ASSERT_NE(nullptr, file);
+    ASSERT_NE(nullptr, view);
+    EXPECT_FALSE(ItemEnabled(file, ID_FILE_PRINT));
+    EXPECT_FALSE(ButtonEnabled(frame->m_wndToolBar, ID_FILE_PRINT));
+    EXPECT_TRUE(ItemEnabled(view, ID_ACTUAL_SIZE));
+    EXPECT_TRUE(ButtonEnabled(frame->m_wndToolBar, ID_ACTUAL_SIZE));
+    // Every item of the image's menus that shows enabled has someone to carry it out.
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+        HMENU popup = GetSubMenu(bar, i);
+        SendMessageA(frame->m_hWnd, WM_INITMENUPOPUP, WPARAM(popup), 0);
+        for (int j = 0, m = GetMenuItemCount(popup); j < m; ++j) {
+            UINT id = GetMenuItemID(popup, j);
+            if (id == 0 || id == UINT(-1) || id >= AFX_IDM_FIRST_MDICHILD || (GetMenuState(popup, UINT(j), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)))
+                continue;
+            FwCmdHandlerInfo info{};
+            EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << "item " << id << " has no handler";
+        }
+    }
+    CloseAll();
+}
+
+TEST(StartupFirstUse, SmallIconsKeepsTheCurrentToolAndItsPane)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    qdtest::SendCommand(frame->m_hWnd, ID_TOOL_BRUSH);
+    qdtest::PumpUntilIdle();
+    ASSERT_NE(nullptr, frame->m_pTool);
+    const BOOL large = App().m_bLargeButtons;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "to small icons" : "back");
+        qdtest::SendCommand(frame->m_hWnd, ID_SMALL_ICONS);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(round == 0 ? !large : large, App().m_bLargeButtons);
+        ASSERT_NE(nullptr, frame->m_pTool);
+        EXPECT_TRUE(frame->m_wndBrushBar.GetToolBarCtrl().IsButtonChecked(ID_TOOL_BRUSH));
+        EXPECT_NE(nullptr, frame->m_wndAttribBar.Pane());
+        EXPECT_EQ(frame->m_pTool, ViewOf(LastDocument())->m_pTool);
+        // The bars stay docked inside the frame.
+        RECT fr, sr;
+        GetWindowRect(frame->m_hWnd, &fr);
+        GetWindowRect(frame->m_wndSelectorBar.m_hWnd, &sr);
+        EXPECT_TRUE(IsWindowVisible(frame->m_wndSelectorBar.m_hWnd));
+        EXPECT_TRUE(sr.left >= fr.left && sr.right <= fr.right && sr.top >= fr.top && sr.bottom <= fr.bottom);
+        SaveShot(round == 0 ? "small-icons.bmp" : "large-icons.bmp");
+    }
+    EXPECT_EQ(large, App().m_bLargeButtons);
+    CloseAll();
+}
+
+TEST(StartupFirstUse, WindowMenuListsImagesByTitleAndAMaximisedOneNamesItOnce)
+{
+    CloseAll();
+    qdtest::TempDir dir;
+    for (const char* name : {"rose.bmp", "tulip.bmp"}) {
+        std::string path = dir.file(name);
+        ASSERT_TRUE(qdtest::WriteFileBytes(path, startup::SolidBmp(40, 30, 200, 20, 20)));
+        ASSERT_NE(nullptr, App().OpenDocumentFile(path.c_str()));
+        qdtest::PumpUntilIdle();
+    }
+    CMainFrame* frame = Frame();
+    HMENU window = Popup(GetMenu(frame->m_hWnd), "&Window");
+    ASSERT_NE(nullptr, window);
+    std::vector<std::string> listed;
+    for (int i = 0, n = GetMenuItemCount(window); i < n; ++i) {
+        UINT id = GetMenuItemID(window, i);
+        if (id >= AFX_IDM_FIRST_MDICHILD && id < AFX_IDM_FIRST_MDICHILD + 10)
+            listed.push_back(ItemText(window, id));
+    }
+    ASSERT_EQ(2u, listed.size());
+    EXPECT_EQ(0u, listed[0].find("&1 rose.bmp")) << listed[0];
+    EXPECT_EQ(0u, listed[1].find("&2 tulip.bmp")) << listed[1];
+
+    CMDIChildWnd* child = frame->MDIGetActive();
+    ASSERT_NE(nullptr, child);
+    child->MDIMaximize();
+    qdtest::PumpUntilIdle();
+    SendMessageA(frame->m_hWnd, WM_IDLEUPDATECMDUI, TRUE, 0);
+    char title[512] = {};
+    GetWindowTextA(frame->m_hWnd, title, sizeof title);
+    std::string t(title);
+    size_t first = t.find("tulip.bmp");
+    ASSERT_NE(std::string::npos, first) << t;
+    EXPECT_EQ(std::string::npos, t.find("tulip.bmp", first + 1)) << t;
+    EXPECT_EQ(0u, t.find("Corvane Collection: Vazuduv v.2.0")) << t;
+    child->MDIRestore();
+    qdtest::PumpUntilIdle();
+    CloseAll();
+}
+
+// A PNG without a resolution chunk opens at the default 72 dots per inch, so the rulers
+// have a scale: one inch is 72 image pixels and the ruler strip carries ticks.
+TEST(StartupFirstUse, RulersOfAnImageWithoutResolution)
+{
+    CloseAll();
+    qdtest::TempDir dir;
+    std::string path = dir.file("web.png");
+    {
+        WAPtr image(NewImageWithPalette(16, 200, 120, nullptr));
+        ASSERT_TRUE(image);
+        image->SetDPI(0);
+        ASSERT_TRUE(SaveImageFile(nullptr, image.get(), path.c_str(), nullptr, nullptr, nullptr, FALSE));
+    }
+    std::vector<uint8_t> bytes = qdtest::ReadFileBytes(path);
+    ASSERT_EQ(bytes.end(), std::search(bytes.begin(), bytes.end(), std::begin("pHYs"), std::end("pHYs") - 1));
+    const int unit = App().m_nRulerUnit;
+    App().m_nRulerUnit = 1;   // inches
+    if (!App().m_bShowRulers)
+        qdtest::SendCommand(Frame()->m_hWnd, ID_RULERS);
+    CZenborDoc* doc = dynamic_cast<CZenborDoc*>(App().OpenDocumentFile(path.c_str()));
+    ASSERT_NE(nullptr, doc);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(WAPackDPI(72, 72), doc->Image()->m_dwDPI);
+    auto* child = DYNAMIC_DOWNCAST(CQuendChildFrm, ViewOf(doc)->GetParentFrame());
+    ASSERT_NE(nullptr, child);
+    EXPECT_TRUE(child->AreRulersShown());
+    double x = 0, y = 0;
+    child->FormatPosition(72, 144, &x, &y, nullptr, nullptr);
+    EXPECT_NEAR(1.0, x, 1e-9);
+    EXPECT_NEAR(2.0, y, 1e-9);
+    qdtest::Pixels px = qdtest::CaptureClient(child->m_hWnd);
+    ASSERT_FALSE(px.empty());
+    const int thick = child->RulerThickness();
+    int dark = 0;
+    for (int yy = 0; yy < thick; ++yy)
+        for (int xx = thick; xx < px.width; ++xx)
+            dark += (px.at(xx, yy) & 0xFF) < 0x40;
+    EXPECT_GT(dark, 10) << "the top ruler shows no ticks";
+    SaveShot("rulers-72dpi.bmp");
+    qdtest::SendCommand(Frame()->m_hWnd, ID_RULERS);
+    App().m_nRulerUnit = unit;
+    CloseAll();
+}
+
+
 BOOL CALLBACK CountProgressBox(HWND w, LPARAM p)
 {
     if (GetDlgItem(w, IDC_PROGRESS_BAR) && GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
@@ -669,7 +1009,7 @@ TEST(StartupApp, ToolCommandChecksItsButtonAndMakesItsToolOnce)
 {
     CloseAll();
     CMainFrame* frame = Frame();
-    frame->ReloadToolBars();   // no tool current
+    frame->DropToolOrCommitPaste();   // no tool current
     ASSERT_EQ(nullptr, frame->m_pTool);
     App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
     qdtest::PumpUntilIdle();
@@ -713,7 +1053,7 @@ TEST(StartupApp, ToolCommandChecksItsButtonAndMakesItsToolOnce)
     qdtest::SendCommand(frame->m_hWnd, ID_TOOL_BRUSH);
     EXPECT_EQ(tool, frame->m_pTool);
     SaveShot("paint-brush.bmp");
-    frame->ReloadToolBars();
+    frame->DropToolOrCommitPaste();
     EXPECT_EQ(nullptr, frame->m_pTool);
     EXPECT_EQ(nullptr, view->m_pTool);
     EXPECT_EQ(nullptr, frame->m_wndAttribBar.Pane());

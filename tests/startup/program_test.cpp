@@ -183,21 +183,32 @@ TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
     Shot(main, "start-with-file.bmp");
 
     // A second copy with a file finds the running one by its title, sends it the file as
-    // WM_DROPFILES and ends without a window of its own. Across two processes Wine does not
-    // marshal WM_DROPFILES' block, so the running copy reads no usable path from it (the
-    // image library then reports a file it cannot find, which is answered here); what a
-    // running copy makes of a proper block is checked in-process (startup_app_tests).
+    // WM_DROPFILES and ends without a window of its own; the running copy opens the file
+    // beside its first image and shows no box.
     std::string other = dir_.file("second.bmp");
     ASSERT_TRUE(qdtest::WriteFileBytes(other, startup::SolidBmp(8, 8, 9, 9, 9)));
     ASSERT_TRUE(second_.Start(exe_, "\"" + other + "\"", dir_.path()));
+    HWND box = nullptr;
     ASSERT_TRUE(qdtest::PumpUntil([&] {
-        if (WaitForSingleObject(second_.handle(), 0) == WAIT_OBJECT_0)
+        // A message box (not the reading progress) is a failure.
+        HWND shown = qdtest::WaitForProcessDialog(first_.id(), 50);
+        if (shown && GetDlgItem(shown, 0xFFFF)) {
+            box = shown;
             return true;
-        if (HWND box = qdtest::WaitForProcessDialog(first_.id(), 50)) {
-            PostMessageA(box, WM_COMMAND, IDOK, 0);
         }
-        return false;
+        return WaitForSingleObject(second_.handle(), 0) == WAIT_OBJECT_0 && ChildCount(client) == 2;
     }, 30000));
+    if (box) {
+        ADD_FAILURE() << "the running copy showed \"" << qdtest::DescribeBox(box).text << "\"";
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    }
+    bool secondOpen = false;
+    for (HWND c = GetWindow(client, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        GetWindowTextA(c, title, sizeof title);
+        secondOpen = secondOpen || strstr(title, "second.bmp") != nullptr;
+    }
+    EXPECT_TRUE(secondOpen);
+    EXPECT_NE(0, IsWindow(main));
     EXPECT_EQ(0, second_.Wait(1000));
     EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
     EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
@@ -220,6 +231,29 @@ TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(0, Close(first_, main));
     EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
+}
+
+// The tips file that ships beside the program gives the Tip of the Day its tips.
+TEST_F(Dravel, TipOfTheDayReadsTheShippedTips)
+{
+    const std::string shipped = qdtest::BinDir() + "\\..\\product\\tips.txt";
+    ASSERT_TRUE(qdtest::FileExists(shipped)) << shipped;
+    ASSERT_TRUE(CopyFileA(shipped.c_str(), dir_.file("tips.txt").c_str(), FALSE));
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    PostMessageA(main, WM_COMMAND, 207, 0);   // Help > Tip of the Day
+    HWND box = qdtest::WaitForProcessDialog(first_.id(), 30000);
+    ASSERT_NE(nullptr, box);
+    char caption[64] = {}, tip[1024] = {};
+    GetWindowTextA(box, caption, sizeof caption);
+    EXPECT_STREQ("Tip of the Day", caption);
+    GetDlgItemTextA(box, 1004, tip, sizeof tip);
+    EXPECT_GT(strlen(tip), 20u) << tip;
+    EXPECT_EQ(nullptr, strstr(tip, "does not exist")) << tip;
+    EXPECT_NE(';', tip[0]);
+    Shot(box, "tip-of-the-day.bmp");
+    PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(0, Close(first_, main));
 }
 
 }  // namespace

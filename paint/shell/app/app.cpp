@@ -80,11 +80,7 @@ BOOL CZenborApp::InitInstance()
     title.LoadString(IDS_APP_TITLE);
     if (cmd.m_nShellCommand == CCommandLineInfo::FileOpen) {
         if (HWND running = FindInstanceWindow(title.GetString())) {
-            if (HGLOBAL drop = MakeDropFiles(cmd.m_strFileName.GetString())) {
-                // A receiver that handles the drop answers 0 and frees the block itself.
-                if (::SendMessageA(running, WM_DROPFILES, WPARAM(drop), 0) != 0)
-                    ::GlobalFree(drop);
-            }
+            HandOverFile(running, cmd.m_strFileName.GetString());
             return FALSE;
         }
     } else {
@@ -276,7 +272,7 @@ WA* CZenborApp::LoadImageWithProgress(LPCSTR path, char* format)
     SetProgressText(IDS_READING_FILE);
     WA* image = LoadImageFile(FwHwnd(m_pMainWnd), path, format, &frames, 0xffff, FileProgress, nullptr, TRUE);
     m_szProgressText[0] = 0;
-    return image;
+    return WithDefaultResolution(image);
 }
 
 CDocument* CZenborApp::MakeDocument(LPCSTR path, WA* image, const char* format)

@@ -62,6 +62,64 @@ HWND FindInstanceWindow(const char* prefix)
     return search.found;
 }
 
+namespace {
+// Wine hands WM_DROPFILES' wParam to another process unchanged; Windows copies the block.
+bool SystemCopiesDropBlocks()
+{
+    HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    return !(ntdll && GetProcAddress(ntdll, "wine_get_version"));
+}
+
+// The block written into the receiving process: a fixed block there (its address is its
+// handle), released by the sender once the send has returned. The receiver's DragFinish
+// finds no block of its own heap at that address and leaves it.
+BOOL SendBlockIntoProcess(HWND running, DWORD processId, HGLOBAL drop)
+{
+    HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+    if (!process)
+        return FALSE;
+    const SIZE_T size = GlobalSize(drop);
+    BOOL sent = FALSE;
+    if (void* remote = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE)) {
+        const void* local = GlobalLock(drop);
+        SIZE_T written = 0;
+        if (local && WriteProcessMemory(process, remote, local, size, &written) && written == size) {
+            ::SendMessageA(running, WM_DROPFILES, WPARAM(remote), 0);
+            sent = TRUE;
+        }
+        if (local)
+            GlobalUnlock(drop);
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(process);
+    return sent;
+}
+}  // namespace
+
+BOOL HandOverFile(HWND running, const char* path)
+{
+    if (!running)
+        return FALSE;
+    HGLOBAL drop = MakeDropFiles(path);
+    if (!drop)
+        return FALSE;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(running, &processId);
+    if (!processId) {
+        ::GlobalFree(drop);
+        return FALSE;
+    }
+    if (processId == GetCurrentProcessId() || SystemCopiesDropBlocks()) {
+        // A receiver that handles the drop answers 0 and frees the block itself.
+        if (::SendMessageA(running, WM_DROPFILES, WPARAM(drop), 0) != 0)
+            ::GlobalFree(drop);
+        return TRUE;
+    }
+    const BOOL sent = SendBlockIntoProcess(running, processId, drop);
+    ::GlobalFree(drop);
+    return sent;
+}
+
 BOOL StartProgramFile(const std::string& exe, const std::string& args, DWORD* processId)
 {
     std::string line = "\"" + exe + "\"";

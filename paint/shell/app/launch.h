@@ -17,6 +17,12 @@ HGLOBAL MakeDropFiles(const char* path);
 // The first top-level window whose title begins with `prefix` (containing it is not
 // enough), null when none.
 HWND FindInstanceWindow(const char* prefix);
+// Hands `path` to the running copy whose main window is `running`: a dropped-files block
+// sent with WM_DROPFILES. Windows copies the block into the receiving process; where the
+// system passes the message's handle on as it stands (Wine), the block is written into the
+// receiver's memory instead and its address sent, so the receiver never reads a handle of
+// ours. FALSE when nothing could be sent.
+BOOL HandOverFile(HWND running, const char* path);
 
 // Starts the program file `exe` (a full path, shown normally) with `args`: the file is
 // named as the application, so a space in its folder cannot make another program start.

@@ -5,6 +5,7 @@
 
 #include "app.h"
 #include "app_rules.h"
+#include "doc_commands.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "lumbro.h"
@@ -387,6 +388,19 @@ BOOL AnyImageWindow()
 }
 }  // namespace
 
+BOOL CMainFrame::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo)
+{
+    // The tool switch's range spans document commands too (Redo, Undo All): asked whether
+    // anyone carries one of those out, only an image window's document can; without one the
+    // range's handler must not make them look live.
+    if (handlerInfo && code == CN_COMMAND && id >= ID_TOOL_COMMANDS_FIRST && id <= ID_TOOL_COMMANDS_LAST &&
+        !FindToolCommand(id) && FindDocCommand(id)) {
+        CMDIChildWnd* child = MDIGetActive();
+        return child && child->OnCmdMsg(id, code, extra, handlerInfo);
+    }
+    return CMDIFrameWnd::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 void CMainFrame::OnUpdateToolCommand(CCmdUI* ui)
 {
     const ToolCommand* entry = FindToolCommand(ui->m_nID);
@@ -409,11 +423,31 @@ void CMainFrame::OnUpdateViewSelectorBar(CCmdUI* ui) { ui->SetCheck(m_wndSelecto
 void CMainFrame::OnViewBrushesBar() { ShowControlBar(&m_wndBrushBar, !m_wndBrushBar.IsVisible(), FALSE); }
 void CMainFrame::OnUpdateViewBrushesBar(CCmdUI* ui) { ui->SetCheck(m_wndBrushBar.IsVisible()); }
 
+UINT CMainFrame::CheckedToolCommand()
+{
+    for (int kind : {kToolBarTools, kToolBarSelector}) {
+        CToolBar* bar = BarOf(kind);
+        if (!bar || !bar->m_hWnd)
+            continue;
+        CToolBarCtrl& ctrl = bar->GetToolBarCtrl();
+        for (int i = 0, n = ctrl.GetButtonCount(); i < n; ++i) {
+            TBBUTTON b{};
+            ctrl.GetButton(i, &b);
+            const ToolCommand* entry = FindToolCommand(UINT(b.idCommand));
+            if ((b.fsState & TBSTATE_CHECKED) && entry && entry->make && entry->bar == kind)
+                return UINT(b.idCommand);
+        }
+    }
+    return 0;
+}
+
 void CMainFrame::ReloadToolBars()
 {
     CZenborApp* app = TheApp();
     if (!app)
         return;
+    // The current tool survives the rebuild: its command is read from its checked button first...
+    const UINT toolCommand = m_pTool ? CheckedToolCommand() : 0;
     if (app->m_bLargeButtons == TRUE || app->m_bLargeButtons == FALSE) {
         LoadBars(app->m_bLargeButtons);
         DeleteLevelButtons();
@@ -423,6 +457,10 @@ void CMainFrame::ReloadToolBars()
     RecalcLayout();
     if (m_pTool)
         DeleteTool();
+    // ... and the tool is made anew on the new bars (it reads back the settings its
+    // predecessor wrote and puts up its pane again).
+    if (toolCommand)
+        OnToolCommand(toolCommand);
 }
 
 void CMainFrame::OnInterfaceLevel()

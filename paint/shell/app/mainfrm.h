@@ -24,6 +24,9 @@ public:
     void DropToolOrCommitPaste();
     void FinishText();
     void ReloadToolBars();
+    // The tool command whose button is checked on the tools or the Selector Bar, 0 for none.
+    UINT CheckedToolCommand();
+    BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
     // The active MDI child's active view when it is an image view.
     CView* ActiveImageView();
 

@@ -51,14 +51,17 @@ namespace {
 
 int Luminance(const BYTE* entry /* blue, green, red */) { return entry[2] * 30 + entry[1] * 59 + entry[0] * 11; }
 
-// Resolution from pixels per metre: each axis rounded, both 72 when either is below 1.
+const int kDefaultDpi = 72;
+
+// Resolution from pixels per metre: each axis rounded, both the default when either is
+// below 1.
 DWORD ResolutionOf(const PackedDibLayout& l)
 {
     if (l.headerSize == 12)
         return WAPackDPI(300, 300);
     double x = l.xPelsPerMeter * 0.0254 + 0.5, y = l.yPelsPerMeter * 0.0254 + 0.5;
     if (x < 1 || y < 1)
-        return WAPackDPI(72, 72);
+        return WAPackDPI(kDefaultDpi, kDefaultDpi);
     return WAPackDPI(int(std::min(x, 65535.0)), int(std::min(y, 65535.0)));
 }
 
@@ -342,4 +345,11 @@ CMsgBox::CMsgBox(UINT textId, int kind)
     }
     CWnd* main = AfxGetMainWnd();
     MessageBoxA(main ? main->GetSafeHwnd() : nullptr, text.c_str(), caption.c_str(), style);
+}
+
+WA* WithDefaultResolution(WA* image)
+{
+    if (image && (WADPIX(image->m_dwDPI) == 0 || WADPIY(image->m_dwDPI) == 0))
+        image->SetDPI(WAPackDPI(kDefaultDpi, kDefaultDpi));
+    return image;
 }

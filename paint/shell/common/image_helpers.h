@@ -30,6 +30,10 @@ using win::SafeGetRow;
 using WAPtr = win::ImageRef;
 using PixelAccessPtr = win::PixelAccess;
 
+// An image whose file gave no resolution (either axis 0) gets the program's default of
+// 72 dots per inch on both axes, as a packed bitmap without one does; returns the image.
+WA* WithDefaultResolution(WA* image);
+
 // ---- packed bitmaps -----------------------------------------------------------------
 
 // Reads a packed bitmap into a new image (one reference for the caller), or null. Kind

@@ -144,7 +144,18 @@ void CDialog::EndDialog(int result)
 
 LRESULT CDialog::HandleInitDialog(WPARAM, LPARAM)
 {
-    return OnInitDialog();
+    CRect placed;
+    GetWindowRect(&placed);
+    const LRESULT result = OnInitDialog();
+    // A modal box that did not place itself opens centred on its owner (on the screen when
+    // the owner is hidden), not where the template's origin put it.
+    if (modal_ && m_hWnd && !(GetStyle() & (WS_CHILD | DS_CENTER))) {
+        CRect now;
+        GetWindowRect(&now);
+        if (now.left == placed.left && now.top == placed.top)
+            CenterWindow();
+    }
+    return result;
 }
 
 BOOL CDialog::OnInitDialog()

@@ -132,6 +132,11 @@ BOOL CMDIFrameWnd::PreTranslateMessage(MSG* msg)
 void CMDIFrameWnd::OnUpdateFrameTitle(BOOL addToTitle)
 {
     CDocument* doc = GetActiveDocument();
+    // A maximised child's name is added by the system ("title - [child]"): the frame then
+    // shows its own title alone, so that the document's name appears once.
+    CMDIChildWnd* active = MDIGetActive();
+    if (active && active->m_hWnd && (active->GetStyle() & WS_MAXIMIZE))
+        doc = nullptr;
     UpdateFrameTitleForDocument(addToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && doc ? doc->GetTitle().GetString()
                                                                                        : nullptr);
     if (m_hWnd)
@@ -318,8 +323,20 @@ void CMDIChildWnd::OnUpdateFrameTitle(BOOL addToTitle)
     }
     CString old;
     GetWindowText(old);
-    if (old != text)
+    if (old != text) {
         SetWindowText(text);
+        // The Window menu keeps the name a child had when its item was made: a child named
+        // after that gets its item renamed.
+        CMDIFrameWnd* frame = GetMDIFrame();
+        HMENU windowMenu = frame ? frame->GetWindowMenuPopup(::GetMenu(frame->m_hWnd)) : nullptr;
+        const UINT item = UINT(::GetWindowLongPtrA(m_hWnd, GWLP_ID));
+        if (windowMenu && item >= AFX_IDM_FIRST_MDICHILD && item < AFX_IDM_FIRST_MDICHILD + 9 &&
+            ::GetMenuState(windowMenu, item, MF_BYCOMMAND) != UINT(-1)) {
+            CString entry;
+            entry.Format("&%u %s", item - AFX_IDM_FIRST_MDICHILD + 1, text.GetString());
+            ::ModifyMenuA(windowMenu, item, MF_BYCOMMAND | MF_STRING, item, entry.GetString());
+        }
+    }
     if (CMDIFrameWnd* frame = GetMDIFrame())
         if (frame->MDIGetActive() == this)
             frame->OnUpdateFrameTitle(TRUE);
