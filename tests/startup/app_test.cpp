@@ -739,6 +739,10 @@ TEST(StartupFirstUse, SmallIconsKeepsTheCurrentToolAndItsPane)
         GetWindowRect(frame->m_wndSelectorBar.m_hWnd, &sr);
         EXPECT_TRUE(IsWindowVisible(frame->m_wndSelectorBar.m_hWnd));
         EXPECT_TRUE(sr.left >= fr.left && sr.right <= fr.right && sr.top >= fr.top && sr.bottom <= fr.bottom);
+        RECT tr;   // ... right after the toolbar, on its row
+        GetWindowRect(frame->m_wndToolBar.m_hWnd, &tr);
+        EXPECT_EQ(tr.top, sr.top);
+        EXPECT_NEAR(tr.right, sr.left, 4);
         SaveShot(round == 0 ? "small-icons.bmp" : "large-icons.bmp");
     }
     EXPECT_EQ(large, App().m_bLargeButtons);

@@ -182,12 +182,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     m_wndSelectorBar.SetBarStyle(m_wndSelectorBar.GetBarStyle() | CBRS_TOOLTIPS | CBRS_FLYBY | CBRS_SIZE_DYNAMIC);
     m_wndSelectorBar.EnableDocking(CBRS_ALIGN_ANY);
 
-    RecalcLayout();
-    CRect main;
-    m_wndToolBar.GetWindowRect(&main);
-    CSize size = m_wndSelectorBar.CalcFixedLayout(FALSE, TRUE);
-    CRect beside(main.right - 2, main.top, main.right - 2 + size.cx, main.top + size.cy);
-    DockControlBar(&m_wndSelectorBar, AFX_IDW_DOCKBAR_TOP, &beside);
+    DockSelectorBesideToolBar();
 
     CSplashWnd::ShowSplashScreen(this);
 
@@ -423,6 +418,16 @@ void CMainFrame::OnUpdateViewSelectorBar(CCmdUI* ui) { ui->SetCheck(m_wndSelecto
 void CMainFrame::OnViewBrushesBar() { ShowControlBar(&m_wndBrushBar, !m_wndBrushBar.IsVisible(), FALSE); }
 void CMainFrame::OnUpdateViewBrushesBar(CCmdUI* ui) { ui->SetCheck(m_wndBrushBar.IsVisible()); }
 
+void CMainFrame::DockSelectorBesideToolBar()
+{
+    RecalcLayout();
+    CRect main;
+    m_wndToolBar.GetWindowRect(&main);
+    CSize size = m_wndSelectorBar.CalcFixedLayout(FALSE, TRUE);
+    CRect beside(main.right - 2, main.top, main.right - 2 + size.cx, main.top + size.cy);
+    DockControlBar(&m_wndSelectorBar, AFX_IDW_DOCKBAR_TOP, &beside);
+}
+
 UINT CMainFrame::CheckedToolCommand()
 {
     for (int kind : {kToolBarTools, kToolBarSelector}) {
@@ -448,12 +453,23 @@ void CMainFrame::ReloadToolBars()
         return;
     // The current tool survives the rebuild: its command is read from its checked button first...
     const UINT toolCommand = m_pTool ? CheckedToolCommand() : 0;
+    // A Selector Bar docked beside the toolbar stays beside it when the buttons change size.
+    bool beside = false;
+    if (m_wndToolBar.m_hWnd && m_wndSelectorBar.m_hWnd && !m_wndToolBar.IsFloating() &&
+        !m_wndSelectorBar.IsFloating()) {
+        CRect main, selector;
+        m_wndToolBar.GetWindowRect(&main);
+        m_wndSelectorBar.GetWindowRect(&selector);
+        beside = selector.top == main.top && selector.left >= main.right - 2;
+    }
     if (app->m_bLargeButtons == TRUE || app->m_bLargeButtons == FALSE) {
         LoadBars(app->m_bLargeButtons);
         DeleteLevelButtons();
     }
     TakeEdgeImages();
     app->SetEdgeHidingDegree(app->m_nEdgeDegree);
+    if (beside)
+        DockSelectorBesideToolBar();
     RecalcLayout();
     if (m_pTool)
         DeleteTool();

@@ -26,6 +26,8 @@ public:
     void ReloadToolBars();
     // The tool command whose button is checked on the tools or the Selector Bar, 0 for none.
     UINT CheckedToolCommand();
+    // Docks the Selector Bar on the top row right after the toolbar.
+    void DockSelectorBesideToolBar();
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
     // The active MDI child's active view when it is an image view.
     CView* ActiveImageView();
