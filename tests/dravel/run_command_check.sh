@@ -51,7 +51,7 @@ wait_window() {
 cp -r "$product" "$work/product"
 printf '[INTERFACE]\r\nINTERFACE=2\r\n' >"$work/product/dravel.INI"
 convert -size 64x48 gradient:red-blue "$work/photo.jpg"
-convert -size 32x24 xc:green "$work/other.png"
+convert -size 32x24 xc:green "PNG24:$work/other.png"   # truecolor: opens without the conversion question
 export QD_PRODUCT_DIR="$work/product" QD_RUN_PREFIX="$work/prefix"
 flag=--i686
 [ "$arch" = x86_64 ] && flag=--x86_64
