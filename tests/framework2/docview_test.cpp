@@ -92,12 +92,13 @@ TEST_F(DocView, NewAndOpenedDocumentsEachGetAFrameAndViewAndTheCaptionFollows)
     PumpUntilIdle();
     EXPECT_EQ(MainFrame()->GetActiveDocument(), docs[0]);
     EXPECT_EQ(Caption(MainFrame()->m_hWnd), "Sketch Suite - " + first);
-    // A maximised child: the caption still names the document first.
+    // A maximised child: the system names it after the frame's own title, and the document
+    // appears there once.
     CMDIChildWnd* child0 = MainFrame()->MDIGetActive();
     child0->MDIMaximize();
     PumpUntilIdle();
     MainFrame()->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    EXPECT_EQ(Caption(MainFrame()->m_hWnd).rfind("Sketch Suite - " + first, 0), 0u) << Caption(MainFrame()->m_hWnd);
+    EXPECT_EQ(Caption(MainFrame()->m_hWnd), "Sketch Suite - [" + first + "]");
     child0->MDIRestore();
     PumpUntilIdle();
     // The document's menu replaces the frame's while a document is open.
