@@ -22,10 +22,11 @@ static inline int peer_cmp(const void* a, const void* b)
     return x < y ? -1 : x > y;
 }
 
+/* Processor time of the whole process: a library may hand its work to a thread of its own. */
 static inline double peer_cpu_ms(void)
 {
     struct timespec t;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
