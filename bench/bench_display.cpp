@@ -9,7 +9,9 @@
 #include "win/image_ref.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +22,19 @@ std::string Fps(double ms)
     char buf[64];
     snprintf(buf, sizeof buf, "%.1f frames/s", ms > 0 ? 1000.0 / ms : 0.0);
     return buf;
+}
+
+// The header of the whole image as a 24-bit bottom-up DIB.
+BITMAPINFO ImageDib()
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = kImageW;
+    bi.bmiHeader.biHeight = kImageH;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    return bi;
 }
 
 struct Zoom {
@@ -41,13 +56,7 @@ void BenchDisplay()
     HDC wdc = GetDC(wnd);
 
     // The image as one bottom-up DIB for the peer (the image library keeps rows in one block).
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bi.bmiHeader.biWidth = kImageW;
-    bi.bmiHeader.biHeight = kImageH;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    bi.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO bi = ImageDib();
     const bool contiguous = image->RowBits(1) - image->RowBits(0) == image->m_nBytesPerRow;
 
     for (Zoom z : {Zoom{"1:1", 1, 1}, Zoom{"1:4", 1, 4}, Zoom{"32:1", 32, 1}}) {
@@ -97,4 +106,44 @@ void BenchDisplay()
     ReleaseDC(wnd, wdc);
     DestroyWindow(wnd);
     UnregisterClassA("QdBenchDisplay", GetModuleHandleA(nullptr));
+}
+
+// Side by side: the 1:1 repaint of a 1000 x 800 window converted anew, beside the
+// platform's StretchDIBits of the same area (the peer, in this process) and copying the
+// area's bytes (the floor).
+void BenchSideRepaint()
+{
+    win::ImageRef held(qdbench::NewPatternImage(kImageW, kImageH));
+    WA* image = held.get();
+    HWND wnd = qdbench::NewBenchWindow("QdBenchSideRepaint", "repaint bench", kViewW, kViewH);
+    if (!wnd)
+        return;
+    HDC wdc = GetDC(wnd);
+    QDXFORM xf(RECT{0, 0, kImageW, kImageH}, RECT{0, kImageH, kImageW, 0});
+    const int srcX = (kImageW - kViewW) / 2, srcY = (kImageH - kViewH) / 2;
+    xf.x.shift(-srcX);
+    xf.y.shift(-srcY);
+    QdDrawContextPtr dc(WACreateDrawContext(image, nullptr));
+    dc->SetTransform(xf, 1);
+    const int64_t px = int64_t(kViewW) * kViewH;
+    qdbench::Run("side-repaint ours", px, [&] {
+        dc->InvalidateImageRect(nullptr);
+        dc->Paint(wdc, nullptr, wnd, 1, 1, 0);
+        GdiFlush();
+    }, 15);
+    const BITMAPINFO bi = ImageDib();
+    SetStretchBltMode(wdc, COLORONCOLOR);
+    qdbench::Run("side-repaint peer", px, [&] {
+        StretchDIBits(wdc, 0, 0, kViewW, kViewH, srcX, srcY, kViewW, kViewH, image->RowBits(0), &bi, DIB_RGB_COLORS,
+                      SRCCOPY);
+        GdiFlush();
+    }, 15);
+    std::vector<BYTE> area(size_t(kViewW) * 3 * kViewH);
+    qdbench::Run("side-repaint floor", px, [&] {
+        for (int y = 0; y < kViewH; ++y)
+            memcpy(&area[size_t(y) * kViewW * 3], image->RowBits(srcY + y) + srcX * 3, size_t(kViewW) * 3);
+    }, 15);
+    ReleaseDC(wnd, wdc);
+    DestroyWindow(wnd);
+    UnregisterClassA("QdBenchSideRepaint", GetModuleHandleA(nullptr));
 }

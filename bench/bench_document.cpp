@@ -48,6 +48,10 @@ void BenchDocument()
         };
         dc->SetTransform(mapping(0), 1);
         dc->Paint(wdc, nullptr, wnd, 1, 1, 0);
+        // Painted: nothing is left to repaint, as after the view's WM_PAINT. A window never
+        // validated keeps its whole client area invalid, and every scroll would hand all of
+        // it back as the band to paint.
+        ValidateRect(wnd, nullptr);
         const std::string name = "document scroll " + std::to_string(zoom) + ":1";
         const int64_t px = int64_t(kViewW) * kStep * kFrames;
         qdbench::Result view = qdbench::Run(name, px, [&] {
@@ -57,6 +61,7 @@ void BenchDocument()
                 ScrollWindowEx(wnd, 0, -kStep, nullptr, nullptr, update, nullptr, 0);
                 dc->SetTransform(mapping(pos), 1);
                 dc->Paint(wdc, update, wnd, 1, 1, 0);
+                ValidateRgn(wnd, update);
             }
             GdiFlush();
         }, 5);

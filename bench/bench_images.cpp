@@ -89,14 +89,10 @@ double PeerMs(const std::string& command, const std::string& marker)
     return t[1];
 }
 
-}  // namespace
-
-void BenchImages()
+// A photograph-like picture: smooth gradients with a little deterministic noise.
+WA* NewPhotoImage(int w, int h)
 {
-    const int w = 4000, h = 3000;
-    const int64_t pixels = int64_t(w) * h;
-    win::ImageRef img(new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr)));
-    // A photograph-like picture: smooth gradients with a little deterministic noise.
+    WA* img = new WA(WA_KIND_TRUE, w, h, static_cast<const BYTE*>(nullptr));
     uint32_t seed = 1;
     for (int y = 0; y < h; ++y) {
         BYTE* row = img->RowBits(y);
@@ -109,6 +105,26 @@ void BenchImages()
         }
     }
     img->SetDPI(WAPackDPI(300, 300));
+    return img;
+}
+
+// The options block of a save in format `ext` (JPEG at quality 75, PNG at its defaults).
+void SaveOptions(const char* ext, char* block)
+{
+    memset(block, 0, 256);
+    IOXFORMAT* opt = reinterpret_cast<IOXFORMAT*>(block);
+    opt->magic = IOX_FORMAT_MAGIC;
+    opt->optionsFormat = std::string(ext) == "jpg" ? IOX_FORMAT_JPEG : IOX_FORMAT_NONE;
+    opt->jpegQuality = 75;
+}
+
+}  // namespace
+
+void BenchImages()
+{
+    const int w = 4000, h = 3000;
+    const int64_t pixels = int64_t(w) * h;
+    win::ImageRef img(NewPhotoImage(w, h));
     std::string dir = TempFolder();
     const char* convert = "/usr/bin/convert-im6.q16";
     bool havePeer = GetFileAttributesA("Z:\\usr\\bin\\convert-im6.q16") != INVALID_FILE_ATTRIBUTES &&
@@ -147,11 +163,8 @@ void BenchImages()
             WA::Copy(source.get(), POINT{0, 0}, img.get(), POINT{0, 0}, w, h, 0);
             toSave = source.get();
         }
-        char block[256] = {};
-        IOXFORMAT* opt = reinterpret_cast<IOXFORMAT*>(block);
-        opt->magic = IOX_FORMAT_MAGIC;
-        opt->optionsFormat = std::string(f.ext) == "jpg" ? IOX_FORMAT_JPEG : IOX_FORMAT_NONE;
-        opt->jpegQuality = 75;
+        char block[256];
+        SaveOptions(f.ext, block);
         qdbench::Result save = qdbench::Run(std::string("ioxfer32 save 4000x3000 ") + f.ext, pixels, [&] {
             char b[256];
             memcpy(b, block, sizeof b);
@@ -197,4 +210,36 @@ void BenchImages()
     snprintf(text, sizeof text, "load over white %.0f ms (%.1f MP/s); ioxfer32 is %.1fx", peerRgba,
              pixels / 1e3 / peerRgba, peerRgba / rgbaLoad.medianMs);
     qdbench::Report("ImageMagick convert rgba png", peerRgba > 0 ? text : "did not run");
+}
+
+// Side by side with bench/peers/jpeg.c and png.c: the picture goes to the peers as plain
+// RGB rows from the top and as our JPEG file; the JPEG peer decodes that file from memory,
+// the PNG peer saves the rows at the same level and filters. The floor of each is copying
+// the picture's bytes.
+void BenchSideCodecs()
+{
+    const int w = 4000, h = 3000;
+    const int64_t pixels = int64_t(w) * h;
+    win::ImageRef img(NewPhotoImage(w, h));
+    std::string rgb(size_t(w) * 3 * h, '\0');
+    for (int y = 0; y < h; ++y) {
+        const BYTE* row = img->RowBits(h - 1 - y);
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c)
+                rgb[(size_t(y) * w + x) * 3 + c] = char(row[x * 3 + 2 - c]);
+    }
+    qdbench::WritePeerFile("photo4000x3000.rgb", rgb.data(), rgb.size());
+    const std::string dir = qdbench::PeerFolder();
+    char block[256];
+    SaveOptions("jpg", block);
+    if (!SaveImageFile(nullptr, img.get(), (dir + "photo.jpg").c_str(), block, nullptr, nullptr, FALSE))
+        fprintf(stderr, "save failed\n");
+    qdbench::Run("side-jpegload ours", pixels, [&] { LoadOnce(dir + "photo.jpg"); });
+    qdbench::Run("side-pngsave ours", pixels, [&] {
+        SaveOptions("png", block);
+        if (!SaveImageFile(nullptr, img.get(), (dir + "ours.png").c_str(), block, nullptr, nullptr, FALSE))
+            fprintf(stderr, "save failed\n");
+    });
+    std::string copy(rgb.size(), '\0');
+    qdbench::Run("side-codecs floor", pixels, [&] { memcpy(&copy[0], rgb.data(), rgb.size()); });
 }

@@ -21,18 +21,59 @@ void DabCentre(int i, int* x, int* y)
     *y = 40 + (i * 13) % (kH - 80);
 }
 
+// The image, the dab and the two strokes every painting case times.
+struct DabBench {
+    int stride = (kW * 3 + 3) & ~3;
+    std::vector<u8> pixels = std::vector<u8>(size_t(stride) * kH, 200);
+    ImageRows image{pixels.data(), stride, kW, kH, 16};
+    std::vector<u8> dab = std::vector<u8>(kSize * kSize);
+
+    DabBench()
+    {
+        std::vector<int> scratch((kSize + 1) * (kSize + 1));
+        BuildDabShape(dab.data(), kSize, kSize, 1, 50, ByteView(), scratch.data());
+    }
+    void Stroke(const StrokeMask& mask)
+    {
+        DabJob job;
+        job.dab = dab.data();
+        job.r = 10, job.g = 120, job.b = 230;
+        for (int i = 0; i < kDabs; ++i) {
+            int x, y;
+            DabCentre(i, &x, &y);
+            job.dabRect = DabRectAt(x, y, kSize, kSize);
+            RenderDab(image, image, mask, job);
+        }
+    }
+    // The floor: the same dabs as one alpha blend per pixel and nothing else.
+    void Floor()
+    {
+        const u8 c[3] = {230, 120, 10};
+        for (int i = 0; i < kDabs; ++i) {
+            int x, y;
+            DabCentre(i, &x, &y);
+            Rect r = DabRectAt(x, y, kSize, kSize);
+            for (int row = 0; row < kSize; ++row) {
+                u8* p = image.Row(r.top + row) + size_t(r.left) * 3;
+                const u8* a = dab.data() + row * kSize;
+                for (int col = 0; col < kSize; ++col, p += 3) {
+                    const int e = a[col];
+                    p[0] = u8((p[0] * (255 - e) + c[0] * e) / 255);
+                    p[1] = u8((p[1] * (255 - e) + c[1] * e) / 255);
+                    p[2] = u8((p[2] * (255 - e) + c[2] * e) / 255);
+                }
+            }
+        }
+    }
+};
+
+constexpr int64_t kDabPixels = int64_t(kDabs) * kSize * kSize;
+
 }  // namespace
 
 void BenchPainting()
 {
-    const int stride = (kW * 3 + 3) & ~3;
-    std::vector<u8> pixels(size_t(stride) * kH, 200);
-    ImageRows image{pixels.data(), stride, kW, kH, 16};
-
-    std::vector<u8> dab(kSize * kSize);
-    std::vector<int> scratch((kSize + 1) * (kSize + 1));
-    BuildDabShape(dab.data(), kSize, kSize, 1, 50, ByteView(), scratch.data());
-
+    DabBench b;
     // A feathered ellipse selection over most of the image: 255 inside, a 40-pixel ramp.
     const int mx = 200, my = 150, mw = 3600, mh = 2700;
     std::vector<u8> maskBits(size_t(mw) * mh);
@@ -51,41 +92,11 @@ void BenchPainting()
     feathered.height = mh;
     StrokeMask none;
 
-    auto stroke = [&](const StrokeMask& mask) {
-        DabJob job;
-        job.dab = dab.data();
-        job.r = 10, job.g = 120, job.b = 230;
-        for (int i = 0; i < kDabs; ++i) {
-            int x, y;
-            DabCentre(i, &x, &y);
-            job.dabRect = DabRectAt(x, y, kSize, kSize);
-            RenderDab(image, image, mask, job);
-        }
-    };
-    const int64_t px = int64_t(kDabs) * kSize * kSize;
+    const int64_t px = kDabPixels;
     char note[64];
-    qdbench::Result plain = qdbench::Run("painting: 20000 dabs, soft round 50, no selection", px, [&] { stroke(none); });
-    qdbench::Result masked = qdbench::Run("painting: 20000 dabs, feathered ellipse selection", px, [&] { stroke(feathered); });
-
-    // The floor: the same dabs as one alpha blend per pixel and nothing else.
-    qdbench::Result floor = qdbench::Run("painting: floor, plain alpha blend of the same area", px, [&] {
-        const u8 c[3] = {230, 120, 10};
-        for (int i = 0; i < kDabs; ++i) {
-            int x, y;
-            DabCentre(i, &x, &y);
-            Rect r = DabRectAt(x, y, kSize, kSize);
-            for (int row = 0; row < kSize; ++row) {
-                u8* p = image.Row(r.top + row) + size_t(r.left) * 3;
-                const u8* a = dab.data() + row * kSize;
-                for (int col = 0; col < kSize; ++col, p += 3) {
-                    const int e = a[col];
-                    p[0] = u8((p[0] * (255 - e) + c[0] * e) / 255);
-                    p[1] = u8((p[1] * (255 - e) + c[1] * e) / 255);
-                    p[2] = u8((p[2] * (255 - e) + c[2] * e) / 255);
-                }
-            }
-        }
-    });
+    qdbench::Result plain = qdbench::Run("painting: 20000 dabs, soft round 50, no selection", px, [&] { b.Stroke(none); });
+    qdbench::Result masked = qdbench::Run("painting: 20000 dabs, feathered ellipse selection", px, [&] { b.Stroke(feathered); });
+    qdbench::Result floor = qdbench::Run("painting: floor, plain alpha blend of the same area", px, [&] { b.Floor(); });
     auto rate = [](const qdbench::Result& r) { return r.medianMs > 0 ? kDabs * 1000.0 / r.medianMs : 0.0; };
     snprintf(note, sizeof note, "%.0f dabs/s, %.2fx the floor", rate(plain), plain.medianMs / floor.medianMs);
     qdbench::Report("painting: no selection", note);
@@ -93,4 +104,15 @@ void BenchPainting()
     qdbench::Report("painting: feathered selection", note);
     snprintf(note, sizeof note, "%.0f dabs/s", rate(floor));
     qdbench::Report("painting: floor", note);
+}
+
+// Side by side with bench/peers/dabs.c: the dab's 50 x 50 coverage goes to the peer, which
+// paints it at the same centres through its masked paint.
+void BenchSideDabs()
+{
+    DabBench b;
+    qdbench::WritePeerFile("dab50.raw", b.dab.data(), b.dab.size());
+    StrokeMask none;
+    qdbench::Run("side-dabs ours", kDabPixels, [&] { b.Stroke(none); });
+    qdbench::Run("side-dabs floor", kDabPixels, [&] { b.Floor(); });
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,4 +130,26 @@ void BenchSelections()
     DeleteFragment(combo);
     DeleteFragment(polygon);
     DeleteFragment(ellipse);
+}
+
+// Side by side with bench/peers/polygon.c: the 1000-point star goes to the peer as text
+// ("x y" a line), which fills it into a cleared 8-bit surface of the same size. The floor
+// is clearing the mask.
+void BenchSidePolygon()
+{
+    std::vector<POINT> star = Star(1000);
+    std::string text;
+    for (const POINT& p : star)
+        text += std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    qdbench::WritePeerFile("star1000.txt", text.data(), text.size());
+    LPFRG polygon = CreatePolygonFrg(star.data(), int(star.size()), 0, FALSE);
+    RedrawOf("side-polygon ours", polygon);
+    QNRect box{0, 0, W, H};
+    win::Fragment mask(CreateEmptyMask(&box));
+    win::ImageRef image(GetMaskWA(mask.get()));
+    qdbench::Run("side-polygon floor", int64_t(W) * H, [&] {
+        for (int y = 0; y < H; ++y)
+            memset(image->RowBits(y), 0, W);
+    });
+    DeleteFragment(polygon);
 }

@@ -19,3 +19,9 @@ void BenchDocument();
 void BenchConverter();
 void BenchFilters();
 void BenchZenbor();
+// The side-by-side cases (bench/peers/run.sh runs them in turn with the native peers).
+void BenchSideDabs();
+void BenchSidePolygon();
+void BenchSidePalette();
+void BenchSideCodecs();
+void BenchSideRepaint();

@@ -26,6 +26,11 @@ static const BenchEntry kCases[] = {
     {"converter", BenchConverter},
     {"filters", BenchFilters},
     {"zenbor", BenchZenbor},
+    {"side-dabs", BenchSideDabs},
+    {"side-polygon", BenchSidePolygon},
+    {"side-palette", BenchSidePalette},
+    {"side-codecs", BenchSideCodecs},
+    {"side-repaint", BenchSideRepaint},
 };
 
 int main(int argc, char** argv)

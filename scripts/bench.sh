@@ -14,8 +14,11 @@ if [ "${1:-}" = --x86_64 ] || [ "${1:-}" = --i686 ]; then
   arch=${1#--}
   shift
 fi
-QD_TARGET=qdbench "$here/scripts/build.sh" "$arch" >/dev/null
-QD_TARGET=wineprefix "$here/scripts/build.sh" "$arch" >/dev/null
+# QD_BENCH_NO_BUILD=1 runs what is built (bench/peers/run.sh builds once, then runs often).
+if [ -z "${QD_BENCH_NO_BUILD:-}" ]; then
+  QD_TARGET=qdbench "$here/scripts/build.sh" "$arch" >/dev/null
+  QD_TARGET=wineprefix "$here/scripts/build.sh" "$arch" >/dev/null
+fi
 if [ "$arch" = i686 ]; then
   wine=/usr/lib/wine/wine
   export WINEARCH=win32

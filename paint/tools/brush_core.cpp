@@ -2,6 +2,8 @@
 // weights and the per-kind dab renderer (a row loop per kind, chosen once per dab).
 #include "brush_core.h"
 
+#include "pixel/blend.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -322,7 +324,7 @@ inline bool LogicColour(const LogicState& L, int pr, int pg, int pb, int* r, int
 
 struct RowArgs {
     const u8* dab;       // dab row, at column `left` of the clipped span
-    const u8* weight;    // selection weights of the span
+    const u8* weight;    // selection weights of the span; null: no selection, all 255
     const u8* paper;     // paper row or null
     int paperWidth;
     int x0, n;           // first image column and count
@@ -334,10 +336,24 @@ struct RowArgs {
 // images take no opacity without paper), then the selection weight.
 inline int Coverage(const RowArgs& a, int i, int o, bool opacityWithoutPaper)
 {
-    const int w = a.weight[i], sh = a.dab[i];
+    const int w = a.weight ? a.weight[i] : 255, sh = a.dab[i];
     const int e = a.paper ? PaperCoverage(sh, a.paper[(a.x0 + i) % a.paperWidth], o)
                           : opacityWithoutPaper ? sh * o / 255 : sh;
     return w == 255 ? e : w * e / 255;
+}
+
+// A truecolor row without a logic mode: the coverage of the span, then one blend of the
+// colour by it. Without paper and at full opacity the coverage is the dab row itself.
+void PlainTrueRow(const RowArgs& a, const DabJob& job)
+{
+    const u8* e = a.dab;
+    u8 coverage[kChunk];
+    if (a.weight || a.paper || job.opacity != 255) {
+        for (int i = 0; i < a.n; ++i)
+            coverage[i] = u8(!a.weight || a.weight[i] ? Coverage(a, i, job.opacity, true) : 0);
+        e = coverage;
+    }
+    pixel::BlendColourRun(a.out + size_t(a.x0) * 3, e, a.n, pixel::Rgb{job.r, job.g, job.b});
 }
 
 void TrueRow(const RowArgs& a, const DabJob& job, const LogicState& L)
@@ -430,13 +446,21 @@ void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask
         const u8* dabRow = job.dab + std::ptrdiff_t(y - job.dabRect.top) * dabW;
         for (int x0 = r.left; x0 < r.right; x0 += kChunk) {
             const int n = r.right - x0 < kChunk ? r.right - x0 : kChunk;
-            mask.WeightRow(y, x0, x0 + n, weights);
             a.dab = dabRow + (x0 - job.dabRect.left);
-            a.weight = weights;
+            a.weight = nullptr;
+            if (mask.bits || kind != pixel::kTrue || L.mode) {
+                mask.WeightRow(y, x0, x0 + n, weights);
+                a.weight = weights;
+            }
             a.x0 = x0;
             a.n = n;
             switch (kind) {
-            case pixel::kTrue: TrueRow(a, job, L); break;
+            case pixel::kTrue:
+                if (L.mode)
+                    TrueRow(a, job, L);
+                else
+                    PlainTrueRow(a, job);
+                break;
             case pixel::kGrey: GreyRow(a, job, L); break;
             case pixel::kPal8: IndexRow<8>(a, job, L, threshold); break;
             case pixel::kPal4: IndexRow<4>(a, job, L, threshold); break;

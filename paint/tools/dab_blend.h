@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "pixel/blend.h"
 #include "pixel/rows.h"
 
 // The colour into the pixels of `r` by the weights weightRow(y, x0, x1, out) gives for
@@ -19,19 +20,11 @@ void BlendColour(const pixel::ImageView& view, pixel::Rect r, pixel::Rgb colour,
         return;
     constexpr int kChunk = 512;
     uint8_t weights[kChunk];
-    const int bgr[3] = {colour.b, colour.g, colour.r};
     pixel::ForEachRow(view, r, [&](uint8_t* row, int y, int x, int n) {
         for (int x0 = x; x0 < x + n; x0 += kChunk) {
             const int count = std::min(kChunk, x + n - x0);
             weightRow(y, x0, x0 + count, weights);
-            uint8_t* p = row + size_t(x0) * 3;
-            for (int i = 0; i < count; ++i, p += 3) {
-                const int m = weights[i];
-                if (m == 0)
-                    continue;
-                for (int c = 0; c < 3; ++c)
-                    p[c] = uint8_t((bgr[c] * m + p[c] * (255 - m)) / 255);
-            }
+            pixel::BlendColourRun(row + size_t(x0) * 3, weights, count, colour);
         }
     });
 }

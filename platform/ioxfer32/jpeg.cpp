@@ -7,6 +7,7 @@
 // call setjmp hold no object with a destructor.
 #include "codec.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csetjmp>
 #include <cstdio>
@@ -204,10 +205,27 @@ bool Decode(jpeg_decompress_struct* cinfo, JpegErr* err, ScanMonitor* monitor, B
     bool inverted = cinfo->saw_Adobe_marker != 0;
     while (cinfo->output_scanline < cinfo->output_height) {
         int y = int(cinfo->output_scanline);
-        JSAMPROW row = isCmyk ? cmyk.data() : img.TopRow(y);
+        if (!isCmyk) {
+            // Sixteen rows at a time, decoded straight into the image's rows (a call hands
+            // back the rows of one band of the library's, often fewer than asked for).
+            constexpr int kRowsPerStep = 16;
+            JSAMPROW rows[kRowsPerStep];
+            const int want = std::min(kRowsPerStep, img.height - y);
+            for (int i = 0; i < want; ++i)
+                rows[i] = img.TopRow(y + i);
+            for (int done = 0; done < want;) {
+                const JDIMENSION got = jpeg_read_scanlines(cinfo, rows + done, JDIMENSION(want - done));
+                if (got == 0)
+                    return false;
+                done += int(got);
+            }
+            progress.CheckStep(y, img.height);
+            continue;
+        }
+        JSAMPROW row = cmyk.data();
         if (jpeg_read_scanlines(cinfo, &row, 1) != 1)
             return false;
-        if (isCmyk) {
+        {
             // Adobe writes CMYK inverted (0 = full ink); plain CMYK the other way round.
             uint8_t* dst = img.TopRow(y);
             const uint8_t* s = cmyk.data();

@@ -23,10 +23,19 @@ class NearestIndex {
 public:
     NearestIndex(const PaletteColour* palette, int count);
     int Find(uint32_t colour);
+    // The nearest entries of n colours (flags byte ignored) into out.
+    void FindRun(const uint32_t* colours, int n, uint8_t* out);
 private:
-    enum { kCacheBits = 16 };
+    enum { kCacheBits = 16, kUnknownCell = 0xFFFF, kMixedCell = 0xFFFE };
+    static uint32_t Slot(uint32_t colour);
+    int Search(uint32_t colour, bool* unique = nullptr) const;
+    uint16_t CellEntry(uint32_t cell) const;
     const PaletteColour* palette_;
     int count_;
+    // The colour cube in cells of 8 x 8 x 8 colours: the entry nearest to every colour of
+    // the cell, kMixedCell where colours of the cell have different ones, kUnknownCell
+    // until a colour of the cell is first met.
+    std::vector<uint16_t> cells_;
     std::vector<uint32_t> keys_;      // colour | kIndexFlag; 0 when empty
     std::vector<uint8_t> values_;
 };

@@ -191,34 +191,91 @@ bool PointInEllipse(const Box& rect, int x, int y)
     return EllipseSpan(rect, y, &lo, &hi) && x >= lo && x <= hi;
 }
 
+namespace {
+
+// An edge on its way up the rows: Threshold(edge, row) for the current row as a quotient q
+// and remainder rem (q * den - numerator), moved to the next row by additions only.
+struct EdgeWalk {
+    i64 q, rem, den, stepQ, stepR;
+    int yhi;
+
+    EdgeWalk(const Edge& e, int py) : yhi(e.yhi)
+    {
+        const i64 sign = e.dy < 0 ? -1 : 1;
+        const i64 num = sign * ((2 * e.x1 - 1) * e.dy + (2 * i64(py) + 1 - 2 * e.y1) * e.dx);
+        den = sign * 2 * e.dy;
+        q = CeilDiv(num, den);
+        rem = q * den - num;
+        const i64 step = sign * 2 * e.dx;
+        stepQ = FloorDiv(step, den);
+        stepR = step - stepQ * den;
+    }
+    void Next()
+    {
+        q += stepQ;
+        rem -= stepR;
+        if (rem < 0) {
+            rem += den;
+            ++q;
+        }
+    }
+};
+
+}  // namespace
+
 void DrawPolygon(const Raster& r, const Pt* pts, int count)
 {
     std::vector<Edge> edges = EdgesOf(pts, count);
     if (edges.empty() || r.box.empty())
         return;
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ylo < b.ylo; });
-    int first = std::max(r.box.y, edges.front().ylo);
-    int last = r.box.y + r.box.h - 1;
-    std::vector<const Edge*> active;
-    std::vector<i64> xs;
+    const int first = std::max(r.box.y, edges.front().ylo);
+    const int last = r.box.y + r.box.h - 1;
+    // The edges crossing the current row, as indexes into `walks` kept in the order of
+    // their thresholds: from one row to the next that order changes little, so an
+    // insertion sort restores it, moving indexes only.
+    std::vector<EdgeWalk> walks;
+    walks.reserve(edges.size());
+    std::vector<int> active;
     size_t next = 0;
     for (int y = first; y <= last; ++y) {
-        while (next < edges.size() && edges[next].ylo <= y)
-            active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [y](const Edge* e) { return e->yhi <= y; }),
-                     active.end());
+        while (next < edges.size() && edges[next].ylo <= y) {
+            if (edges[next].yhi > y) {
+                active.push_back(int(walks.size()));
+                walks.emplace_back(edges[next], y);
+            }
+            ++next;
+        }
         if (active.empty()) {
             if (next == edges.size())
                 break;
+            y = std::max(y, edges[next].ylo - 1);   // no edge before that row
             continue;
         }
-        xs.clear();
-        for (const Edge* e : active)
-            xs.push_back(Threshold(*e, y));
-        std::sort(xs.begin(), xs.end());
-        for (size_t i = 0; i + 1 < xs.size(); i += 2)
-            if (xs[i] < xs[i + 1])
-                FillSpan(r, y, xs[i], xs[i + 1] - 1);
+        const EdgeWalk* w = walks.data();
+        for (size_t i = 1; i < active.size(); ++i) {
+            const int e = active[i];
+            const i64 q = w[e].q;
+            size_t j = i;
+            for (; j > 0 && w[active[j - 1]].q > q; --j)
+                active[j] = active[j - 1];
+            active[j] = e;
+        }
+        for (size_t i = 0; i + 1 < active.size(); i += 2) {
+            const i64 lo = w[active[i]].q, hi = w[active[i + 1]].q;
+            if (lo < hi)
+                FillSpan(r, y, lo, hi - 1);
+        }
+        // On to the next row: the edges that end here leave, the rest step.
+        size_t kept = 0;
+        for (size_t i = 0; i < active.size(); ++i) {
+            const int e = active[i];
+            if (walks[size_t(e)].yhi > y + 1) {
+                walks[size_t(e)].Next();
+                active[kept++] = e;
+            }
+        }
+        active.resize(kept);
     }
 }
 

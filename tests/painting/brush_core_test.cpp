@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -435,6 +436,75 @@ TEST(RenderDab, ClippedAtTheImageEdge)
         for (int x = 0; x < 4; ++x)
             EXPECT_EQ(*img.Px(x, y), (x < 2 && y < 2) ? 0 : 200) << x << "," << y;
     RenderDab(rows, rows, none, Job(dab, 10, 10, 5, 5, RGB3{0, 0, 0}));   // wholly outside
+}
+
+// Truecolor dabs of awkward sizes against a per-pixel reference of the coverage (dab,
+// paper, opacity, selection weight) and the blend: odd image widths, 1-pixel images, dabs
+// wider than a chunk of the row, clipping at every edge, with and without a selection.
+TEST(RenderDab, TruecolorMatchesAPerPixelReference)
+{
+    std::mt19937 rnd(11);
+    struct Case {
+        int imgW, imgH, left, top, dabW, dabH;
+    } cases[] = {
+        {1, 1, 0, 0, 1, 1},       {1, 1, -2, -2, 5, 5},    {7, 5, 1, 1, 3, 3},
+        {7, 5, -4, 2, 9, 9},      {61, 9, 40, -3, 33, 7},  {61, 9, 0, 0, 61, 9},
+        {700, 3, -50, 0, 640, 3}, {37, 37, 10, 10, 50, 50}, {5, 3, 6, 0, 2, 2},
+    };
+    const u8 paperBits[3 * 2] = {0, 128, 255, 255, 30, 0};
+    for (const Case& c : cases)
+        for (int variant = 0; variant < 4; ++variant) {
+            // 0: plain; 1: opacity; 2: paper and opacity; 3: an offset selection, inverted.
+            std::vector<u8> dab(size_t(c.dabW) * c.dabH);
+            for (u8& d : dab)
+                d = u8(rnd() % 3 == 0 ? 255 : rnd());
+            std::vector<u8> maskBits(size_t(c.imgW + 2) * (c.imgH + 2));
+            for (u8& m : maskBits)
+                m = u8(rnd() % 3 == 0 ? 0 : rnd());
+            StrokeMask mask;
+            if (variant == 3) {
+                mask.bits = maskBits.data();
+                mask.stride = c.imgW + 2;
+                mask.x = 1;
+                mask.y = -1;
+                mask.width = c.imgW;
+                mask.height = c.imgH + 1;
+                mask.inverted = true;
+            }
+            Img img(16, c.imgW, c.imgH, 0);
+            for (u8& b : img.bytes)
+                b = u8(rnd());
+            const std::vector<u8> before = img.bytes;
+            ImageRows rows = img.Rows();
+            DabJob j = Job(dab, c.left, c.top, c.dabW, c.dabH, RGB3{u8(rnd()), u8(rnd()), u8(rnd())});
+            if (variant >= 1)
+                j.opacity = 90;
+            if (variant == 2)
+                j.paper = ByteView{paperBits, 3, 3, 2};
+            RenderDab(rows, rows, mask, j);
+            for (int y = 0; y < c.imgH; ++y)
+                for (int x = 0; x < c.imgW; ++x) {
+                    int e = 0;
+                    if (x >= c.left && x < c.left + c.dabW && y >= c.top && y < c.top + c.dabH) {
+                        const int sh = dab[size_t(y - c.top) * c.dabW + (x - c.left)];
+                        e = variant == 2 ? ((255 - paperBits[(y % 2) * 3 + x % 3]) * sh / 255) * j.opacity / 255
+                                         : sh * j.opacity / 255;
+                        const int w = mask.bits ? mask.WeightAt(x, y) : 255;
+                        e = w * e / 255;
+                    }
+                    const u8 colour[3] = {j.b, j.g, j.r};
+                    for (int k = 0; k < 3; ++k) {
+                        const size_t at = size_t(y) * img.stride + size_t(x) * 3 + k;
+                        ASSERT_EQ(img.bytes[at], (colour[k] * e + before[at] * (255 - e)) / 255)
+                            << "case " << c.imgW << "x" << c.imgH << " at " << c.left << "," << c.top << " variant "
+                            << variant << " pixel " << x << "," << y << " byte " << k;
+                    }
+                }
+            // The padding at the end of each row is no pixel: untouched.
+            for (int y = 0; y < c.imgH; ++y)
+                for (int k = c.imgW * 3; k < img.stride; ++k)
+                    ASSERT_EQ(img.bytes[size_t(y) * img.stride + k], before[size_t(y) * img.stride + k]);
+        }
 }
 
 TEST(RenderDab, LogicModesTable)

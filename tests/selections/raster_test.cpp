@@ -79,7 +79,7 @@ std::vector<ShapeCase> Cases()
         c.push_back({"ellipse " + std::to_string(e.x) + "," + std::to_string(e.y) + " " + std::to_string(e.w) + "x" +
                          std::to_string(e.h),
                      [e](const Raster& ra) { DrawEllipse(ra, e); }, [e](int x, int y) { return RefEllipse(e, x, y); }});
-    const std::vector<std::pair<std::string, std::vector<Pt>>> polys = {
+    std::vector<std::pair<std::string, std::vector<Pt>>> polys = {
         {"no points", {}},
         {"one point", {{5, 5}}},
         {"two points", {{1, 1}, {30, 20}}},
@@ -89,7 +89,22 @@ std::vector<ShapeCase> Cases()
         {"outside", {{-20, -10}, {70, -5}, {50, 80}, {-10, 60}}},
         {"collinear", {{0, 0}, {10, 10}, {20, 20}}},
         {"spiky", {{0, 10}, {5, 0}, {7, 30}, {9, 1}, {12, 25}, {14, 2}, {40, 12}, {1, 40}}},
+        {"shallow", {{-30, 0}, {80, 3}, {-25, 7}, {90, 40}, {-1, 41}}},
     };
+    // Edges that cross each other on many rows and start and end between rows of the box.
+    std::vector<std::pair<std::string, std::vector<Pt>>> scribbles;
+    uint32_t seed = 5;
+    for (int n : {17, 60}) {
+        std::vector<Pt> pts;
+        for (int i = 0; i < n; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int x = int(seed >> 8) % 91 - 20;
+            seed = seed * 1664525u + 1013904223u;
+            pts.push_back(Pt{x, int(seed >> 8) % 81 - 15});
+        }
+        scribbles.push_back({"scribble " + std::to_string(n), pts});
+    }
+    polys.insert(polys.end(), scribbles.begin(), scribbles.end());
     for (const auto& p : polys) {
         std::vector<Pt> pts = p.second;
         c.push_back({"polygon " + p.first,

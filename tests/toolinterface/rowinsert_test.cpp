@@ -4,6 +4,7 @@
 
 #include "rowinsert.h"
 
+#include <random>
 #include <vector>
 
 namespace {
@@ -47,6 +48,49 @@ TEST(RowInsert, NearestEntryIsRememberedPerColour)
     EXPECT_EQ(nearest.Find(0x00F0F0F0), 1);
     EXPECT_EQ(nearest.Find(0x000000F0), 2);
     EXPECT_EQ(nearest.Find(0x00101010), 0);
+}
+
+// Long 8-bit rows of many colours (more than the table holds, so places are taken over),
+// runs of one colour, indexes and places left alone mixed in, each row handed back twice
+// (the second time from the table): every byte the brute-force nearest entry of the cube.
+TEST(RowInsert, PalettedRowsMatchABruteForceSearch)
+{
+    PaletteColour cube[216];
+    for (int i = 0; i < 216; ++i)
+        cube[i] = PaletteColour{uint8_t(i / 36 * 51), uint8_t(i / 6 % 6 * 51), uint8_t(i % 6 * 51), 0};
+    auto reference = [&](uint32_t c) {
+        int best = 0, bestD = 1 << 30;
+        for (int i = 0; i < 216; ++i) {
+            const int dr = cube[i].red - int(c & 0xFF), dg = cube[i].green - int(c >> 8 & 0xFF),
+                      db = cube[i].blue - int(c >> 16 & 0xFF);
+            if (dr * dr + dg * dg + db * db < bestD) {
+                bestD = dr * dr + dg * dg + db * db;
+                best = i;
+            }
+        }
+        return best;
+    };
+    std::mt19937 rnd(3);
+    NearestIndex nearest(cube, 216);
+    for (int n : {1, 7, 4001, 100000}) {
+        std::vector<uint32_t> px(static_cast<size_t>(n));
+        for (size_t i = 0; i < px.size(); ++i) {
+            const int pick = int(rnd() % 16);
+            px[i] = pick == 0 ? 0xFFFFFFFFu : pick == 1 ? 0x01000000u | (rnd() & 0xFF)
+                  : pick < 5 && i > 0 ? px[i - 1] : rnd() & 0x00FFFFFFu;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            std::vector<uint8_t> row(size_t(n) + 2, 0x5A);
+            InsertPixels(row.data(), 4, 1, n, px.data(), nearest);
+            ASSERT_EQ(row[0], 0x5A);
+            ASSERT_EQ(row[size_t(n) + 1], 0x5A);
+            for (int i = 0; i < n; ++i) {
+                const uint32_t p = px[size_t(i)];
+                const int expect = p == 0xFFFFFFFFu ? 0x5A : (p >> 24) == 1 ? int(p & 0xFF) : reference(p);
+                ASSERT_EQ(row[size_t(i) + 1], expect) << "n " << n << " pass " << pass << " pixel " << i;
+            }
+        }
+    }
 }
 
 }  // namespace
