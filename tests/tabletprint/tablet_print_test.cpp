@@ -595,4 +595,35 @@ TEST(Printing, EndOfPrintingRestoresTheWindowAndFreesTheBitmap)
     CloseAll();
 }
 
+TEST(Printing, WithoutAPrinterPrintAndPreviewSayWhyAndChangeNothing)
+{
+    CloseAll();
+    CZenborView* view = OpenImage(TwoBandImage(40, 20));
+    ASSERT_NE(nullptr, view);
+    CDocApp* app = AfxGetDocApp();
+    if (app->GetPrinterDeviceDefaults(nullptr))
+        GTEST_SKIP() << "this machine has a printer";
+    CFrameWnd* frame = view->GetParentFrame();
+    {
+        qdtest::ModalAnswerer boxes;
+        boxes.Answer(IDOK);
+        qdtest::SendCommand(view->m_hWnd, ID_FILE_PRINT_PREVIEW);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, boxes.shown().size());
+        EXPECT_EQ("No printer is installed. Install a printer and choose it in Print Setup.", boxes.TextOf(0));
+    }
+    EXPECT_EQ(nullptr, CPreviewWnd::Current());
+    EXPECT_FALSE(IsIconic(frame->m_hWnd));   // minimised for the preview, and back
+    EXPECT_EQ(nullptr, view->m_hPrintDIB.get());
+    {
+        // The print dialog finds no printer; whatever the system says is answered.
+        qdtest::ModalAnswerer boxes;
+        qdtest::SendCommand(view->m_hWnd, ID_FILE_PRINT);
+        qdtest::PumpUntilIdle();
+    }
+    EXPECT_EQ(nullptr, view->m_hPrintDIB.get());
+    EXPECT_EQ(1, App().GetOpenDocumentCount());
+    CloseAll();
+}
+
 }  // namespace

@@ -42,7 +42,10 @@ BOOL CZenborView::OnPreparePrinting(CPrintInfo* info)
     }
     delete info->m_pPD;
     info->m_pPD = new CPrintImageDlg;
-    return DoPreparePrinting(info);
+    if (DoPreparePrinting(info))
+        return TRUE;
+    m_hPrintDIB.reset();   // no job: the bitmap goes now, not at the next one
+    return FALSE;
 }
 
 void CZenborView::OnDraw(CDC* dc)
@@ -90,9 +93,13 @@ void CZenborView::OnEndPrinting(CDC*, CPrintInfo*)
 
 void CZenborView::OnPrintPreview()
 {
-    if (CFrameWnd* frame = GetParentFrame())
+    CFrameWnd* frame = GetParentFrame();
+    if (frame)
         frame->ShowWindow(SW_MINIMIZE);
     OnFilePrintPreview();
+    // A preview that could not start (no printer) leaves the window as it was.
+    if (frame && !CPreviewWnd::Current())
+        frame->ShowWindow(SW_RESTORE);
 }
 
 void CZenborView::OnPageSetup()
