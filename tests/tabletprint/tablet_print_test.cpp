@@ -200,6 +200,14 @@ private:
 };
 CommandRecorder* CommandRecorder::current_ = nullptr;
 
+// Pictures of what a test showed, kept in /tmp/tablet-print-shots for looking at (only
+// when that folder exists).
+void Shot(const qdtest::Pixels& px, const std::string& name)
+{
+    if (GetFileAttributesA("Z:\\tmp\\tablet-print-shots") != INVALID_FILE_ATTRIBUTES)
+        qdtest::SaveBmp(px, "Z:\\tmp\\tablet-print-shots\\" + name);
+}
+
 // ---- tablet ----
 
 class TabletPen : public ::testing::Test {
@@ -263,6 +271,7 @@ TEST_F(TabletPen, PressureOfThePenShowsInTheStroke)
         EXPECT_EQ(c.expected, PixelAt(view->GetDocument()->Image(), 40, c.y)) << "pressure " << c.pressure;
         EXPECT_EQ(0xFFFFFFu, PixelAt(view->GetDocument()->Image(), 40, c.y + 7));
     }
+    Shot(qdtest::CaptureClient(view->m_hWnd), "pressure-dabs.bmp");
 }
 
 TEST_F(TabletPen, EraserEndSwitchesToTheEraserAndBack)
@@ -386,6 +395,7 @@ TEST(FullScreen, ShowsTheImageOnBlackMovesByTenthsAndOutlivesTheDocument)
         EXPECT_EQ(0x000000u, px.at(0, 0));
     };
     expectImageAt(ox, oy, "centred");
+    Shot(qdtest::CaptureClient(wnd), "fullscreen.bmp");
     qdtest::KeyDown(wnd, VK_RIGHT);
     qdtest::KeyDown(wnd, VK_UP);
     qdtest::PumpUntilIdle();
@@ -497,6 +507,7 @@ TEST(Printing, PageKeepsTheMarginsAndFitsTheImage)
     };
     for (const Probe& p : probes)
         EXPECT_EQ(p.c, page.at(p.x, p.y)) << p.x << "," << p.y;
+    Shot(qdtest::CaptureDC(page.dc(), 0, 0, 850, 1100), "printed-page.bmp");
 
     // Margins equal to the printer's own: the whole printable page.
     view->m_rectMargins = view->m_rectMinMargins;
