@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win/guard.h"
+
 namespace {
 
 struct Cursor {
@@ -172,17 +174,24 @@ UINT WINAPI WTInfoA(UINT category, UINT index, LPVOID out)
 
 HCTX WINAPI WTOpenA(HWND owner, LOGCONTEXTA* record, BOOL)
 {
-    Tablet& t = TheTablet();
-    if (!t.present || !record)
-        return nullptr;
-    auto* ctx = new Context;
-    ctx->owner = owner;
-    ctx->record = *record;
-    t.contexts.push_back(ctx);
-    ++t.state.opened;
-    t.state.owner = owner;
-    t.state.lastOpened = *record;
-    return reinterpret_cast<HCTX>(ctx);
+    return win::Guard(win::Codes<HCTX>::Same(nullptr), [&]() -> HCTX {
+        Tablet& t = TheTablet();
+        if (!t.present || !record)
+            return nullptr;
+        auto* ctx = new Context;
+        ctx->owner = owner;
+        ctx->record = *record;
+        try {
+            t.contexts.push_back(ctx);
+        } catch (...) {
+            delete ctx;
+            throw;
+        }
+        ++t.state.opened;
+        t.state.owner = owner;
+        t.state.lastOpened = *record;
+        return reinterpret_cast<HCTX>(ctx);
+    });
 }
 
 BOOL WINAPI WTClose(HCTX handle)
@@ -255,22 +264,25 @@ void QdTabletSetPressureAxis(LONG minimum, LONG maximum)
 void QdTabletSetCursor(UINT number, const char* name, BYTE tipButton, const BYTE* map, int mapCount,
                        UINT releaseMark, UINT pressMark)
 {
-    Tablet& t = TheTablet();
-    Cursor c;
-    c.number = number;
-    lstrcpynA(c.name, name ? name : "", sizeof c.name);
-    c.tipButton = tipButton;
-    c.mapCount = mapCount < 0 ? 0 : mapCount > 32 ? 32 : mapCount;
-    if (map)
-        memcpy(c.map, map, size_t(c.mapCount));
-    c.marks[0] = releaseMark;
-    c.marks[1] = pressMark;
-    for (Cursor& old : t.cursors)
-        if (old.number == number) {
-            old = c;
-            return;
-        }
-    t.cursors.push_back(c);
+    win::Guard(win::Codes<int>::Same(0), [&] {
+        Tablet& t = TheTablet();
+        Cursor c;
+        c.number = number;
+        lstrcpynA(c.name, name ? name : "", sizeof c.name);
+        c.tipButton = tipButton;
+        c.mapCount = mapCount < 0 ? 0 : mapCount > 32 ? 32 : mapCount;
+        if (map)
+            memcpy(c.map, map, size_t(c.mapCount));
+        c.marks[0] = releaseMark;
+        c.marks[1] = pressMark;
+        for (Cursor& old : t.cursors)
+            if (old.number == number) {
+                old = c;
+                return 0;
+            }
+        t.cursors.push_back(c);
+        return 0;
+    });
 }
 
 void QdTabletSetPen(UINT cursor, DWORD buttons, LONG x, LONG y, UINT pressure)
