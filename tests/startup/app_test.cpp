@@ -29,23 +29,13 @@ namespace {
 CZenborApp g_app;
 bool g_started = false;
 
-std::string OwnIni()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path);
-    return s.substr(0, s.find_last_of('.')) + ".INI";
-}
+using startup::OwnIni;
 
 CZenborApp& App()
 {
     if (!g_started) {
         g_started = true;
-        DeleteFileA(OwnIni().c_str());
-        WritePrivateProfileStringA("INTERFACE", "INTERFACE", "2", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "MAXIMIZED", "0", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "XSIZE", "1000", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "YSIZE", "760", OwnIni().c_str());
+        startup::FreshInProcessSettings();
         // The plug-in folder holds the plug-in host's test filter (when it is built).
         std::string plugins = qdtest::BinDir() + "\\startup-plugins";
         CreateDirectoryA(plugins.c_str(), nullptr);

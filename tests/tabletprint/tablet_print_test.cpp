@@ -18,6 +18,7 @@
 #include "qdtest.h"
 #include "qdwa.h"
 #include "qdwintab_control.h"
+#include "startup_fixtures.h"
 #include "tool_my.h"
 #include "tool_table.h"
 #include "zenbor_doc.h"
@@ -82,14 +83,6 @@ void ScriptTablet()
 CZenborApp g_app;
 bool g_started = false;
 
-std::string OwnIni()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path);
-    return s.substr(0, s.find_last_of('.')) + ".INI";
-}
-
 CZenborApp& App()
 {
     if (!g_started) {
@@ -97,11 +90,7 @@ CZenborApp& App()
         g_tabletLoaded = g_tablet.Load();
         if (g_tabletLoaded)
             ScriptTablet();
-        DeleteFileA(OwnIni().c_str());
-        WritePrivateProfileStringA("INTERFACE", "INTERFACE", "2", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "MAXIMIZED", "0", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "XSIZE", "1000", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "YSIZE", "760", OwnIni().c_str());
+        startup::FreshInProcessSettings();
         g_app.InitModule(GetModuleHandleA(nullptr), const_cast<LPSTR>(""), SW_SHOWNORMAL);
         EXPECT_TRUE(g_app.InitInstance());
         qdtest::PumpUntilIdle();
