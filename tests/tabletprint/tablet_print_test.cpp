@@ -326,25 +326,27 @@ TEST_F(TabletPen, ConfigurationChangeReadsTheRangesAgain)
 
 // ---- full-screen window ----
 
+struct FullScreenSearch {
+    std::string cls;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindFullScreen(HWND wnd, LPARAM p)
+{
+    auto* f = reinterpret_cast<FullScreenSearch*>(p);
+    char cls[256] = {};
+    GetClassNameA(wnd, cls, sizeof cls);
+    if (f->cls == cls && IsWindowVisible(wnd)) {
+        f->found = wnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 HWND FullScreenWindow()
 {
-    struct Find {
-        std::string cls;
-        HWND found = nullptr;
-    } find{App().m_pszFullScreenClass ? App().m_pszFullScreenClass : ""};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND wnd, LPARAM p) -> BOOL {
-            auto* f = reinterpret_cast<Find*>(p);
-            char cls[256] = {};
-            GetClassNameA(wnd, cls, sizeof cls);
-            if (f->cls == cls && IsWindowVisible(wnd)) {
-                f->found = wnd;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        LPARAM(&find));
+    FullScreenSearch find{App().m_pszFullScreenClass ? App().m_pszFullScreenClass : ""};
+    EnumThreadWindows(GetCurrentThreadId(), FindFullScreen, LPARAM(&find));
     return find.found;
 }
 
