@@ -18,8 +18,8 @@ const DocCommand kCommands[] = {
     // Preview before the document.
     {ID_FILE_CLOSE, Swallow, nullptr},
     {ID_FILE_PRINT_SETUP, Swallow, nullptr},
-    {ID_FILE_PRINT, Swallow, UpdateNotYetBuilt},
-    {ID_FILE_PRINT_PREVIEW, Swallow, UpdateNotYetBuilt},
+    {ID_FILE_PRINT, Swallow, nullptr},
+    {ID_FILE_PRINT_PREVIEW, Swallow, nullptr},
 };
 
 }  // namespace

@@ -37,5 +37,3 @@ void FileSave(CDocEdit& doc);
 void UpdateFileSave(CDocEdit& doc, CCmdUI* ui);
 void FileSaveAs(CDocEdit& doc);
 void Swallow(CDocEdit& doc);
-// For a swallowed command that has no work yet (printing): shown disabled.
-void UpdateNotYetBuilt(CDocEdit& doc, CCmdUI* ui);

@@ -10,5 +10,3 @@ void UpdateFileSave(CDocEdit& doc, CCmdUI* ui) { ui->Enable(!doc.PathName().empt
 void FileSaveAs(CDocEdit& doc) { doc.SaveImageAs(); }
 
 void Swallow(CDocEdit&) {}
-
-void UpdateNotYetBuilt(CDocEdit&, CCmdUI* ui) { ui->Enable(FALSE); }

@@ -32,23 +32,13 @@ namespace {
 CZenborApp g_app;
 bool g_started = false;
 
-std::string OwnIni()
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path);
-    return s.substr(0, s.find_last_of('.')) + ".INI";
-}
+using startup::OwnIni;
 
 CZenborApp& App()
 {
     if (!g_started) {
         g_started = true;
-        DeleteFileA(OwnIni().c_str());
-        WritePrivateProfileStringA("INTERFACE", "INTERFACE", "2", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "MAXIMIZED", "0", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "XSIZE", "1000", OwnIni().c_str());
-        WritePrivateProfileStringA("MAINWNDPOS", "YSIZE", "760", OwnIni().c_str());
+        startup::FreshInProcessSettings();
         // The plug-in folder holds the plug-in host's test filter (when it is built).
         std::string plugins = qdtest::BinDir() + "\\startup-plugins";
         CreateDirectoryA(plugins.c_str(), nullptr);
@@ -695,8 +685,9 @@ TEST(StartupFirstUse, CommandsWithoutWorkAreDisabledAndButtonsFollowTheirMenuIte
     HMENU view = Popup(bar, "&View");
     ASSERT_NE(nullptr, file);
     ASSERT_NE(nullptr, view);
-    EXPECT_FALSE(ItemEnabled(file, ID_FILE_PRINT));
-    EXPECT_FALSE(ButtonEnabled(frame->m_wndToolBar, ID_FILE_PRINT));
+    // Printing has its handler in the view: live with an image open.
+    EXPECT_TRUE(ItemEnabled(file, ID_FILE_PRINT));
+    EXPECT_TRUE(ButtonEnabled(frame->m_wndToolBar, ID_FILE_PRINT));
     EXPECT_TRUE(ItemEnabled(view, ID_ACTUAL_SIZE));
     EXPECT_TRUE(ButtonEnabled(frame->m_wndToolBar, ID_ACTUAL_SIZE));
     // Every item of the image's menus that shows enabled has someone to carry it out.

@@ -47,6 +47,28 @@ inline HGLOBAL SolidPackedDib(int w, int h, uint8_t r, uint8_t g, uint8_t b)
     return block;
 }
 
+// The settings file of a test program that starts dravel's application inside itself: the
+// program's path with ".INI".
+inline std::string OwnIni()
+{
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path);
+    return s.substr(0, s.find_last_of('.')) + ".INI";
+}
+
+// A fresh settings file for such a start: interface level 2 and a main window of
+// 1000 x 760 that is not maximised.
+inline void FreshInProcessSettings()
+{
+    const std::string ini = OwnIni();
+    DeleteFileA(ini.c_str());
+    WritePrivateProfileStringA("INTERFACE", "INTERFACE", "2", ini.c_str());
+    WritePrivateProfileStringA("MAINWNDPOS", "MAXIMIZED", "0", ini.c_str());
+    WritePrivateProfileStringA("MAINWNDPOS", "XSIZE", "1000", ini.c_str());
+    WritePrivateProfileStringA("MAINWNDPOS", "YSIZE", "760", ini.c_str());
+}
+
 inline int IniInt(const std::string& ini, const char* section, const char* key, int def = -12345)
 {
     return int(GetPrivateProfileIntA(section, key, def, ini.c_str()));

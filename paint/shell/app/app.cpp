@@ -170,43 +170,6 @@ void CZenborApp::MakeFirstTool()
         frame->OnToolCommand(ID_TOOL_BRUSH);
 }
 
-namespace {
-// Entry points of the tablet library the program needs; all must resolve.
-const char* const kWintabEntries[] = {"WTInfoA", "WTOpenA", "WTQueueSizeSet", "WTGetA",
-                                      "WTOverlap", "WTPacketsGet", "WTClose"};
-}  // namespace
-
-void CZenborApp::OpenTablet()
-{
-    // Only the program's own folder and the system folder: a WINTAB32.DLL lying in the
-    // current folder or on the PATH is not loaded.
-    std::string path = ProgramFolder() + "WINTAB32.DLL";
-    m_hWintab = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (!m_hWintab && ::GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        char system[MAX_PATH];
-        if (::GetSystemDirectoryA(system, MAX_PATH)) {
-            std::string sys = std::string(system) + "\\WINTAB32.DLL";
-            m_hWintab = ::LoadLibraryExA(sys.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-        }
-    }
-    if (!m_hWintab)
-        return;
-    for (const char* name : kWintabEntries)
-        if (!::GetProcAddress(m_hWintab, name))
-            return;
-    typedef UINT(WINAPI * InfoFn)(UINT, UINT, LPVOID);
-    auto info = reinterpret_cast<InfoFn>(::GetProcAddress(m_hWintab, "WTInfoA"));
-    m_bTabletUsable = info && info(0, 0, nullptr) != 0;
-}
-
-void CZenborApp::CloseTablet()
-{
-    if (!m_hWintab)
-        return;
-    ::FreeLibrary(m_hWintab);
-    m_hWintab = nullptr;
-}
-
 BOOL CZenborApp::PreTranslateMessage(MSG* msg)
 {
     if (ProcessTWAINMessage(msg, FwHwnd(m_pMainWnd)))

@@ -5,6 +5,7 @@
 
 #include "docview.h"
 #include "qdfrg.h"
+#include "qdwintab.h"
 #include "site.h"
 
 #include <string>
@@ -65,6 +66,18 @@ public:
     void OnTipOfTheDay();
     void OnEdgeHidingMenu();
     void OnPrintSetup();
+
+    // ---- the tablet pen (tablet.cpp)
+    // 0..255 for the dab being painted; 255 without a tablet.
+    int GetPenPressure();
+    // Reads a packet for the mouse event the view is about to handle; TRUE when the pen was
+    // turned to or from its eraser end and the tool was switched (the event is then only
+    // given default processing).
+    BOOL PollTabletCursor();
+    // The pressure ranges of the range cursor, read again (also on a device change).
+    void ReadPressureRange();
+    int PressureFromPacket(const DRAVELPACKET& packet);
+    HCTX OpenTabletContext(HWND window);
 
     // ---- members ----
     int m_nEdgeDegree = 0;

@@ -108,12 +108,7 @@ void CZenborApp::OnFileOpen()
 
 void CZenborApp::OnPrintSetup()
 {
-    PRINTDLGA pd{};
-    pd.lStructSize = sizeof pd;
-    pd.hwndOwner = FwHwnd(m_pMainWnd);
-    pd.Flags = PD_PRINTSETUP;
-    ::PrintDlgA(&pd);
-    win::GlobalBlock mode(pd.hDevMode), names(pd.hDevNames);
+    OnFilePrintSetup();
 }
 
 void CZenborApp::OnAcquire() { AcquireTWAIN(FwHwnd(m_pMainWnd), m_bTwainNative, 0); }

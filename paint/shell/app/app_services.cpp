@@ -30,6 +30,11 @@ class CAppServices final : public CViewToolServices,
                            public CCommandServices,
                            public CSiteHost {
 public:
+    // ---- the tablet pen
+    BOOL PollTabletCursor() override { return TheApp()->PollTabletCursor(); }
+    int GetPenPressure() override { return TheApp()->GetPenPressure(); }
+    LPCSTR FullScreenClass() override { return TheApp()->m_pszFullScreenClass; }
+
     // ---- settings of the application
     BOOL RulersShown() override { return TheApp()->m_bShowRulers; }
     int RulerUnit() override { return TheApp()->m_nRulerUnit; }

@@ -587,7 +587,12 @@ LRESULT CMainFrame::OnHelpHitTest(WPARAM, LPARAM)
     return -1;
 }
 
-LRESULT CMainFrame::OnTabletInfoChange(WPARAM, LPARAM) { return 1; }
+LRESULT CMainFrame::OnTabletInfoChange(WPARAM, LPARAM)
+{
+    if (CZenborApp* app = TheApp())
+        app->ReadPressureRange();
+    return 1;
+}
 
 LRESULT CMainFrame::OnTwainDib(WPARAM wp, LPARAM)
 {

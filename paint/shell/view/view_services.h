@@ -26,6 +26,11 @@ public:
     virtual void DropMoveFragmentTool() {}
     virtual void SelectMoveFragmentIfSelection() {}
     virtual void FinishText() {}
+    // The tablet poll before a mouse event: TRUE when it switched the tool (pen turned to
+    // or from its eraser end), and the event then gets default processing only.
+    virtual BOOL PollTabletCursor() { return FALSE; }
+    // The full-screen window's class (null: one registered for it when needed).
+    virtual LPCSTR FullScreenClass() { return nullptr; }
     // Colour bar: the palette thumbnail and the two swatches.
     virtual HWND ColorBarWindow() { return nullptr; }
 

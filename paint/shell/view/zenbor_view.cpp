@@ -46,6 +46,14 @@ BEGIN_MESSAGE_MAP(CZenborView, CQuendScrollView)
     ON_COMMAND(ID_CORRECT_SIZE, OnCorrectWindowSize)
     ON_COMMAND_RANGE(ID_IMITATE_BW, ID_BEST_VIEW, OnImitate)
     ON_UPDATE_COMMAND_UI_RANGE(ID_IMITATE_BW, ID_BEST_VIEW, OnUpdateImitate)
+    ON_COMMAND(ID_VIEW_FULL_SCREEN, OnFullScreen)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_FULL_SCREEN, OnUpdateNeedsImage)
+    ON_COMMAND(ID_FILE_PAGE_SETUP, OnPageSetup)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateNeedsImage)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
+    ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateNeedsImage)
 END_MESSAGE_MAP()
 
 namespace {
@@ -121,6 +129,7 @@ void CZenborView::CreateDrawContext()
     if (!m_pDrawContext)
         return;
     m_pDrawContext->GetDisplayMode(m_bestMode);
+    SetDefaultPrintMargins();
     ApplyScrolledMapping();
 }
 
@@ -520,6 +529,10 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
     if (m_bRulers)
         if (CQuendChildFrm* frame = RulerFrame())
             frame->ShowCursorMarkers(point.x, point.y);
+    if (ViewServices()->PollTabletCursor()) {
+        Default();
+        return;
+    }
     if (m_pTool) {
         POINT p = point;
         CZenborDoc* doc = GetDocument();
@@ -543,6 +556,10 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
 
 void CZenborView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (ViewServices()->PollTabletCursor()) {
+        Default();
+        return;
+    }
     CRect client;
     GetClientRect(&client);
     if (m_pTool && point.x >= 0 && point.x < client.Width() && point.y >= 0 && point.y < client.Height())
@@ -552,6 +569,10 @@ void CZenborView::OnLButtonDown(UINT flags, CPoint point)
 
 void CZenborView::OnLButtonUp(UINT flags, CPoint point)
 {
+    if (ViewServices()->PollTabletCursor()) {
+        Default();
+        return;
+    }
     if (m_pTool && !m_bPlacingPaste)
         m_pTool->OnLButtonUp(flags, point.x, point.y, reinterpret_cast<int*>(&flags), this);
     Default();
@@ -559,6 +580,10 @@ void CZenborView::OnLButtonUp(UINT flags, CPoint point)
 
 void CZenborView::OnLButtonDblClk(UINT flags, CPoint point)
 {
+    if (ViewServices()->PollTabletCursor()) {
+        Default();
+        return;
+    }
     if (m_pTool)
         m_pTool->OnLButtonDblClk(flags, point.x, point.y, this);
     Default();

@@ -7,12 +7,14 @@
 #include "qdwablt.h"
 #include "quend_scroll_view.h"
 #include "view_link.h"
+#include "win/global_block.h"
 
 class CSelect;
 class CZenborDoc;
 class CQuendChildFrm;
 class CSelectionMover;
 class CDragImage;
+struct PrintPageMetrics;
 
 // CQuendScrollView stays the first base; the document's link to its views follows.
 class CZenborView : public CQuendScrollView, public CDocViewLink {
@@ -25,7 +27,17 @@ public:
     BOOL OnScrollBy(CSize size, BOOL doScroll = TRUE) override;
     void OnInitialUpdate() override;
     void OnActivateView(BOOL activate, CView* activated, CView* deactivated) override;
-    void OnDraw(CDC*) override {}
+    // Prints a page (the screen is painted by OnPaint).
+    void OnDraw(CDC* dc) override;
+    BOOL OnPreparePrinting(CPrintInfo* info) override;
+    void OnBeginPrinting(CDC*, CPrintInfo*) override {}
+    void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+    // The page: the margins beyond the printer's own, the image fitted into what is left,
+    // the print bitmap stretched onto it. `fitted` receives the image's rectangle. FALSE
+    // without an image or print bitmap (the latter is reported to the user).
+    BOOL PrintPage(HDC dc, const PrintPageMetrics& metrics, RECT* fitted = nullptr);
+    // Left and right margins that centre the image at its printed size on the printer's page.
+    void SetDefaultPrintMargins();
 
     CZenborDoc* GetDocument() const;
     QD_DRAWCONTEXT* GetDrawContext() const { return m_pDrawContext; }
@@ -82,6 +94,10 @@ public:
     void OnCorrectWindowSize();
     void OnImitate(UINT id);
     void OnUpdateImitate(CCmdUI* ui);
+    void OnFullScreen();
+    void OnPageSetup();
+    void OnPrintPreview();
+    void OnUpdateNeedsImage(CCmdUI* ui);
 
     SIZE m_sizeZoomed = {0, 0};
     QD_DRAWCONTEXT* m_pDrawContext = nullptr;
@@ -89,7 +105,7 @@ public:
     int m_nRButtonFlag = 0;
     RECT m_rectMargins = {0, 0, 0, 0};
     RECT m_rectMinMargins = {0, 0, 0, 0};
-    HGLOBAL m_hPrintDIB = nullptr;
+    win::GlobalBlock m_hPrintDIB;   // the whole image while a print job runs
     CSelectionMover* m_pMover = nullptr;
     int m_bestMode[5] = {1, 0, 16777216, 1, 1};
     BOOL m_bPlacingPaste = FALSE;

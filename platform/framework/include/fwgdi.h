@@ -208,12 +208,15 @@ public:
     CPoint OffsetViewportOrg(int dx, int dy) { CPoint p; ::OffsetViewportOrgEx(m_hDC, dx, dy, &p); return p; }
     CPoint SetWindowOrg(int x, int y) { CPoint p; ::SetWindowOrgEx(m_hDC, x, y, &p); return p; }
     CPoint SetBrushOrg(int x, int y) { CPoint p; ::SetBrushOrgEx(m_hDC, x, y, &p); return p; }
-    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hDC, index); }
+    // Asked of the attribute DC when there is one (a print preview answers as its printer).
+    int GetDeviceCaps(int index) const { return ::GetDeviceCaps(m_hAttribDC ? m_hAttribDC : m_hDC, index); }
     void LPtoDP(LPPOINT p, int n = 1) const { ::LPtoDP(m_hDC, p, n); }
     void LPtoDP(LPRECT r) const { ::LPtoDP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
     void DPtoLP(LPPOINT p, int n = 1) const { ::DPtoLP(m_hDC, p, n); }
     void DPtoLP(LPRECT r) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(r), 2); }
-    BOOL IsPrinting() const { return FALSE; }
+    // A printer's DC, or a print preview's (whose attribute DC is the printer's).
+    BOOL IsPrinting() const { return m_bPrinting; }
+    BOOL m_bPrinting = FALSE;
 
     // ---- drawing ----
     CPoint MoveTo(int x, int y) { CPoint p; ::MoveToEx(m_hDC, x, y, &p); return p; }

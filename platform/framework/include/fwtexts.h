@@ -10,6 +10,7 @@ enum class FwText {
     archiveNone, archiveGeneric, archiveReadOnly, archiveEndOfFile, archiveWriteOnly,
     archiveBadIndex, archiveBadClass, archiveBadSchema,
     parseInt, parseUInt, parseReal, intRange, uintRange, realRange, maxChars,
+    printJobFailed, noPrinter,
     count
 };
 

@@ -39,6 +39,8 @@ static const char* const kTexts[] = {
     "Enter a positive whole number from %1 to %2.",
     "Enter a number from %1 to %2.",
     "Enter at most %1 characters.",
+    "Could not start print job.",
+    "No printer is installed. Install a printer and choose it in Print Setup.",
 };
 static_assert(sizeof kTexts / sizeof kTexts[0] == size_t(FwText::count), "one text per FwText");
 

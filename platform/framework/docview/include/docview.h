@@ -10,3 +10,4 @@
 #include "dvbars.h"
 #include "dvsheet.h"
 #include "dvapp.h"
+#include "dvprint.h"

@@ -67,6 +67,19 @@ public:
     ATOM m_atomApp = 0;
     ATOM m_atomSystemTopic = 0;
 
+    // The printer the program prints on: the default printer until one is chosen.
+    HGLOBAL m_hDevMode = nullptr;
+    HGLOBAL m_hDevNames = nullptr;
+    // Fills the dialog record's device handles with the chosen (or default) printer's;
+    // FALSE when there is no printer.
+    BOOL GetPrinterDeviceDefaults(PRINTDLGA* pd);
+    // Takes the device handles as the chosen printer (freeing the old ones when asked).
+    void SelectPrinter(HANDLE devNames, HANDLE devMode, BOOL freeOld = TRUE);
+    // A DC of the chosen printer, owned by the caller; null without one.
+    HDC CreatePrinterDC();
+    void FreePrinterSelection();
+    void OnFilePrintSetup();
+
     void OnFileNew();
     void OnFileOpen();
     BOOL OnOpenRecentFile(UINT id);

@@ -28,10 +28,28 @@ public:
     virtual void OnUpdate(CView* sender, LPARAM hint, CObject* hintObject);
     virtual void OnActivateView(BOOL activate, CView* activated, CView* deactivated);
     virtual void OnActivateFrame(UINT, CFrameWnd*) {}
+    // With a print job of unknown length, printing stops after the first page.
     virtual void OnPrepareDC(CDC* dc, CPrintInfo* info = nullptr);
     virtual void OnDraw(CDC* dc) = 0;
     virtual BOOL OnScroll(UINT, UINT, BOOL) { return FALSE; }
     virtual BOOL OnScrollBy(CSize, BOOL) { return FALSE; }
+
+    // ---- printing (print.cpp) ----
+    // Asks for the printer (or takes the default one for a preview or direct print) and
+    // makes its DC; FALSE when the user cancelled or there is no printer.
+    virtual BOOL OnPreparePrinting(CPrintInfo* info);
+    virtual void OnBeginPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnPrint(CDC* dc, CPrintInfo* info);
+    virtual void OnEndPrinting(CDC*, CPrintInfo*) {}
+    virtual void OnEndPrintPreview(CDC* dc, CPrintInfo* info);
+    BOOL DoPreparePrinting(CPrintInfo* info);
+    // The printing loop on the prepared job's DC: every page through OnPrepareDC and
+    // OnPrint between StartPage and EndPage, then OnEndPrinting. FALSE when the job failed.
+    BOOL RunPrintJob(CPrintInfo* info);
+    // The commands: Print (ID_FILE_PRINT asks, ID_FILE_PRINT_DIRECT does not) and Print
+    // Preview; a view's message map names them.
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
     int OnCreate(LPCREATESTRUCT cs);
     void OnDestroy();

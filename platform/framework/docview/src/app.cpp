@@ -96,6 +96,7 @@ void CDocApp::CloseAllDocuments(BOOL endSession)
 int CDocApp::ExitInstance()
 {
     SaveStdProfileSettings();
+    FreePrinterSelection();
     return CWinApp::ExitInstance();
 }
 

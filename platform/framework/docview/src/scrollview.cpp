@@ -110,6 +110,11 @@ int CScrollView::GetScrollLimit(int bar) const
 
 void CScrollView::OnPrepareDC(CDC* dc, CPrintInfo* info)
 {
+    // A printer's page (or its preview) keeps the mapping the printing set up.
+    if (dc->IsPrinting()) {
+        CView::OnPrepareDC(dc, info);
+        return;
+    }
     if (m_nMapMode != 0)
         dc->SetMapMode(m_nMapMode);
     CPoint pos = GetDeviceScrollPosition();

@@ -62,7 +62,11 @@ void CView::OnPaint()
     OnDraw(&dc);
 }
 
-void CView::OnPrepareDC(CDC*, CPrintInfo*) {}
+void CView::OnPrepareDC(CDC*, CPrintInfo* info)
+{
+    if (info && info->GetMaxPage() == 0xFFFF)
+        info->m_bContinuePrinting = info->m_nCurPage == 1;
+}
 
 int CView::OnMouseActivate(CWnd* top, UINT hit, UINT message)
 {
