@@ -8,6 +8,7 @@
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "lumbro.h"
+#include "command_services.h"
 #include "masked_merge.h"
 #include "plugin.h"
 #include "qdtmb.h"
@@ -586,8 +587,8 @@ void CMainFrame::OnPasteAsNewImage()
         return;
     HGLOBAL block = ::GetClipboardData(CF_DIB);
     WA* image = block ? ImageFromDIBHandle(block, FALSE) : nullptr;
-    const BOOL marker = app->m_cfFragment && ::IsClipboardFormatAvailable(app->m_cfFragment);
-    const BOOL kept = marker && app->m_pClipFragment;
+    // The kept fragment shapes the picture only when this program put the marker there.
+    const BOOL kept = ClipboardFragmentIsOurs();
     ::CloseClipboard();
     if (!image)
         return;

@@ -26,6 +26,8 @@ public:
     virtual void DropMoveFragmentTool() {}
     virtual void SelectMoveFragmentIfSelection() {}
     virtual void FinishText() {}
+    // Deletes the current tool, or without one commits the active view's pending paste.
+    virtual void DropToolOrCommitPaste() {}
     // Colour bar: the palette thumbnail and the two swatches.
     virtual HWND ColorBarWindow() { return nullptr; }
 

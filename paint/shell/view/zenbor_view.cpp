@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include "drag_image.h"
 #include "dravel_res.h"
 #include "helpdlg.h"
 #include "image_helpers.h"
@@ -46,6 +47,8 @@ BEGIN_MESSAGE_MAP(CZenborView, CQuendScrollView)
     ON_COMMAND(ID_CORRECT_SIZE, OnCorrectWindowSize)
     ON_COMMAND_RANGE(ID_IMITATE_BW, ID_BEST_VIEW, OnImitate)
     ON_UPDATE_COMMAND_UI_RANGE(ID_IMITATE_BW, ID_BEST_VIEW, OnUpdateImitate)
+    ON_COMMAND(ID_PASTE_AS_NEW_SELECTION, OnPasteAsNewSelection)
+    ON_UPDATE_COMMAND_UI(ID_PASTE_AS_NEW_SELECTION, OnUpdatePasteAsNewSelection)
 END_MESSAGE_MAP()
 
 namespace {
@@ -69,14 +72,11 @@ CZenborView::CZenborView()
 
 CZenborView::~CZenborView()
 {
+    delete m_pDragImage;
     SetDrawContext(nullptr);
     if (m_outline.pFragment || m_outline.nPhase)
         FreeFrgBoundPrivateData(&m_outline);
-    if (m_pPreviewDIB) {
-        HGLOBAL block = GlobalHandle(m_pPreviewDIB);
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
+    FreePreview();
 }
 
 CZenborDoc* CZenborView::GetDocument() const { return static_cast<CZenborDoc*>(m_pDocument); }
@@ -290,6 +290,7 @@ void CZenborView::OnPaint()
         const int saved = SaveDC(dc);
         m_pDrawContext->Paint(dc, update, m_hWnd, 1, 1, 0);
         RestoreDC(dc, saved);
+        PaintPreview(dc);
     }
 }
 
@@ -520,6 +521,11 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
     if (m_bRulers)
         if (CQuendChildFrm* frame = RulerFrame())
             frame->ShowCursorMarkers(point.x, point.y);
+    if (m_pDragImage && m_bPlacingPaste) {
+        if (!(flags & (MK_LBUTTON | MK_RBUTTON)))
+            m_pDragImage->Move(point.x, point.y);
+        return;
+    }
     if (m_pTool) {
         POINT p = point;
         CZenborDoc* doc = GetDocument();
@@ -543,6 +549,10 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
 
 void CZenborView::OnLButtonDown(UINT flags, CPoint point)
 {
+    if (m_pDragImage && m_bPlacingPaste) {
+        PlacePaste(point);
+        return;
+    }
     CRect client;
     GetClientRect(&client);
     if (m_pTool && point.x >= 0 && point.x < client.Width() && point.y >= 0 && point.y < client.Height())
@@ -564,7 +574,14 @@ void CZenborView::OnLButtonDblClk(UINT flags, CPoint point)
     Default();
 }
 
-void CZenborView::OnRButtonDown(UINT, CPoint) { Default(); }
+void CZenborView::OnRButtonDown(UINT, CPoint point)
+{
+    if (m_pDragImage) {
+        DropPlacedPaste(point);
+        return;
+    }
+    Default();
+}
 
 void CZenborView::OnRButtonUp(UINT flags, CPoint point)
 {
@@ -575,6 +592,10 @@ void CZenborView::OnRButtonUp(UINT flags, CPoint point)
 
 BOOL CZenborView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 {
+    if (m_bPlacingPaste && m_hPlaceCursor) {
+        SetCursor(m_hPlaceCursor);
+        return TRUE;
+    }
     if (hitTest == HTCLIENT && m_pTool) {
         m_pTool->OnSetCursor(wnd, HTCLIENT, message);
         return TRUE;
