@@ -609,7 +609,11 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     ASSERT_TRUE(SetClipboardData(CF_DIB, block));
     CloseClipboard();
 
-    qdtest::SendCommand(main_, 57637);   // Paste As New Image (the capture program's hand-over too)
+    qdtest::PostCommand(main_, 57637);   // Paste As New Image (the capture program's hand-over too)
+    // A 16-colour picture: the program offers to convert it; kept as it is.
+    HWND ask = Box();
+    ASSERT_NE(ask, nullptr);
+    Answer(ask, IDNO);
     ASSERT_TRUE(WaitForImageWindows(1));
     HWND view = nullptr;
     POINT origin{};
