@@ -32,7 +32,7 @@ factor=${QD_TIMEOUT_FACTOR:-1}
 pixels() { convert "$1" -alpha off -depth 8 txt:- | tail -n +2 | sed 's/ *#\([0-9A-F]*\).*/ \1/' | cut -d' ' -f1,2; }
 
 # A PNG on the X clipboard (xclip serves it until another program takes the clipboard).
-convert -size 13x7 gradient:'#ff0000-#0000ff' -define png:color-type=2 "$work/in.png"
+convert -size 13x7 xc: -sparse-color bilinear '0,0 red 12,0 yellow 0,6 blue 12,6 white' -depth 8 -define png:color-type=2 "$work/in.png"
 xclip -selection clipboard -t image/png -i "$work/in.png" &
 xc=$!
 sleep 1
@@ -58,6 +58,7 @@ if [ $fail = 0 ]; then
     else
       bad "the picture read back as $type differs from the PNG pasted"
       identify "$work/in.png" "$work/out.$ext"
+      diff <(pixels "$work/in.png") <(pixels "$work/out.$ext") | head -n 6
     fi
   fi
 fi
