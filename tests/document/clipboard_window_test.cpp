@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "doc_host.h"
+#include "drag_image.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "qdtest.h"
@@ -328,6 +329,8 @@ TEST_F(Clipboard, PasteAsNewSelectionFollowsTheMouseAndIsCommittedWhereThePrevie
     qdtest::MouseMove(view->m_hWnd, at.x, at.y, 0);
     const qdtest::Pixels shown = OnScreenNow(view->m_hWnd);
     EXPECT_EQ(shown.at(at.x, at.y), middle);
+    if (GetFileAttributesA("Z:\\tmp\\e2e-shots") != INVALID_FILE_ATTRIBUTES)
+        qdtest::SaveBmp(shown, "Z:\\tmp\\e2e-shots\\placing-paste.bmp");
     // Off the image and back: the screen is as it was, then shows the picture again.
     qdtest::MouseMove(view->m_hWnd, 2, 2, 0);
     const qdtest::Pixels away = OnScreenNow(view->m_hWnd);
@@ -388,6 +391,43 @@ TEST_F(Clipboard, RightClickWhilePlacingDropsThePictureIntoTheImage)
     EXPECT_EQ(PixelOf(doc->Image(), 30, 20), PatternAt(20, 40 - 1 - 18));
     EXPECT_TRUE(doc->m_images.CanUndo());
     EXPECT_NE(GetCapture(), view->m_hWnd);
+}
+
+TEST_F(Clipboard, DragImageRefusesDamagedPicturesAndMasksOfAnotherSize)
+{
+    CZenborDoc* doc = OpenImageWindow(WhiteImage(60, 40), 200, 200);
+    CZenborView* view = ViewOf(doc);
+    WAPtr picture(PatternImage(12, 8));
+    WAPtr mask(NewImageWithPalette(WA_KIND_GRAY, 12, 8, nullptr));
+    WAPtr wide(NewImageWithPalette(WA_KIND_GRAY, 13, 8, nullptr));
+    const RECT all = {0, 0, 12, 8}, wider = {0, 0, 13, 8};
+    HGLOBAL pic = ImageToPackedDIB(picture.get(), &all), msk = ImageToPackedDIB(mask.get(), &all),
+            bad = ImageToPackedDIB(wide.get(), &wider);
+    // The picture cut short: its rows end before the header says.
+    HGLOBAL cut = GlobalAlloc(GMEM_MOVEABLE, GlobalSize(pic) / 2);
+    memcpy(GlobalLock(cut), GlobalLock(pic), GlobalSize(cut));
+    GlobalUnlock(cut);
+    GlobalUnlock(pic);
+    const struct {
+        const char* name;
+        HGLOBAL picture, mask;
+        BOOL ok;
+    } cases[] = {{"picture and mask of one size", pic, msk, TRUE},
+                 {"mask one column wider", pic, bad, FALSE},
+                 {"picture shorter than its rows", cut, msk, FALSE},
+                 {"no mask", pic, nullptr, FALSE},
+                 {"a picture as the mask (24 bits)", pic, pic, FALSE}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDragImage drag;
+        EXPECT_EQ(drag.Begin(view, c.picture, c.mask, 1.0, TRUE), c.ok);
+        EXPECT_EQ(drag.IsActive(), c.ok);
+        drag.Reset();
+        EXPECT_NE(GetCapture(), view->m_hWnd);
+    }
+    for (HGLOBAL h : {pic, msk, bad, cut})
+        GlobalFree(h);
+    EXPECT_FALSE(doc->m_images.CanUndo());
 }
 
 }  // namespace
