@@ -430,4 +430,72 @@ TEST_F(Clipboard, DragImageRefusesDamagedPicturesAndMasksOfAnotherSize)
     EXPECT_FALSE(doc->m_images.CanUndo());
 }
 
+TEST_F(Clipboard, DropIntoEachKindBlendsGreyAndTakesPalettedIndexesWhole)
+{
+    // The picture is reduced to each kind by the named conversion tools first.
+    ASSERT_NE(HostSite(), nullptr);
+    // A white 8 x 6 picture whose mask is 0 in column 0, 128 in column 1 and 255 elsewhere.
+    WAPtr picture(WhiteImage(8, 6));
+    WAPtr mask(NewImageWithPalette(WA_KIND_GRAY, 8, 6, nullptr));
+    for (int r = 0; r < 6; ++r) {
+        memset(mask->RowBits(r), 255, 8);
+        mask->RowBits(r)[0] = 0;
+        mask->RowBits(r)[1] = 128;
+    }
+    const RECT all = {0, 0, 8, 6};
+    HGLOBAL pic = ImageToPackedDIB(picture.get(), &all), msk = ImageToPackedDIB(mask.get(), &all);
+    PALETTEENTRY pal[256] = {};
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {BYTE(200), BYTE(i), BYTE(0), 0};
+    pal[0] = {0, 0, 0, 0};
+    pal[5] = {255, 255, 255, 0};
+    const struct {
+        const char* name;
+        int kind;
+        int blended, inside;   // the sample written at mask 128 and at 255
+    } cases[] = {{"1-bit", WA_KIND_BW, 1, 1},
+                 {"4-bit", WA_KIND_PAL4, 5, 5},
+                 {"8-bit paletted", WA_KIND_PAL8, 5, 5},
+                 {"grey", WA_KIND_GRAY, (64 * 0 + 255 * 64) >> 7, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WA* image = NewImageWithPalette(c.kind, 40, 20, c.kind == WA_KIND_BW || c.kind == WA_KIND_GRAY ? nullptr : pal);
+        ASSERT_NE(image, nullptr);
+        for (int r = 0; r < 20; ++r)
+            memset(image->RowBits(r), 0, size_t(image->m_nBytesPerRow));
+        CZenborDoc* doc = OpenImageWindow(image, 200, 200);
+        CZenborView* view = ViewOf(doc);
+        const int bits = WABitsOfKind(c.kind);
+        auto sample = [&](int x, int y) {
+            const BYTE* row = doc->Image()->RowBits(y);
+            return bits == 8 ? row[x] : (row[x * bits / 8] >> (8 - bits - x * bits % 8)) & ((1 << bits) - 1);
+        };
+        // Dropped centred on image pixel (20, 10): columns 16..23, rows 7..12.
+        const POINT at = WindowPointOf(view, 20, 10);
+        CDragImage drag;
+        ASSERT_TRUE(drag.Begin(view, pic, msk, 1.0, TRUE));
+        RECT written{}, source{};
+        drag.End(at.x, at.y, TRUE, &written, &source);
+        EXPECT_EQ(written.left, 16);
+        EXPECT_EQ(written.top, 7);
+        EXPECT_EQ(written.right, 24);
+        EXPECT_EQ(written.bottom, 13);
+        EXPECT_EQ(source.left, 0);
+        EXPECT_EQ(source.right, 8);
+        EXPECT_TRUE(doc->m_images.CanUndo());
+        for (int y = 7; y < 13; ++y) {
+            EXPECT_EQ(sample(16, y), 0) << y;   // mask 0
+            EXPECT_EQ(sample(17, y), c.blended) << y;
+            for (int x = 18; x < 24; ++x)
+                EXPECT_EQ(sample(x, y), c.inside) << x << "," << y;
+            EXPECT_EQ(sample(24, y), 0) << y;
+        }
+        EXPECT_EQ(sample(20, 6), 0);
+        EXPECT_EQ(sample(20, 13), 0);
+        CloseAllWindows();
+    }
+    GlobalFree(pic);
+    GlobalFree(msk);
+}
+
 }  // namespace
