@@ -32,6 +32,14 @@ int ImageWindows(HWND main)
     return n;
 }
 
+// Waits stretch with the host (an emulated processor starts the program slowly).
+int Tries()
+{
+    const char* factor = getenv("QD_TIMEOUT_FACTOR");
+    const int f = factor ? atoi(factor) : 1;
+    return 300 * (f > 1 ? f : 1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -51,7 +59,7 @@ int main(int argc, char** argv)
     if (argc < 2)
         return 1;
     HWND main = nullptr;
-    for (int i = 0; i < 300 && !(main = FindMain()); ++i)
+    for (int i = 0; i < Tries() && !(main = FindMain()); ++i)
         Sleep(100);
     if (!main)
         return 1;
@@ -59,7 +67,7 @@ int main(int argc, char** argv)
     if (argc < 3)
         return 0;
     const int want = atoi(argv[2]);
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < Tries(); ++i) {
         if (ImageWindows(main) == want)
             return 0;
         Sleep(100);
