@@ -143,6 +143,9 @@
 #define ID_CORRECT_SIZE 32787
 #define ID_UNDO_ALL 32789
 #define ID_PASTE_IN_SELECTION 32812
+// The clipboard's selection commands.
+#define ID_PASTE_SELECTION 32924
+#define ID_PASTE_AS_NEW_SELECTION 32928
 #define ID_UNDO_SELECTION_CHANGES 32824
 #define ID_LIGHTER 32825
 #define ID_DARKER 32826
@@ -229,6 +232,8 @@
 #define IDC_CURSOR_LINE 238
 #define IDC_CURSOR_CURVE 239
 #define IDC_CURSOR_CLONE 240
+// The drag image and a paste being placed.
+#define IDC_CURSOR_PLACE 333
 
 // ---- the painting tools: option panes and their controls ----
 #define IDD_BRUSH_PRO 180

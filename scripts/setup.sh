@@ -13,7 +13,8 @@ packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
           cmake ninja-build nasm googletest dpkg-dev
           wine64 wine32:i386 wine32-preloader:i386 fonts-wine
           xvfb xauth x11-utils xdotool openbox imagemagick fonts-liberation pngquant locales
-          time libvips-tools)
+          time libvips-tools
+          xclip)
 # `scripts/setup.sh --bench` also installs what the side-by-side benchmark's native peers
 # (bench/peers) are built against; neither the build nor the tests need them.
 if [ "${1:-}" = --bench ]; then

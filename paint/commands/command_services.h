@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "ioxfer32.h"
+#include "qdfrg.h"
 
 class CCommandServices {
 public:
@@ -16,7 +17,27 @@ public:
     virtual int EdgeHidingDegree() { return 0; }
     virtual void SetProgressText(const char* /*text*/) {}
     virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+
+    // ---- the clipboard's private formats and the fragment of the last Copy
+    // The numbers of "QN_LPFRG" (the marker) and "QN_MASK8G" (the mask); 0 when the
+    // registration failed. These defaults register them at the first call.
+    virtual UINT FragmentFormat();
+    virtual UINT MaskFormat();
+    // The fragment kept by the last Copy of a selection (still the services'), or null.
+    virtual LPFRG ClipboardFragment() { return m_pKept; }
+    // Deletes the kept fragment and keeps `fragment` (null: none) from now on.
+    virtual void KeepClipboardFragment(LPFRG fragment);
+    // Adds the marker to the clipboard (opened for the main window, not emptied).
+    virtual void PutFragmentMarker();
+
+protected:
+    LPFRG m_pKept = nullptr;
 };
+
+// The kept fragment belongs to what the clipboard holds: the marker is there, it was put by
+// this program (its main window owns the clipboard, so a marker left by another copy of the
+// program does not count) and a fragment is kept.
+BOOL ClipboardFragmentIsOurs();
 
 // The services in effect (never null).
 CCommandServices* CommandServices();

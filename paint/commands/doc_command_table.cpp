@@ -11,6 +11,9 @@ const DocCommand kCommands[] = {
     {ID_UNDO_ALL, UndoAll, UpdateUndoAll},
     {ID_UNDO_SELECTION_CHANGES, UndoSelectionChanges, UpdateUndoSelectionChanges},
     {ID_INVERT_SELECTION, InvertSelection, UpdateInvertSelection},
+    {ID_EDIT_COPY, EditCopy, nullptr},
+    {ID_PASTE_IN_SELECTION, PasteInSelection, UpdatePasteInSelection},
+    {ID_PASTE_SELECTION, PasteSelection, UpdatePasteSelection},
     {ID_FILE_SAVE, FileSave, UpdateFileSave},
     {ID_FILE_SAVE_AS, FileSaveAs, nullptr},
     // Answered with nothing, so that the application's Print Setup and the framework's

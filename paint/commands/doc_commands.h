@@ -37,3 +37,10 @@ void FileSave(CDocEdit& doc);
 void UpdateFileSave(CDocEdit& doc, CCmdUI* ui);
 void FileSaveAs(CDocEdit& doc);
 void Swallow(CDocEdit& doc);
+
+// ---- Clipboard: Copy, Paste In Selection, Paste Selection (clipboard.cpp)
+void EditCopy(CDocEdit& doc);
+void PasteInSelection(CDocEdit& doc);
+void UpdatePasteInSelection(CDocEdit& doc, CCmdUI* ui);
+void PasteSelection(CDocEdit& doc);
+void UpdatePasteSelection(CDocEdit& doc, CCmdUI* ui);

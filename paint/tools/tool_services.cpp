@@ -25,5 +25,11 @@ int CToolServices::PushUndo(CZenborView*, WA* image)
     return 0;
 }
 
+void CToolServices::InstallImage(CZenborView*, WA* image)
+{
+    if (image)
+        image->Release();
+}
+
 CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
 void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

@@ -78,6 +78,16 @@ public:
     virtual BOOL RedrawViewRegion(CZenborView* /*view*/, HRGN /*viewRegion*/) { return FALSE; }
     // The pointer position at a point of the view's window in the status bar.
     virtual void ShowPointerPosition(CZenborView* /*view*/, POINT /*point*/) {}
+
+    // ---- what the drag image needs besides
+    // The view's scroll position in device pixels (negative while a small image is centred).
+    virtual POINT ScrollPosition(CZenborView* /*view*/) { return POINT{0, 0}; }
+    // The document's image goes onto the undo ring and `image` (the caller's reference
+    // passes) becomes the image; every view shows it and the document is modified.
+    virtual void InstallImage(CZenborView* /*view*/, WA* image);
+    // `source` reduced to an image kind by the conversion tools with the progress box off:
+    // *out receives the converted image (one reference, the caller's) or the source itself.
+    virtual void ConvertToKind(WA* source, int /*kind*/, WA** out) { *out = source; }
 };
 
 // The services in effect (never null).

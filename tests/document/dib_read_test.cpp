@@ -326,4 +326,83 @@ TEST(CopyPackedDIB, CopiesWholeBlocksAndRefusesDamagedOnes)
     EXPECT_EQ(CopyPackedDIB(nullptr), nullptr);
 }
 
+// The sample at column x of a stored row, read here bit by bit.
+int StoredSample(const uint8_t* row, int bits, int x)
+{
+    if (bits == 24)
+        return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+    const int bit = x * bits;
+    return (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+}
+
+// The exact writer against the byte table, every kind from an odd column (13), read back.
+TEST(ImageToPackedDIBExact, EveryKindStartsAtTheLeftPixelAndReadsBack)
+{
+    PALETTEENTRY pal[256];
+    for (int i = 0; i < 256; ++i)
+        pal[i] = {BYTE(255 - i), BYTE(i * 5), BYTE(i), 0};
+    const struct {
+        int kind, bits;
+        DWORD colours;
+    } kinds[] = {{WA_KIND_BW, 1, 2}, {WA_KIND_PAL4, 4, 16}, {WA_KIND_PAL8, 8, 256}, {WA_KIND_GRAY, 8, 256},
+                 {WA_KIND_TRUE, 24, 0}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.kind);
+        WAPtr image(NewImageWithPalette(k.kind, 37, 6, k.kind == WA_KIND_BW || k.kind == WA_KIND_GRAY ? nullptr : pal));
+        ASSERT_TRUE(image);
+        image->m_dwDPI = WAPackDPI(300, 150);
+        for (int r = 0; r < 6; ++r)
+            for (int i = 0; i < image->m_nBytesPerRow; ++i)
+                image->RowBits(r)[i] = Pattern(r, i);
+        const RECT rect = {13, 1, 30, 5};
+        HGLOBAL dib = ImageToPackedDIBExact(image.get(), &rect);
+        ASSERT_NE(dib, nullptr);
+        const auto* p = static_cast<const uint8_t*>(GlobalLock(dib));
+        BITMAPINFOHEADER h;
+        memcpy(&h, p, sizeof h);
+        const size_t stride = DibStride(17, k.bits);
+        EXPECT_EQ(h.biSize, 40u);
+        EXPECT_EQ(h.biWidth, 17);
+        EXPECT_EQ(h.biHeight, 4);
+        EXPECT_EQ(h.biPlanes, 1);
+        EXPECT_EQ(h.biBitCount, k.bits);
+        EXPECT_EQ(h.biCompression, DWORD(BI_RGB));
+        EXPECT_EQ(h.biSizeImage, DWORD(4 * stride));
+        EXPECT_EQ(h.biXPelsPerMeter, 11811);   // 300 dpi
+        EXPECT_EQ(h.biYPelsPerMeter, 5906);    // 150 dpi, rounded
+        EXPECT_EQ(h.biClrUsed, k.colours);
+        EXPECT_EQ(h.biClrImportant, k.colours);
+        EXPECT_GE(GlobalSize(dib), 40 + 4 * k.colours + 4 * stride);
+        const uint8_t* table = p + 40;
+        if (k.kind == WA_KIND_GRAY) {
+            EXPECT_TRUE(table[4 * 200] == 200 && table[4 * 200 + 1] == 200 && table[4 * 200 + 2] == 200);
+        }
+        if (k.kind == WA_KIND_PAL8) {
+            EXPECT_TRUE(table[4 * 9] == pal[9].peBlue && table[4 * 9 + 1] == pal[9].peGreen &&
+                        table[4 * 9 + 2] == pal[9].peRed);
+        }
+        const uint8_t* rows = table + 4 * k.colours;
+        for (int r = 0; r < 4; ++r) {
+            for (int x = 0; x < 17; ++x)
+                ASSERT_EQ(StoredSample(rows + r * stride, k.bits, x), StoredSample(image->RowBits(1 + r), k.bits, 13 + x))
+                    << "row " << r << " column " << x;
+            // Nothing of the image beyond the rectangle: the rest of the row is zero.
+            for (int x = 17; k.bits < 8 && x < int(stride * 8 / k.bits); ++x)
+                ASSERT_EQ(StoredSample(rows + r * stride, k.bits, x), 0) << "padding " << x;
+        }
+        GlobalUnlock(dib);
+        WAPtr back(ImageFromDIBHandle(dib, FALSE));
+        GlobalFree(dib);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->m_nKind, k.kind);
+        EXPECT_EQ(back->m_nWidth, 17);
+        EXPECT_EQ(back->m_nHeight, 4);
+        EXPECT_EQ(back->m_dwDPI, WAPackDPI(300, 150));
+        for (int r = 0; r < 4; ++r)
+            for (int x = 0; x < 17; ++x)
+                ASSERT_EQ(StoredSample(back->RowBits(r), k.bits, x), StoredSample(image->RowBits(1 + r), k.bits, 13 + x))
+                    << "read back row " << r << " column " << x;
+    }
+}
+
 }  // namespace

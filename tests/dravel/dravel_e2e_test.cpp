@@ -512,4 +512,122 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
     }
 }
 
+// ---- the clipboard, between this process and the program ----
+
+// The CF_DIB on the clipboard as colours, top-down, read with plain clipboard calls (24-bit
+// and paletted bitmaps of 1, 4 and 8 bits).
+Picture ReadClipboardPicture()
+{
+    Picture pic;
+    if (!OpenClipboard(nullptr))
+        return pic;
+    HANDLE h = GetClipboardData(CF_DIB);
+    const auto* p = h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr;
+    if (p) {
+        BITMAPINFOHEADER bih;
+        memcpy(&bih, p, sizeof bih);
+        const int bits = bih.biBitCount;
+        const int entries = bits <= 8 ? (bih.biClrUsed ? int(bih.biClrUsed) : 1 << bits) : 0;
+        const uint8_t* rows = p + bih.biSize + 4 * entries;
+        const size_t stride = (size_t(bih.biWidth) * bits + 31) / 32 * 4;
+        pic.width = bih.biWidth;
+        pic.height = bih.biHeight;
+        for (int y = 0; y < pic.height; ++y) {
+            const uint8_t* row = rows + size_t(pic.height - 1 - y) * stride;
+            for (int x = 0; x < pic.width; ++x) {
+                if (bits == 24) {
+                    pic.px.push_back(Colour(row[3 * x + 2]) << 16 | Colour(row[3 * x + 1]) << 8 | row[3 * x]);
+                } else {
+                    const int bit = x * bits, i = (row[bit / 8] >> (8 - bits - bit % 8)) & ((1 << bits) - 1);
+                    const uint8_t* e = p + bih.biSize + 4 * i;
+                    pic.px.push_back(Colour(e[2]) << 16 | Colour(e[1]) << 8 | e[0]);
+                }
+            }
+        }
+        GlobalUnlock(h);
+    }
+    CloseClipboard();
+    return pic;
+}
+
+TEST_F(DravelEndToEnd, CopyPutsTheWholeImageForAnotherProgram)
+{
+    auto pattern = [](int x, int y) -> Colour { return Colour(x * 11) << 16 | Colour(y * 13) << 8 | Colour(200 - x - y); };
+    const std::string file = dir_.file("copy me.bmp");
+    ASSERT_TRUE(WritePicture(file, 23, 17, pattern));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    // Something else of this process's on the clipboard first.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    qdtest::SendCommand(main_, 57634);   // Copy
+    ASSERT_TRUE(qdtest::PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 5000));
+    // Without a selection only the picture: no mask, no marker of a kept selection.
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("QN_MASK8G")));
+    EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA("QN_LPFRG")));
+    const Picture pic = ReadClipboardPicture();
+    ASSERT_EQ(23, pic.width);
+    ASSERT_EQ(17, pic.height);
+    int wrong = 0;
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            wrong += pic.at(x, y) != pattern(x, y);
+    EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, Quit());
+}
+
+TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
+{
+    ASSERT_TRUE(Start());
+    // A 4-bit picture of 10 x 6 with its own palette, built here byte by byte: the left
+    // half index 3 (dark red), the right half index 9 (light green).
+    const Colour red = 0x800000, green = 0x80FF80;
+    const int w = 10, h = 6;
+    const size_t stride = 8, size = 40 + 16 * 4 + stride * h;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    auto* p = static_cast<uint8_t*>(GlobalLock(block));
+    BITMAPINFOHEADER bih = {};
+    bih.biSize = 40;
+    bih.biWidth = w;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = 4;
+    bih.biClrUsed = 16;
+    memcpy(p, &bih, 40);
+    const Colour table[2][2] = {{3, red}, {9, green}};
+    for (const auto& e : table) {
+        p[40 + 4 * e[0]] = uint8_t(e[1]);
+        p[41 + 4 * e[0]] = uint8_t(e[1] >> 8);
+        p[42 + 4 * e[0]] = uint8_t(e[1] >> 16);
+    }
+    for (int r = 0; r < h; ++r)
+        memcpy(p + 40 + 64 + r * stride, "\x33\x33\x39\x99\x99", 5);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
+    CloseClipboard();
+
+    qdtest::PostCommand(main_, 57637);   // Paste As New Image (the capture program's hand-over too)
+    // A 16-colour picture: the program offers to convert it; kept as it is.
+    HWND ask = Box();
+    ASSERT_NE(ask, nullptr);
+    Answer(ask, IDNO);
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT origin{};
+    ASSERT_TRUE(FindPicture(red, &view, &origin));
+    const qdtest::Pixels px = OnScreen(view);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            ASSERT_EQ(px.at(origin.x + x, origin.y + y), x < 5 ? red : green) << x << "," << y;
+    Shot(main_, "clipboard-paste.bmp");
+    // The new image is untitled and modified: closing it asks, answered No.
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    if (HWND box = Box())
+        Answer(box, IDNO);
+    EXPECT_EQ(0, app_->Wait(30000));
+}
+
 }  // namespace

@@ -138,6 +138,24 @@ public:
         if (CMainFrame* f = TheMainFrame())
             f->FinishText();
     }
+    void DropToolOrCommitPaste() override
+    {
+        if (CMainFrame* f = TheMainFrame())
+            f->DropToolOrCommitPaste();
+    }
+
+    // ---- the clipboard's formats and the fragment of the last Copy
+    UINT FragmentFormat() override { return TheApp()->m_cfFragment; }
+    UINT MaskFormat() override { return TheApp()->m_cfMask; }
+    LPFRG ClipboardFragment() override { return TheApp()->m_pClipFragment; }
+    void KeepClipboardFragment(LPFRG fragment) override
+    {
+        CZenborApp* a = TheApp();
+        if (a->m_pClipFragment && a->m_pClipFragment != fragment)
+            DeleteFragment(a->m_pClipFragment);
+        a->m_pClipFragment = fragment;
+    }
+    void PutFragmentMarker() override { TheApp()->PutFragmentMarker(); }
     void CheckBrushBarButton(int command, BOOL checked) override
     {
         if (CMainFrame* f = TheMainFrame())

@@ -2,13 +2,16 @@
 #include "mainfrm.h"
 
 #include <cstring>
+#include <string>
 
 #include "app.h"
 #include "app_rules.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
+#include "ioxfer32.h"
 #include "lumbro.h"
+#include "command_services.h"
 #include "masked_merge.h"
 #include "plugin.h"
 #include "qdtmb.h"
@@ -636,6 +639,42 @@ WA* MergeOntoPaper(WA* picture, LPFRG fragment, const CZenborApp& app)
     return copy.release();
 }
 
+// Programs that offer their pictures only as PNG data (the X side of the desktop among
+// them) put it under the registered format "PNG".
+UINT PngFormat()
+{
+    static const UINT format = ::RegisterClipboardFormatA("PNG");
+    return format;
+}
+
+// A PNG block of the clipboard read through the image-file library, from a temporary file
+// that is deleted again; null when it cannot be read.
+WA* ImageFromPngBlock(HGLOBAL block)
+{
+    const SIZE_T size = block ? ::GlobalSize(block) : 0;
+    win::GlobalLockScope lock(block);
+    char folder[MAX_PATH], path[MAX_PATH];
+    if (!lock.data() || size < 8 || memcmp(lock.data(), "\x89PNG\r\n\x1a\n", 8) != 0 ||
+        !::GetTempPathA(MAX_PATH, folder) || !::GetTempFileNameA(folder, "qdc", 0, path))
+        return nullptr;
+    WA* image = nullptr;
+    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        const BOOL ok = ::WriteFile(file, lock.data(), DWORD(size), &written, nullptr) && written == size;
+        ::CloseHandle(file);
+        // The library tells the format by the extension.
+        std::string named = std::string(path) + ".png";
+        if (ok && ::MoveFileA(path, named.c_str())) {
+            char format[256] = {};
+            image = LoadImageFile(nullptr, named.c_str(), format, nullptr, 0xffff, nullptr, nullptr, FALSE);
+            ::DeleteFileA(named.c_str());
+        }
+    }
+    ::DeleteFileA(path);
+    return image;
+}
+
 }  // namespace
 
 void CMainFrame::OnPasteAsNewImage()
@@ -645,8 +684,10 @@ void CMainFrame::OnPasteAsNewImage()
         return;
     HGLOBAL block = ::GetClipboardData(CF_DIB);
     WA* image = block ? ImageFromDIBHandle(block, FALSE) : nullptr;
-    const BOOL marker = app->m_cfFragment && ::IsClipboardFormatAvailable(app->m_cfFragment);
-    const BOOL kept = marker && app->m_pClipFragment;
+    if (!block && PngFormat() && ::IsClipboardFormatAvailable(PngFormat()))
+        image = ImageFromPngBlock(::GetClipboardData(PngFormat()));
+    // The kept fragment shapes the picture only when this program put the marker there.
+    const BOOL kept = ClipboardFragmentIsOurs();
     ::CloseClipboard();
     if (!image)
         return;
@@ -676,7 +717,10 @@ void CMainFrame::OnPasteAsNewImage()
     }
 }
 
-void CMainFrame::OnUpdatePasteAsNewImage(CCmdUI* ui) { ui->Enable(::IsClipboardFormatAvailable(CF_DIB)); }
+void CMainFrame::OnUpdatePasteAsNewImage(CCmdUI* ui)
+{
+    ui->Enable(::IsClipboardFormatAvailable(CF_DIB) || (PngFormat() && ::IsClipboardFormatAvailable(PngFormat())));
+}
 
 void CMainFrame::OnCloseAllWindows()
 {

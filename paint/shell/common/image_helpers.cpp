@@ -11,6 +11,7 @@
 #include "dravel_res.h"
 #include "framework.h"
 #include "pixel/dib_layout.h"
+#include "pixel/view.h"
 #include "win/gdi.h"
 #include "win/global_block.h"
 #include "win/guard.h"
@@ -162,29 +163,28 @@ WA* ImageFromDIBHandle(HGLOBAL block, BOOL truecolor)
     return ImageFromPackedDIBSized(lock.data(), size, truecolor);
 }
 
-HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
+namespace {
+
+// The two packed-bitmap writers: `exact` starts every row at the left pixel, otherwise
+// 1- and 4-bit rows start at the byte that holds it.
+HGLOBAL WritePackedDib(WA* image, const RECT* rect, bool exact)
 {
     if (!image || !rect)
         return nullptr;
-    int bits;
-    switch (image->m_nKind) {
-    case WA_KIND_BW: bits = 1; break;
-    case WA_KIND_PAL4: bits = 4; break;
-    case WA_KIND_PAL8:
-    case WA_KIND_GRAY: bits = 8; break;
-    case WA_KIND_TRUE: bits = 24; break;
-    default: return nullptr;
-    }
+    const int kind = image->m_nKind;
+    const int bits = pixel::BitsOfKind(kind);
+    if (!bits)
+        return nullptr;
     // Only what lies inside the image is written.
     const LONG left = std::max<LONG>(rect->left, 0), right = std::min<LONG>(rect->right, image->m_nWidth);
     const LONG top = std::max<LONG>(rect->top, 0), bottom = std::min<LONG>(rect->bottom, image->m_nHeight);
     if (left >= right || top >= bottom)
         return nullptr;
     const int pixelsPerByte = bits < 8 ? 8 / bits : 1;
-    const LONG alignedLeft = left / pixelsPerByte * pixelsPerByte;
-    const int width = int(right - alignedLeft);
+    const LONG firstColumn = exact ? left : left / pixelsPerByte * pixelsPerByte;
+    const int width = int(right - firstColumn);
     const int height = int(bottom - top);
-    const size_t stride = (size_t(width) * bits + 31) / 32 * 4;
+    const size_t stride = pixel::RowBytes(kind, width);
     const int entries = bits == 24 ? 0 : 1 << bits;
     const size_t size = 40 + 4 * size_t(entries) + stride * height;
     win::GlobalBlock block(GMEM_DDESHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, size);
@@ -209,7 +209,7 @@ HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
         bih.biClrImportant = DWORD(entries);
         memcpy(p, &bih, 40);
         BYTE* table = p + 40;
-        if (image->m_nKind == WA_KIND_GRAY) {
+        if (kind == WA_KIND_GRAY) {
             for (int i = 0; i < 256; ++i)
                 table[4 * i] = table[4 * i + 1] = table[4 * i + 2] = BYTE(i);
         } else if (entries) {
@@ -222,16 +222,27 @@ HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect)
             }
         }
         BYTE* pixels = table + 4 * entries;
-        const size_t offset = size_t(alignedLeft) * bits / 8;
-        const size_t rowBytes = std::min(stride, size_t(image->m_nBytesPerRow) - offset);
+        // Byte-aligned rows are copied whole bytes at a time; exact ones are repacked.
+        const size_t offset = size_t(firstColumn) * bits / 8;
+        const size_t bytes = std::min((size_t(width) * bits + 7) / 8, size_t(image->m_nBytesPerRow) - offset);
         for (int r = 0; r < height; ++r) {
             const BYTE* src = image->RowBits(int(top) + r);
-            if (src)
-                memcpy(pixels + size_t(r) * stride, src + offset, std::min(rowBytes, (size_t(width) * bits + 7) / 8));
+            if (!src)
+                continue;
+            if (exact)
+                pixel::CopyRun(kind, pixels + size_t(r) * stride, 0, src, firstColumn, width);
+            else
+                memcpy(pixels + size_t(r) * stride, src + offset, bytes);
         }
     }
     return block.release();
 }
+
+}  // namespace
+
+HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect) { return WritePackedDib(image, rect, false); }
+
+HGLOBAL ImageToPackedDIBExact(WA* image, const RECT* rect) { return WritePackedDib(image, rect, true); }
 
 HGLOBAL CopyPackedDIB(HGLOBAL block)
 {

@@ -50,6 +50,9 @@ WA* ImageFromDIBHandle(HGLOBAL block, BOOL truecolor);
 // pixel. One GMEM_DDESHARE zero-filled block, unlocked; null for another kind, an empty
 // rectangle or no memory.
 HGLOBAL ImageToPackedDIB(WA* image, const RECT* rect);
+// The same with every row starting exactly at the left pixel (1- and 4-bit rows repacked),
+// so that the bitmap is right - left pixels wide.
+HGLOBAL ImageToPackedDIBExact(WA* image, const RECT* rect);
 // An independent copy of a packed bitmap, or null for a null, unlockable or damaged block.
 HGLOBAL CopyPackedDIB(HGLOBAL block);
 

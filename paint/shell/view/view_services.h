@@ -31,6 +31,8 @@ public:
     virtual BOOL PollTabletCursor() { return FALSE; }
     // The full-screen window's class (null: one registered for it when needed).
     virtual LPCSTR FullScreenClass() { return nullptr; }
+    // Deletes the current tool, or without one commits the active view's pending paste.
+    virtual void DropToolOrCommitPaste() {}
     // Colour bar: the palette thumbnail and the two swatches.
     virtual HWND ColorBarWindow() { return nullptr; }
 

@@ -1,6 +1,8 @@
 // The tools' services of an image view and its document.
 #include "view_tool_services.h"
 
+#include "site.h"
+#include "toolrun.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
 
@@ -88,4 +90,43 @@ void CViewToolServices::ShowPointerPosition(CZenborView* view, POINT point)
 {
     if (view)
         view->ShowPointerPosition(point);
+}
+
+POINT CViewToolServices::ScrollPosition(CZenborView* view)
+{
+    if (!view)
+        return POINT{0, 0};
+    const CPoint pos = view->GetDeviceScrollPosition();
+    return POINT{pos.x, pos.y};
+}
+
+void CViewToolServices::InstallImage(CZenborView* view, WA* image)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    if (!doc) {
+        CToolServices::InstallImage(view, image);
+        return;
+    }
+    doc->InstallToolResult(image, FALSE);
+}
+
+void CViewToolServices::ConvertToKind(WA* source, int kind, WA** out)
+{
+    *out = source;
+    if (!source)
+        return;
+    CSiteHost* host = ToolSiteHost();
+    const BOOL saved = host ? host->ProgressEnabled() : FALSE;
+    if (host)
+        host->SetProgressEnabled(FALSE);
+    switch (kind) {
+    case WA_KIND_BW: ConvertImageTo1(source, out); break;
+    case WA_KIND_PAL4: ConvertImageTo4p(source, out); break;
+    case WA_KIND_PAL8: ConvertImageTo8p(source, out); break;
+    case WA_KIND_GRAY: ConvertImageTo8g(source, out); break;
+    case WA_KIND_TRUE: ConvertImageTo24(source, out); break;
+    default: break;
+    }
+    if (host)
+        host->SetProgressEnabled(saved);
 }

@@ -18,4 +18,7 @@ public:
     BOOL RedrawViewRect(CZenborView* view, const RECT& viewRect) override;
     BOOL RedrawViewRegion(CZenborView* view, HRGN viewRegion) override;
     void ShowPointerPosition(CZenborView* view, POINT point) override;
+    POINT ScrollPosition(CZenborView* view) override;
+    void InstallImage(CZenborView* view, WA* image) override;
+    void ConvertToKind(WA* source, int kind, WA** out) override;
 };

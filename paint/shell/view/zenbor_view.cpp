@@ -8,6 +8,7 @@
 
 #include <commctrl.h>
 
+#include "drag_image.h"
 #include "dravel_res.h"
 #include "helpdlg.h"
 #include "image_helpers.h"
@@ -54,6 +55,8 @@ BEGIN_MESSAGE_MAP(CZenborView, CQuendScrollView)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdateNeedsImage)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateNeedsImage)
+    ON_COMMAND(ID_PASTE_AS_NEW_SELECTION, OnPasteAsNewSelection)
+    ON_UPDATE_COMMAND_UI(ID_PASTE_AS_NEW_SELECTION, OnUpdatePasteAsNewSelection)
 END_MESSAGE_MAP()
 
 namespace {
@@ -77,14 +80,11 @@ CZenborView::CZenborView()
 
 CZenborView::~CZenborView()
 {
+    delete m_pDragImage;
     SetDrawContext(nullptr);
     if (m_outline.pFragment || m_outline.nPhase)
         FreeFrgBoundPrivateData(&m_outline);
-    if (m_pPreviewDIB) {
-        HGLOBAL block = GlobalHandle(m_pPreviewDIB);
-        GlobalUnlock(block);
-        GlobalFree(block);
-    }
+    FreePreview();
 }
 
 CZenborDoc* CZenborView::GetDocument() const { return static_cast<CZenborDoc*>(m_pDocument); }
@@ -299,6 +299,7 @@ void CZenborView::OnPaint()
         const int saved = SaveDC(dc);
         m_pDrawContext->Paint(dc, update, m_hWnd, 1, 1, 0);
         RestoreDC(dc, saved);
+        PaintPreview(dc);
     }
 }
 
@@ -533,6 +534,11 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
         Default();
         return;
     }
+    if (m_pDragImage && m_bPlacingPaste) {
+        if (!(flags & (MK_LBUTTON | MK_RBUTTON)))
+            m_pDragImage->Move(point.x, point.y);
+        return;
+    }
     if (m_pTool) {
         POINT p = point;
         CZenborDoc* doc = GetDocument();
@@ -558,6 +564,10 @@ void CZenborView::OnLButtonDown(UINT flags, CPoint point)
 {
     if (ViewServices()->PollTabletCursor()) {
         Default();
+        return;
+    }
+    if (m_pDragImage && m_bPlacingPaste) {
+        PlacePaste(point);
         return;
     }
     CRect client;
@@ -589,7 +599,14 @@ void CZenborView::OnLButtonDblClk(UINT flags, CPoint point)
     Default();
 }
 
-void CZenborView::OnRButtonDown(UINT, CPoint) { Default(); }
+void CZenborView::OnRButtonDown(UINT, CPoint point)
+{
+    if (m_pDragImage) {
+        DropPlacedPaste(point);
+        return;
+    }
+    Default();
+}
 
 void CZenborView::OnRButtonUp(UINT flags, CPoint point)
 {
@@ -600,6 +617,10 @@ void CZenborView::OnRButtonUp(UINT flags, CPoint point)
 
 BOOL CZenborView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
 {
+    if (m_bPlacingPaste && m_hPlaceCursor) {
+        SetCursor(m_hPlaceCursor);
+        return TRUE;
+    }
     if (hitTest == HTCLIENT && m_pTool) {
         m_pTool->OnSetCursor(wnd, HTCLIENT, message);
         return TRUE;

@@ -60,6 +60,16 @@ public:
     // ---- the pending paste of the clipboard commands (view_clipboard.cpp)
     BOOL HasPendingPaste() const;
     void CommitPendingPaste() override;
+    // Hands the document's picture and mask over (the caller owns them) with the centre;
+    // nothing while a paste is being placed.
+    void TakePendingPaste(HGLOBAL* dib, HGLOBAL* mask, POINT* centre);
+    // A new pending paste (an earlier one is committed first): picture and mask pass to
+    // the document, the locked preview and its image rectangle to the view.
+    void SetPendingPaste(HGLOBAL dib, HGLOBAL mask, BITMAPINFOHEADER* preview, POINT centre, RECT previewRect);
+    void OnPasteAsNewSelection();
+    void OnUpdatePasteAsNewSelection(CCmdUI* ui);
+    // Image pixels per window pixel.
+    double ZoomFactor() const;
 
     // ---- what the document asks of its views
     void DropDrawContext() override { SetDrawContext(nullptr); }
@@ -125,6 +135,12 @@ public:
     enum : UINT { kOutlineTimer = 1213 };
 
 protected:
+    // The placing click, and the right click that drops the picture straight in.
+    void PlacePaste(CPoint point);
+    void DropPlacedPaste(CPoint point);
+    void FreePreview();
+    RECT PreviewWindowRect() const;
+    void PaintPreview(HDC dc);
     CQuendChildFrm* RulerFrame() const;
     // m_xformZoom moved by the scroll position, given to the draw context.
     QDXFORM ScrolledMapping() const;
