@@ -16,6 +16,8 @@ public:
     virtual int EdgeHidingDegree() { return 0; }
     virtual void SetProgressText(const char* /*text*/) {}
     virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+    // Ends the text being typed with the text tool, before a command changes the image.
+    virtual void FinishText() {}
 };
 
 // The services in effect (never null).
