@@ -17,7 +17,20 @@ namespace {
 
 constexpr int W = 4000, H = 3000;
 
+// The dialogs' pass: the pair table built for the preview, then the rows.
 void PreviewPass(CAdjustProcessor& p, const uint8_t* table)
+{
+    static std::vector<uint16_t> pairs(kPairTableSize);
+    BuildPairTable(table, pairs.data());
+    BYTE* backup = nullptr;
+    int width = 0;
+    for (BYTE* live = p.BeginRows(&backup, &width, nullptr, nullptr); live; live = p.NextRow(&backup, nullptr))
+        ApplyPairTable(pairs.data(), backup, live, 3 * size_t(width));
+    p.Update(FALSE, FALSE);
+}
+
+// The same pass one sample per lookup, for comparison.
+void SinglePass(CAdjustProcessor& p, const uint8_t* table)
 {
     BYTE* backup = nullptr;
     int width = 0;
@@ -55,6 +68,9 @@ void BenchAdjust()
     const qdbench::Result ours =
         qdbench::Run("adjust preview 4000x3000 rgb, no selection", int64_t(W) * H, [&] { PreviewPass(whole, table); });
 
+    const qdbench::Result single = qdbench::Run("adjust preview 4000x3000 rgb, one sample per lookup",
+                                                int64_t(W) * H, [&] { SinglePass(whole, table); });
+
     const QNRect shape = {200, 150, 3600, 2700};
     win::Fragment ellipse(CreateEllipticFrg(&shape, FALSE));
     CAdjustProcessor masked;
@@ -69,9 +85,11 @@ void BenchAdjust()
         whole.SetPassLimit(nullptr);
     });
 
-    char text[160];
-    snprintf(text, sizeof text, "ours/floor %.2f (no selection), %.2f (ellipse, edge 10); view refresh %.2f ms",
-             ours.medianMs / floor.medianMs, edge.medianMs / floor.medianMs, part.medianMs);
+    char text[200];
+    snprintf(text, sizeof text,
+             "ours/floor %.2f (no selection; %.2f one sample per lookup), %.2f (ellipse, edge 10); view pass %.2f ms",
+             ours.medianMs / floor.medianMs, single.medianMs / floor.medianMs, edge.medianMs / floor.medianMs,
+             part.medianMs);
     qdbench::Report("adjust", text);
     whole.Update(FALSE, TRUE);
 }

@@ -55,11 +55,13 @@ void CTableAdjustDlg::Preview()
     if (rows) {
         if (limited)
             p.SetPassLimit(&visible);
+        m_pairs.resize(kPairTableSize);
+        BuildPairTable(m_table, m_pairs.data());
         const size_t samples = kind == WA_KIND_TRUE ? 3 : 1;
         BYTE* backup = nullptr;
         int width = 0;
         for (BYTE* live = p.BeginRows(&backup, &width, nullptr, nullptr); live; live = p.NextRow(&backup, nullptr))
-            ApplyTable(m_table, backup, live, samples * size_t(width));
+            ApplyPairTable(m_pairs.data(), backup, live, samples * size_t(width));
         p.Update(FALSE, FALSE);
         p.SetPassLimit(nullptr);
     } else {

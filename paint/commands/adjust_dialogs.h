@@ -4,6 +4,8 @@
 // the adjustment in the image, Cancel restores it.
 #pragma once
 
+#include <vector>
+
 #include "adjust_processor.h"
 #include "helpdlg.h"
 
@@ -35,6 +37,8 @@ protected:
     CDocEdit* m_pDocument = nullptr;
 
 private:
+    // The table by pairs of samples, for the row passes.
+    std::vector<uint16_t> m_pairs;
     // The table the image shows and whether it shows it everywhere.
     BYTE m_shownTable[256];
     BOOL m_bShownWhole = FALSE;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 void BuildBrightnessContrastTable(int brightness, int contrast, uint8_t table[256])
 {
@@ -62,6 +63,35 @@ void ApplyTable(const uint8_t table[256], const uint8_t* src, uint8_t* dst, size
         dst[i] = table[src[i]];
 }
 
+void BuildPairTable(const uint8_t table[256], uint16_t pairs[kPairTableSize])
+{
+    for (unsigned high = 0; high < 256; ++high) {
+        const unsigned h = unsigned(table[high]) << 8;
+        uint16_t* run = pairs + (high << 8);
+        for (unsigned low = 0; low < 256; ++low)
+            run[low] = uint16_t(h | table[low]);
+    }
+}
+
+void ApplyPairTable(const uint16_t pairs[kPairTableSize], const uint8_t* src, uint8_t* dst, size_t n)
+{
+    // Eight samples per step as two 32-bit words (memcpy: the runs need not be aligned);
+    // samples are paired in memory order, which the table's byte order follows on this
+    // little-endian processor.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint32_t a, b;
+        memcpy(&a, src + i, 4);
+        memcpy(&b, src + i + 4, 4);
+        const uint32_t x = uint32_t(pairs[a & 0xFFFF]) | uint32_t(pairs[a >> 16]) << 16;
+        const uint32_t y = uint32_t(pairs[b & 0xFFFF]) | uint32_t(pairs[b >> 16]) << 16;
+        memcpy(dst + i, &x, 4);
+        memcpy(dst + i + 4, &y, 4);
+    }
+    for (; i < n; ++i)
+        dst[i] = uint8_t(pairs[src[i]]);
+}
+
 void RestoreUnselected(int bytesPerPixel, uint8_t* live, const uint8_t* backup, const uint8_t* mask, int n)
 {
     if (bytesPerPixel == 3) {
@@ -92,6 +122,12 @@ void BlendWithBackup(int bytesPerPixel, uint8_t* live, const uint8_t* backup, co
                 continue;
             uint8_t* p = live + 3 * i;
             const uint8_t* b = backup + 3 * i;
+            if (m == 0) {
+                p[0] = b[0];
+                p[1] = b[1];
+                p[2] = b[2];
+                continue;
+            }
             p[0] = Blend(p[0], b[0], m);
             p[1] = Blend(p[1], b[1], m);
             p[2] = Blend(p[2], b[2], m);
@@ -100,7 +136,7 @@ void BlendWithBackup(int bytesPerPixel, uint8_t* live, const uint8_t* backup, co
     }
     for (int i = 0; i < n; ++i)
         if (mask[i] != 255)
-            live[i] = Blend(live[i], backup[i], mask[i]);
+            live[i] = mask[i] ? Blend(live[i], backup[i], mask[i]) : backup[i];
 }
 
 void InvertBytes(uint8_t* row, size_t n)

@@ -22,6 +22,14 @@ void BuildToneTable(uint8_t table[256], const int control[5]);
 // n samples of `src` through the table into `dst` (the two may be the same run).
 void ApplyTable(const uint8_t table[256], const uint8_t* src, uint8_t* dst, size_t n);
 
+// The same table for two samples at once: entry v holds table[v & 255] in its low byte and
+// table[v >> 8] in its high byte, so that a long run takes half the lookups (the 128 KiB
+// stay in the processor's second-level cache). Built once per preview.
+constexpr size_t kPairTableSize = 65536;
+void BuildPairTable(const uint8_t table[256], uint16_t pairs[kPairTableSize]);
+// n samples through the pair table; the result equals ApplyTable's with its table.
+void ApplyPairTable(const uint16_t pairs[kPairTableSize], const uint8_t* src, uint8_t* dst, size_t n);
+
 // ---- write-back of one finished row ---------------------------------------------------
 // `live` holds the processed pixels, `backup` the saved ones and `mask` one byte per
 // pixel (255 selected, 0 not); n pixels of `bytesPerPixel` bytes (1 grey, 3 truecolor).

@@ -85,6 +85,29 @@ TEST(AdjustRows, TableAppliesToEverySampleOfAnyLength)
     }
 }
 
+TEST(AdjustRows, PairTableGivesTheSingleTablesResult)
+{
+    uint8_t table[256];
+    BuildBrightnessContrastTable(37, -21, table);
+    std::vector<uint16_t> pairs(kPairTableSize);
+    BuildPairTable(table, pairs.data());
+    std::vector<uint8_t> src(64);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = uint8_t(i * 97 + 13);
+    // Every length and start around the eight-sample steps, and the in-place form.
+    for (size_t start : {size_t(0), size_t(1), size_t(3)})
+        for (size_t n = 0; n <= 20; ++n) {
+            std::vector<uint8_t> single(src.size(), 0xCD), paired(src.size(), 0xCD);
+            ApplyTable(table, src.data() + start, single.data() + start, n);
+            ApplyPairTable(pairs.data(), src.data() + start, paired.data() + start, n);
+            ASSERT_EQ(single, paired) << start << "+" << n;
+        }
+    std::vector<uint8_t> inPlace = src, expected(src.size());
+    ApplyTable(table, src.data(), expected.data(), src.size());
+    ApplyPairTable(pairs.data(), inPlace.data(), inPlace.data(), inPlace.size());
+    EXPECT_EQ(expected, inPlace);
+}
+
 TEST(AdjustRows, WriteBackRestoresOrBlendsUnselectedPixels)
 {
     const struct {
