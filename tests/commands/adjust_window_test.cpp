@@ -292,6 +292,8 @@ TEST_F(AdjustWindow, SmartTuneThroughSelectionAndPalette)
     EXPECT_EQ(Through(faded, in), Pixel(image, 15, 15));
     EXPECT_EQ(out, Pixel(image, 40, 30));
     EXPECT_EQ(before, Bytes(doc->Images().Entry(0)));
+    EXPECT_EQ(nullptr, doc->Images().Entry(1));
+    EXPECT_TRUE(doc->IsModified());
     CloseAllWindows();
 
     // An 8-bit paletted image without a selection: only the palette changes; Cancel gives
@@ -307,6 +309,12 @@ TEST_F(AdjustWindow, SmartTuneThroughSelectionAndPalette)
     again.Answer([&](HWND box) {
         Tick(box, true);
         const PALETTEENTRY now = image->Palette()[7];
+        // More previews before the Cancel: other methods, one after the other.
+        HWND combo = GetDlgItem(box, IDC_TUNE_METHOD);
+        for (int method : {3, 6, 0}) {
+            SendMessageA(combo, CB_SETCURSEL, WPARAM(method), 0);
+            SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_TUNE_METHOD, CBN_SELCHANGE), LPARAM(combo));
+        }
         paletteOnly = now.peRed == light[entry.peRed] && now.peGreen == light[entry.peGreen] &&
                       now.peBlue == light[entry.peBlue] &&
                       std::equal(paletted.begin(), paletted.begin() + 20 * image->m_nBytesPerRow, Bytes(image).begin());
