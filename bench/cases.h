@@ -25,3 +25,4 @@ void BenchSidePolygon();
 void BenchSidePalette();
 void BenchSideCodecs();
 void BenchSideRepaint();
+void BenchAdjust();

@@ -31,6 +31,7 @@ static const BenchEntry kCases[] = {
     {"side-palette", BenchSidePalette},
     {"side-codecs", BenchSideCodecs},
     {"side-repaint", BenchSideRepaint},
+    {"adjust", BenchAdjust},
 };
 
 int main(int argc, char** argv)

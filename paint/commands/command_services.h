@@ -17,6 +17,8 @@ public:
     virtual int EdgeHidingDegree() { return 0; }
     virtual void SetProgressText(const char* /*text*/) {}
     virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+    // Ends the text being typed with the text tool, before a command changes the image.
+    virtual void FinishText() {}
 
     // ---- the clipboard's private formats and the fragment of the last Copy
     // The numbers of "QN_LPFRG" (the marker) and "QN_MASK8G" (the mask); 0 when the

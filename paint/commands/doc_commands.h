@@ -44,3 +44,13 @@ void PasteInSelection(CDocEdit& doc);
 void UpdatePasteInSelection(CDocEdit& doc, CCmdUI* ui);
 void PasteSelection(CDocEdit& doc);
 void UpdatePasteSelection(CDocEdit& doc, CCmdUI* ui);
+// ---- Adjust: Brightness/Contrast and Smart Tune with live preview (adjust.cpp)
+void AdjustBrightnessContrast(CDocEdit& doc);
+void AdjustSmartTune(CDocEdit& doc);
+// Brightness/Contrast, Levels, Curves and Smart Tune.
+void UpdateAdjust(CDocEdit& doc, CCmdUI* ui);
+// The dialogs' repaint callback: every view of the document shows the rectangle anew.
+int RedrawDocumentViews(const RECT* imageRect, BOOL paletteChanged, int userData, CDocEdit* document);
+// The eyedroppers' colour under a screen point, red | green << 8 | blue << 16; FALSE (and
+// the colour unchanged) unless the point is over an image pixel in a view of the document.
+BOOL PickImageColor(COLORREF* colour, int screenX, int screenY, CDocEdit* document);

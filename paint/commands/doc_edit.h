@@ -25,4 +25,14 @@ public:
     // Save to the document's own path; ask for a name and a format first.
     virtual BOOL SaveImage() = 0;
     virtual BOOL SaveImageAs() = 0;
+
+    // ---- the adjustments' live preview
+    // Every view shows the image rectangle (image coordinates, rows from the bottom) anew
+    // at once, first taking the image's palette when it changed.
+    virtual void RedrawImageRect(const RECT& imageRect, BOOL paletteChanged) = 0;
+    // The part of the image the views show (their union), empty when none shows any.
+    virtual RECT VisibleImageRect() = 0;
+    // The image pixel (rows from the bottom) under a client point of `window` when the
+    // window is one of the document's views; FALSE for any other window.
+    virtual BOOL ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePoint) = 0;
 };

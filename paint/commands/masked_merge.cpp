@@ -9,16 +9,6 @@
 #include "win/image_ref.h"
 #include "win/pixel_access.h"
 
-namespace {
-
-struct EndSmooth {
-    void operator()(HSMOOTHEDGE state) const noexcept { EndSmoothEdge(state); }
-};
-// Owns the smoothed-edge state.
-using SmoothState = win::Owner<HSMOOTHEDGE, EndSmooth>;
-
-}  // namespace
-
 void CMaskedMerge::RunRow(MergeMode mode)
 {
     m_pfnRow(m_pBaseRow, m_pProcessedRow, m_pWeightRow, m_rect.x, m_rect.width, mode);
@@ -69,7 +59,7 @@ BOOL CMaskedMerge::Merge(WA* base, WA* processed, LPFRG fragment, int edgeDegree
         win::GlobalLockScope weights(block.get());
         if (!weights.data())
             return FALSE;
-        SmoothState smooth(InitSmoothEdge(mask.get(), edgeDegree));
+        win::SmoothEdge smooth(InitSmoothEdge(mask.get(), edgeDegree));
         if (!smooth)
             return FALSE;
         m_pWeightRow = weights.as<BYTE>();

@@ -2,7 +2,8 @@
 // its own (its settings file beside it), driven from outside by window messages, its
 // boxes and file dialogs answered from here, and the files it writes read back with the
 // image library. Scanning from the test TWAIN source, a paint-brush stroke and Undo,
-// Save As into another format, and the save question when a modified image is closed.
+// Brightness/Contrast with its preview, Save As into another format, and the save question
+// when a modified image is closed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -415,6 +416,66 @@ TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
     pic = ReadBack(undone);
     ASSERT_EQ(60u * 41u, pic.px.size());
     EXPECT_EQ(std::vector<Colour>(pic.px.size(), kGround), pic.px);
+    EXPECT_EQ(0, Quit());
+}
+
+// ---- adjustments ----
+
+TEST_F(DravelEndToEnd, BrightnessPreviewOkAndCancelAsTheUserDoesThem)
+{
+    const auto pattern = [](int x, int y) -> Colour { return Colour(x * 20) << 16 | Colour(y * 30) << 8 | 200; };
+    const std::string file = dir_.file("pattern.bmp");
+    ASSERT_TRUE(WritePicture(file, 9, 7, pattern));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    const UINT kBrightnessContrast = 32939;
+    const int kPreview = 1227, kBrightness = 1272;
+
+    // Cancel after a preview: nothing changes, nothing to undo.
+    qdtest::PostCommand(main_, kBrightnessContrast);
+    HWND box = Box();
+    ASSERT_NE(nullptr, box);
+    EXPECT_EQ("Brightness/Contrast", Caption(box));
+    SendMessageA(GetDlgItem(box, kPreview), BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageA(box, WM_COMMAND, MAKEWPARAM(kPreview, BN_CLICKED), LPARAM(GetDlgItem(box, kPreview)));
+    SetDlgItemTextA(box, kBrightness, "-40");
+    Answer(box, IDCANCEL);
+    ASSERT_TRUE(Gone(box));
+    const std::string cancelled = dir_.file("cancelled.png");
+    ASSERT_TRUE(SaveAs(cancelled));
+    Picture pic = ReadBack(cancelled);
+    ASSERT_EQ(63u, pic.px.size());
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            ASSERT_EQ(pattern(x, y), pic.at(x, y)) << x << "," << y;
+
+    // Brightness 50 with the preview off: OK applies it; each channel rises by 127, cut at 255.
+    qdtest::PostCommand(main_, kBrightnessContrast);
+    box = Box();
+    ASSERT_NE(nullptr, box);
+    SetDlgItemTextA(box, kBrightness, "50");
+    Answer(box, IDOK);
+    ASSERT_TRUE(Gone(box));
+    const std::string brighter = dir_.file("brighter.png");
+    ASSERT_TRUE(SaveAs(brighter));
+    pic = ReadBack(brighter);
+    ASSERT_EQ(63u, pic.px.size());
+    const auto up = [](Colour c, int shift) { return std::min<Colour>(255, (c >> shift & 0xFF) + 127) << shift; };
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const Colour c = pattern(x, y);
+            ASSERT_EQ(up(c, 16) | up(c, 8) | up(c, 0), pic.at(x, y)) << x << "," << y;
+        }
+
+    // One Undo brings the picture back.
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string undone = dir_.file("undone.png");
+    ASSERT_TRUE(SaveAs(undone));
+    pic = ReadBack(undone);
+    ASSERT_EQ(63u, pic.px.size());
+    EXPECT_EQ(pattern(4, 3), pic.at(4, 3));
+    EXPECT_EQ(pattern(8, 6), pic.at(8, 6));
     EXPECT_EQ(0, Quit());
 }
 

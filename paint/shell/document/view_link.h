@@ -2,6 +2,8 @@
 // reaches its views only through it, so that it never depends on the view's class.
 #pragma once
 
+#include <windows.h>
+
 class CDocViewLink {
 public:
     virtual ~CDocViewLink() = default;
@@ -25,4 +27,12 @@ public:
     virtual void DocumentClosing() = 0;
     // The zoom in percent (100 over the window-to-image factor), 0 without one.
     virtual int ShownZoomPercent() = 0;
+    // An adjustment's preview changed the image rectangle (image coordinates, rows from
+    // the bottom): converted anew and repainted at once, with a draw context of the new
+    // palette first when the palette changed.
+    virtual void RedrawImageRect(const RECT& imageRect, bool paletteChanged) = 0;
+    // The part of the image the view's client area shows, empty when none.
+    virtual RECT VisibleImageRect() = 0;
+    // The image pixel under a client point when `window` is this view; FALSE otherwise.
+    virtual BOOL ImagePointAt(HWND window, POINT clientPoint, POINT* imagePoint) = 0;
 };

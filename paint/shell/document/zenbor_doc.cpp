@@ -142,6 +142,29 @@ void CZenborDoc::ShowSelectionChange()
     ForEachView([](CDocViewLink* v) { v->ShowSelectionChange(); });
 }
 
+void CZenborDoc::RedrawImageRect(const RECT& imageRect, BOOL paletteChanged)
+{
+    ForEachView([&](CDocViewLink* v) { v->RedrawImageRect(imageRect, paletteChanged != FALSE); });
+}
+
+RECT CZenborDoc::VisibleImageRect()
+{
+    RECT all = {0, 0, 0, 0};
+    ForEachView([&](CDocViewLink* v) {
+        const RECT shown = v->VisibleImageRect();
+        if (!::IsRectEmpty(&shown))
+            ::UnionRect(&all, &all, &shown);
+    });
+    return all;
+}
+
+BOOL CZenborDoc::ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePoint)
+{
+    BOOL found = FALSE;
+    ForEachView([&](CDocViewLink* v) { found = found || v->ImagePointAt(window, clientPoint, imagePoint); });
+    return found;
+}
+
 void CZenborDoc::SetSelection(LPFRG fragment)
 {
     CommitPendingPastes();

@@ -96,6 +96,9 @@ public:
     BOOL RedoStep() override;
     void RevertToImage(WA* image) override;
     void ShowSelectionChange() override;
+    void RedrawImageRect(const RECT& imageRect, BOOL paletteChanged) override;
+    RECT VisibleImageRect() override;
+    BOOL ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePoint) override;
 
     char m_szFormat[256];
     HGLOBAL m_hPasteDIB = nullptr;

@@ -523,6 +523,49 @@ int CZenborView::ShownZoomPercent()
     return x.Numerator() ? int(100LL * x.Denominator() / x.Numerator()) : 0;
 }
 
+void CZenborView::RedrawImageRect(const RECT& imageRect, bool paletteChanged)
+{
+    if (paletteChanged) {
+        CreateDrawContext();
+        UpdateColorBar();
+    }
+    if (!m_pDrawContext || !m_hWnd)
+        return;
+    m_pDrawContext->InvalidateImageRect(&imageRect);
+    RECT window = imageRect;
+    if (m_pDrawContext->m_xform.RevXForm(&window, QDXF_RECT))
+        ::RedrawWindow(m_hWnd, &window, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+RECT CZenborView::VisibleImageRect()
+{
+    CZenborDoc* doc = GetDocument();
+    WA* image = doc ? doc->Image() : nullptr;
+    RECT shown = {0, 0, 0, 0};
+    if (!m_pDrawContext || !m_hWnd || !image)
+        return shown;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    if (!m_pDrawContext->m_xform.XForm(&client, QDXF_RECT))
+        return shown;
+    // One pixel more on every side: the mapping rounds edges to the nearest image edge.
+    ::InflateRect(&client, 1, 1);
+    const RECT whole = {0, 0, image->m_nWidth, image->m_nHeight};
+    ::IntersectRect(&shown, &client, &whole);
+    return shown;
+}
+
+BOOL CZenborView::ImagePointAt(HWND window, POINT clientPoint, POINT* imagePoint)
+{
+    if (!window || window != m_hWnd || !m_pDrawContext || !imagePoint)
+        return FALSE;
+    POINT p = clientPoint;
+    if (!m_pDrawContext->m_xform.XForm(&p, QDXF_POINT))
+        return FALSE;
+    *imagePoint = p;
+    return TRUE;
+}
+
 // ---- input --------------------------------------------------------------------------
 
 void CZenborView::OnMouseMove(UINT flags, CPoint point)

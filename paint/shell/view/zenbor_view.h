@@ -79,6 +79,9 @@ public:
     void ShowSelectionChange() override;
     void DocumentClosing() override;
     int ShownZoomPercent() override;
+    void RedrawImageRect(const RECT& imageRect, bool paletteChanged) override;
+    RECT VisibleImageRect() override;
+    BOOL ImagePointAt(HWND window, POINT clientPoint, POINT* imagePoint) override;
 
     // Messages and commands.
     void OnPaint();
