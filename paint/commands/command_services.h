@@ -16,6 +16,12 @@ public:
     virtual int EdgeHidingDegree() { return 0; }
     virtual void SetProgressText(const char* /*text*/) {}
     virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+
+    // The Image and Effects commands: the main frame finishes text input first; the colour
+    // pair (paint and paper) and the paint colour's palette index (-1: none).
+    virtual void FinishText() {}
+    virtual void GetColors(COLORREF* paint, COLORREF* paper) { *paint = 0; *paper = 0xFFFFFF; }
+    virtual void GetColorIndexes(int* paint, int* paper) { *paint = *paper = -1; }
 };
 
 // The services in effect (never null).

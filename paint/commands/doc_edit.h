@@ -25,4 +25,15 @@ public:
     // Save to the document's own path; ask for a name and a format first.
     virtual BOOL SaveImage() = 0;
     virtual BOOL SaveImageAs() = 0;
+
+    // ---- the Image and Effects commands
+    // The tool request's three fields (FALSE, and nothing runs later, when a text does not
+    // fit), then its run in place inside the selection or into an image of a new size;
+    // TRUE when a result was installed.
+    virtual BOOL SetToolRequest(const char* name, const char* params, const char* format) = 0;
+    virtual BOOL RunToolRequest() = 0;
+    virtual BOOL RunToolRequestNewSize() = 0;
+    // The image object changed in place (pixels or palette): every view converts it anew,
+    // repaints at once and refreshes its colour bar.
+    virtual void ShowImageChanged() = 0;
 };

@@ -55,6 +55,20 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
             return TRUE;
         }
     }
+    if (const DocCommandRange* range = FindDocCommandRange(id)) {
+        if (code == CN_COMMAND) {
+            if (handlerInfo) {
+                handlerInfo->pTarget = this;
+                return TRUE;
+            }
+            range->run(*this, id);
+            return TRUE;
+        }
+        if (code == CN_UPDATE_COMMAND_UI) {
+            range->update(*this, static_cast<CCmdUI*>(extra));
+            return TRUE;
+        }
+    }
     return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -140,6 +154,12 @@ void CZenborDoc::RevertToImage(WA* image)
 void CZenborDoc::ShowSelectionChange()
 {
     ForEachView([](CDocViewLink* v) { v->ShowSelectionChange(); });
+}
+
+void CZenborDoc::ShowImageChanged()
+{
+    ForEachView([](CDocViewLink* v) { v->ReconvertImage(); });
+    RefreshViews(false);
 }
 
 void CZenborDoc::SetSelection(LPFRG fragment)
