@@ -519,7 +519,7 @@ protected:
     static void SetUpTestSuite()
     {
         dir_ = new qdtest::TempDir;
-        for (const char* m : {"plugin_testfilter.8bf", "filtertool_rgbonly.8bf"})
+        for (const char* m : {"plugin_testfilter.8bf", "filtertool_rgbonly.8bf", "ZENBOR.8bf"})
             CopyFileA((qdtest::BinDir() + "\\" + m).c_str(), dir_->file(m).c_str(), FALSE);
         const std::string db = dir_->file("Plugindb.dat");
         tagPIINITDATA init = {db.c_str(), dir_->path().c_str()};
@@ -536,6 +536,8 @@ protected:
                     test_ = GetMenuItemID(sub, i);
                 if (std::string(name) == "RGB Only")
                     rgbOnly_ = GetMenuItemID(sub, i);
+                if (std::string(name) == "Emboss...")
+                    emboss_ = GetMenuItemID(sub, i);
             }
         }
         module_ = LoadLibraryA(dir_->file("plugin_testfilter.8bf").c_str());
@@ -562,12 +564,12 @@ protected:
     }
     static qdtest::TempDir* dir_;
     static bool ready_;
-    static UINT test_, rgbOnly_;
+    static UINT test_, rgbOnly_, emboss_;
     static HMODULE module_;
 };
 qdtest::TempDir* PluginFilters::dir_ = nullptr;
 bool PluginFilters::ready_ = false;
-UINT PluginFilters::test_ = 0, PluginFilters::rgbOnly_ = 0;
+UINT PluginFilters::test_ = 0, PluginFilters::rgbOnly_ = 0, PluginFilters::emboss_ = 0;
 HMODULE PluginFilters::module_ = nullptr;
 
 TEST_F(PluginFilters, TheFilterRunsOnTheWholeImageInsideASelectionOrOutsideAnInvertedOne)
@@ -602,6 +604,34 @@ TEST_F(PluginFilters, TheFilterRunsOnTheWholeImageInsideASelectionOrOutsideAnInv
         EXPECT_FALSE(doc->CanUndo());
         CloseAllWindows();
     }
+}
+
+// The art module's Emboss, its dialog confirmed, inside an elliptic selection: the pixels
+// outside the ellipse's rectangle stay, inside they change.
+TEST_F(PluginFilters, EmbossOnASelectionChangesOnlyTheSelection)
+{
+    ASSERT_NE(emboss_, 0u) << "the art module was not registered";
+    ImageRef original(NoiseImage(60, 40));
+    CZenborDoc* doc = Open(NoiseImage(60, 40));
+    QNRect area{20, 10, 24, 20};
+    doc->SetSelection(CreateEllipticFrg(&area, FALSE));
+    qdtest::ModalAnswerer answers;
+    answers.Answer(IDOK).Answer(IDOK);   // a module may first ask which host it runs in
+    Command(emboss_);
+    WA* result = doc->Image();
+    int inside = 0;
+    for (int row = 0; row < 40; ++row)
+        for (int x = 0; x < 60; ++x) {
+            const bool inRect = x >= 20 && x < 44 && row >= 10 && row < 30;
+            if (!inRect)
+                ASSERT_EQ(PixelOf(result, x, row), PixelOf(original.get(), x, row)) << x << "," << row;
+            else
+                inside += PixelOf(result, x, row) != PixelOf(original.get(), x, row);
+        }
+    EXPECT_GT(inside, 200) << "the ellipse was embossed";
+    EXPECT_EQ(PixelOf(result, 20, 10), PixelOf(original.get(), 20, 10)) << "the rectangle's corner is outside the ellipse";
+    Command(kUndo);
+    EXPECT_TRUE(SamePixels(doc->Image(), original.get()));
 }
 
 TEST_F(PluginFilters, FailedOrCancelledRunsChangeNothingAndSayWhatHappened)
