@@ -11,6 +11,7 @@
 #include "image_rules.h"
 #include "qdfrg.h"
 #include "win/fragment.h"
+#include "win/gdi.h"
 
 namespace {
 
@@ -183,6 +184,25 @@ void EffectsButtonize(CDocEdit& doc)
 
 // ---- the options dialog ------------------------------------------------------------------
 
+void CBorderTypeCombo::DrawItem(LPDRAWITEMSTRUCT di)
+{
+    if (int(di->itemID) < 0 || int(di->itemID) > 1)
+        return;
+    const RECT& r = di->rcItem;
+    ::FillRect(di->hDC, &r, ::GetSysColorBrush(COLOR_WINDOW));
+    const UINT id = di->itemID == 0 ? IDB_BUTTONIZE_FLAT : IDB_BUTTONIZE_SOFT;
+    win::GdiObject<HBITMAP> bitmap(::LoadBitmapA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id)));
+    if (!bitmap)
+        return;
+    BITMAP info{};
+    ::GetObjectA(bitmap, sizeof info, &info);
+    DrawBitmap(di->hDC, r.left + 1, r.top + 1, info.bmWidth, info.bmHeight, bitmap);
+    if (di->itemState & ODS_SELECTED) {
+        RECT focus{r.left, r.top, r.left + info.bmWidth + 2, r.top + info.bmHeight + 2};
+        ::DrawFocusRect(di->hDC, &focus);
+    }
+}
+
 BEGIN_MESSAGE_MAP(CButtonizeDlg, CHelpDialog)
     ON_EN_CHANGE(IDC_BUTTONIZE_SIZE, OnSizeChange)
     ON_EN_CHANGE(IDC_BUTTONIZE_CONTRAST, OnContrastChange)
@@ -223,6 +243,7 @@ void CButtonizeDlg::RestoreRectangle()
 void CButtonizeDlg::DoDataExchange(CDataExchange* dx)
 {
     CHelpDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_BUTTONIZE_TYPE, m_typeCombo);
     DDX_Text(dx, IDC_BUTTONIZE_SIZE, m_pParams->size);
     DDV_MinMaxInt(dx, m_pParams->size, 1, m_nLargestSize);
     DDX_Text(dx, IDC_BUTTONIZE_CONTRAST, m_pParams->contrast);
@@ -254,6 +275,9 @@ BOOL CButtonizeDlg::OnInitDialog()
     ComputeLight();
     for (const char* item : {"Flat", "Soft"})
         SendDlgItemMessage(IDC_BUTTONIZE_TYPE, CB_ADDSTRING, 0, LPARAM(item));
+    // Items as high as the pictures (20 pixels) with a pixel around them.
+    SendDlgItemMessage(IDC_BUTTONIZE_TYPE, CB_SETITEMHEIGHT, 0, 22);
+    SendDlgItemMessage(IDC_BUTTONIZE_TYPE, CB_SETITEMHEIGHT, WPARAM(-1), 22);
     UpdateData(FALSE);
     m_nHelpContext = 23;
     if (p->colourBorder)

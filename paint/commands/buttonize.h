@@ -31,6 +31,13 @@ void ApplyButtonize(CDocEdit& doc, BUTTONIZEPARAMS* params);
 // Releases the cached mask and work buffer and clears both.
 void ReleaseButtonizeBuffers(BUTTONIZEPARAMS* params);
 
+// The border type list: item 0 shows the flat button picture, item 1 the soft one, each at
+// its own size at the item's top left; the selected item gets a focus rectangle around it.
+class CBorderTypeCombo : public CComboBox {
+public:
+    void DrawItem(LPDRAWITEMSTRUCT di) override;
+};
+
 class CButtonizeDlg : public CHelpDialog {
 public:
     CButtonizeDlg(CDocEdit* doc, CWnd* parent = nullptr);
@@ -51,6 +58,7 @@ public:
     RECT m_rect = {0, 0, 0, 0};   // left, top, right, bottom (rows bottom-up)
     BOOL m_bColourBorder = FALSE; // the ColBord setting
     WA* m_pBackup = nullptr;
+    CBorderTypeCombo m_typeCombo;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

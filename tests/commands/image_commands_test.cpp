@@ -104,6 +104,18 @@ void TypeAndLeave(HWND dlg, int id, const std::string& text)
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS), LPARAM(GetDlgItem(dlg, id)));
 }
 
+// The screen, kept for looking at when Z:\tmp\plugin-shots exists.
+void Picture(const std::string& name)
+{
+    if (GetFileAttributesA("Z:\\tmp\\plugin-shots") == INVALID_FILE_ATTRIBUTES)
+        return;
+    qdtest::PumpFor(300);
+    HDC screen = GetDC(nullptr);
+    const qdtest::Pixels px = qdtest::CaptureDC(screen, 0, 0, 900, 700);
+    ReleaseDC(nullptr, screen);
+    qdtest::SaveBmp(px, "Z:\\tmp\\plugin-shots\\" + name);
+}
+
 void Click(HWND dlg, int id)
 {
     HWND button = GetDlgItem(dlg, id);
@@ -397,6 +409,7 @@ TEST_F(ImageCommands, ResizeKeepsTheAspectFlipKeepsOneBoxAndRotateRefusesOutOfRa
         height = Text(dlg, IDC_RESIZE_HEIGHT);
         TypeAndLeave(dlg, IDC_RESIZE_HEIGHT, "100");
         width = Text(dlg, IDC_RESIZE_WIDTH);
+        Picture("resize-dialog.bmp");
         return IDCANCEL;
     });
     bool bothOff = true, vertical = false;
@@ -466,6 +479,7 @@ TEST_F(ImageCommands, ImageInfoShowsKindSizeAndTheSelectionCountedFromTheTop)
                            IDC_INFO_FRAGMENT, IDC_INFO_X, IDC_INFO_Y, IDC_INFO_SIZE})
                 shown[id] = Text(dlg, id);
             xEnabled = IsWindowEnabled(GetDlgItem(dlg, IDC_INFO_X)) != FALSE;
+            Picture(std::string("info-") + c.name + ".bmp");
             return IDOK;
         });
         Command(ID_IMAGE_INFO);
@@ -494,6 +508,9 @@ TEST_F(ImageCommands, ButtonizePreviewsLiveCancelRestoresExactlyAndOkIsOneStep)
     answers.Answer([&](HWND dlg) {
         previewed = !SamePixels(doc->Image(), original.get());
         SetDlgItemTextA(dlg, IDC_BUTTONIZE_CONTRAST, "90");   // a change shows at once
+        SendMessageA(GetDlgItem(dlg, IDC_BUTTONIZE_TYPE), CB_SHOWDROPDOWN, TRUE, 0);
+        Picture("buttonize-dialog.bmp");
+        SendMessageA(GetDlgItem(dlg, IDC_BUTTONIZE_TYPE), CB_SHOWDROPDOWN, FALSE, 0);
         return IDCANCEL;
     });
     Command(ID_BUTTONIZE);
