@@ -141,7 +141,7 @@ void ToolDisplay(const tagPIPIXELMAP* map)
 
 // The receiver starts as a copy of the target: the engine reads every output tile's first
 // pixels from it.
-void PrepareReceiver(CHostReadWAPlugin* receiver, WA* target)
+void PrepareReceiver(CHostReadWA* receiver, WA* target)
 {
     const int w = target->GetW(), h = target->GetH();
     receiver->SetImageCount(1);
@@ -251,9 +251,9 @@ int Begin(QNHOST host, QNINST instance, Block* b)
     DestroyAdapters(b);
     b->message = 0;
     b->resultReady = 0;
-    b->sourceSupplier = new (std::nothrow) CHostWriteWAPlugin;
-    b->receiver = new (std::nothrow) CHostReadWAPlugin;
-    b->maskSupplier = new (std::nothrow) CHostWriteWAPlugin;
+    b->sourceSupplier = new (std::nothrow) CHostWriteWA;
+    b->receiver = new (std::nothrow) CHostReadWA;
+    b->maskSupplier = new (std::nothrow) CHostWriteWA;
     if (!b->sourceSupplier || !b->receiver || !b->maskSupplier)
         return QN_ERR_MEMORY;
 

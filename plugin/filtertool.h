@@ -11,8 +11,8 @@
 #include "plugin_res.h"
 #include "qdapi.h"
 
-class CHostReadWAPlugin;
-class CHostWriteWAPlugin;
+class CHostReadWA;
+class CHostWriteWA;
 
 namespace filtertool {
 
@@ -38,10 +38,10 @@ struct Block {
     HWND colourWindow;
     int servesPaint;                     // the colour window serves the paint well (else the paper well)
     int parameterMode;
-    CHostWriteWAPlugin* sourceSupplier;
-    CHostReadWAPlugin* receiver;
+    CHostWriteWA* sourceSupplier;
+    CHostReadWA* receiver;
     // Kept past the run only when the result is to be merged through it.
-    CHostWriteWAPlugin* maskSupplier;
+    CHostWriteWA* maskSupplier;
     QNRect output;
     int resultReady;
     HandBackProc handBack;

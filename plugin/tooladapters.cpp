@@ -23,30 +23,30 @@ RGBQUAD QuadOf(const PALETTEENTRY& e)
 
 // ---- the receiver ---------------------------------------------------------------------
 
-int CHostReadWAPlugin::SetImageCount(int)
+int CHostReadWA::SetImageCount(int)
 {
     return 0;
 }
 
-int CHostReadWAPlugin::SetPartCount(int, int)
+int CHostReadWA::SetPartCount(int, int)
 {
     return 0;
 }
 
-int CHostReadWAPlugin::SetSize(int, int, int width, int height)
+int CHostReadWA::SetSize(int, int, int width, int height)
 {
     m_image.width = width;
     m_image.height = height;
     return 0;
 }
 
-int CHostReadWAPlugin::SetKind(int, int, int kind)
+int CHostReadWA::SetKind(int, int, int kind)
 {
     m_image.kind = kind;
     return 0;
 }
 
-int CHostReadWAPlugin::SetPalette(int, int, const RGBQUAD* palette, int count)
+int CHostReadWA::SetPalette(int, int, const RGBQUAD* palette, int count)
 {
     if (!palette || count < 0)
         return 1;
@@ -55,14 +55,14 @@ int CHostReadWAPlugin::SetPalette(int, int, const RGBQUAD* palette, int count)
     return 0;
 }
 
-int CHostReadWAPlugin::SetResolution(int, int, int dpiX, int dpiY)
+int CHostReadWA::SetResolution(int, int, int dpiX, int dpiY)
 {
     m_image.dpiX = dpiX;
     m_image.dpiY = dpiY;
     return 0;
 }
 
-bool CHostReadWAPlugin::MakeImage()
+bool CHostReadWA::MakeImage()
 {
     if (m_image.image)
         return bool(m_image.access);
@@ -86,7 +86,7 @@ bool CHostReadWAPlugin::MakeImage()
     return true;
 }
 
-int CHostReadWAPlugin::PutRow(int, int, int row, const BYTE* bytes)
+int CHostReadWA::PutRow(int, int, int row, const BYTE* bytes)
 {
     if (!bytes || !MakeImage())
         return 1;
@@ -97,7 +97,7 @@ int CHostReadWAPlugin::PutRow(int, int, int row, const BYTE* bytes)
     return 0;
 }
 
-int CHostReadWAPlugin::PutRowPart(int, int, int firstPixel, int row, const BYTE* bytes, int count, short firstChannel,
+int CHostReadWA::PutRowPart(int, int, int firstPixel, int row, const BYTE* bytes, int count, short firstChannel,
                                   short lastChannel)
 {
     if (!bytes || !MakeImage())
@@ -118,7 +118,7 @@ int CHostReadWAPlugin::PutRowPart(int, int, int firstPixel, int row, const BYTE*
     return 0;
 }
 
-int CHostReadWAPlugin::GetRowPointer(int, int, int row, BYTE** rowBytes)
+int CHostReadWA::GetRowPointer(int, int, int row, BYTE** rowBytes)
 {
     if (!rowBytes || !m_image.image)
         return 1;
@@ -131,7 +131,7 @@ int CHostReadWAPlugin::GetRowPointer(int, int, int row, BYTE** rowBytes)
 
 // ---- the suppliers --------------------------------------------------------------------
 
-int CHostWriteWAPlugin::SetImage(WA* image)
+int CHostWriteWA::SetImage(WA* image)
 {
     if (!image)
         return 1;
@@ -156,12 +156,12 @@ int CHostWriteWAPlugin::SetImage(WA* image)
     return 0;
 }
 
-int CHostWriteWAPlugin::PaletteEntries() const
+int CHostWriteWA::PaletteEntries() const
 {
     return m_image.kind == WA_KIND_TRUE ? 0 : 1 << WABitsOfKind(m_image.kind);
 }
 
-int CHostWriteWAPlugin::GetImageCount(int* count)
+int CHostWriteWA::GetImageCount(int* count)
 {
     if (!Served() || !count)
         return 1;
@@ -169,7 +169,7 @@ int CHostWriteWAPlugin::GetImageCount(int* count)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetPartCount(int, int* count)
+int CHostWriteWA::GetPartCount(int, int* count)
 {
     if (!Served() || !count)
         return 1;
@@ -177,7 +177,7 @@ int CHostWriteWAPlugin::GetPartCount(int, int* count)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetSize(int, int, int* width, int* height)
+int CHostWriteWA::GetSize(int, int, int* width, int* height)
 {
     if (!Served() || !width || !height)
         return 1;
@@ -186,7 +186,7 @@ int CHostWriteWAPlugin::GetSize(int, int, int* width, int* height)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetKind(int, int, int* kind)
+int CHostWriteWA::GetKind(int, int, int* kind)
 {
     if (!Served() || !kind)
         return 1;
@@ -194,7 +194,7 @@ int CHostWriteWAPlugin::GetKind(int, int, int* kind)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetPalette(int, int, RGBQUAD* palette)
+int CHostWriteWA::GetPalette(int, int, RGBQUAD* palette)
 {
     if (!Served() || !palette)
         return 1;
@@ -202,7 +202,7 @@ int CHostWriteWAPlugin::GetPalette(int, int, RGBQUAD* palette)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetResolution(int, int, int* dpiX, int* dpiY)
+int CHostWriteWA::GetResolution(int, int, int* dpiX, int* dpiY)
 {
     if (!Served() || !dpiX || !dpiY)
         return 1;
@@ -211,7 +211,7 @@ int CHostWriteWAPlugin::GetResolution(int, int, int* dpiX, int* dpiY)
     return 0;
 }
 
-int CHostWriteWAPlugin::CopyRow(int, int, int row, BYTE* bytes)
+int CHostWriteWA::CopyRow(int, int, int row, BYTE* bytes)
 {
     BYTE* from = Served() && bytes ? m_image.Row(row) : nullptr;
     if (!from)
@@ -220,7 +220,7 @@ int CHostWriteWAPlugin::CopyRow(int, int, int row, BYTE* bytes)
     return 0;
 }
 
-int CHostWriteWAPlugin::GetRowPointer(int, int, int row, BYTE** rowBytes)
+int CHostWriteWA::GetRowPointer(int, int, int row, BYTE** rowBytes)
 {
     BYTE* at = Served() && rowBytes ? m_image.Row(row) : nullptr;
     if (!at)

@@ -1,7 +1,8 @@
-// The filter tool's image adapters: plugin's own implementations of the image exchange
-// interfaces over images of the image library. One adapter stands for one image of one
-// part, so image and part numbers are not looked at; every slot answers 0 for success and
-// 1 for failure.
+// Image adapters over images of the image library: implementations of plugin's image
+// exchange interfaces, used by the filter tool inside plugin and, built once more against
+// the DLL's interface classes, by the paint program's filter command. One adapter stands
+// for one image of one part, so image and part numbers are not looked at; every slot
+// answers 0 for success and 1 for failure.
 #pragma once
 
 #include <windows.h>
@@ -28,12 +29,12 @@ struct AdapterImage {
 
 // The result receiver. It keeps what it is told and makes its image at the first row it
 // receives.
-class CHostReadWAPlugin : public CAbstractReadWA_Ex {
+class CHostReadWA : public CAbstractReadWA_Ex {
 public:
-    CHostReadWAPlugin() = default;
-    ~CHostReadWAPlugin() override = default;
-    CHostReadWAPlugin(const CHostReadWAPlugin&) = delete;
-    CHostReadWAPlugin& operator=(const CHostReadWAPlugin&) = delete;
+    CHostReadWA() = default;
+    ~CHostReadWA() override = default;
+    CHostReadWA(const CHostReadWA&) = delete;
+    CHostReadWA& operator=(const CHostReadWA&) = delete;
 
     int SetImageCount(int count) override;
     int SetPartCount(int image, int count) override;
@@ -59,12 +60,12 @@ private:
 };
 
 // A supplier of one image (the source image, the selection mask).
-class CHostWriteWAPlugin : public CAbstractWriteWA_Ex {
+class CHostWriteWA : public CAbstractWriteWA_Ex {
 public:
-    CHostWriteWAPlugin() = default;
-    ~CHostWriteWAPlugin() override = default;
-    CHostWriteWAPlugin(const CHostWriteWAPlugin&) = delete;
-    CHostWriteWAPlugin& operator=(const CHostWriteWAPlugin&) = delete;
+    CHostWriteWA() = default;
+    ~CHostWriteWA() override = default;
+    CHostWriteWA(const CHostWriteWA&) = delete;
+    CHostWriteWA& operator=(const CHostWriteWA&) = delete;
 
     // Serves `image` with a reference of its own; 1 for no image or no accessor.
     int SetImage(WA* image);

@@ -31,6 +31,10 @@ public:
     virtual void KeepClipboardFragment(LPFRG fragment);
     // Adds the marker to the clipboard (opened for the main window, not emptied).
     virtual void PutFragmentMarker();
+    // The Image and Effects commands: the colour pair (paint and paper) and the paint colour's
+    // palette index (-1: none).
+    virtual void GetColors(COLORREF* paint, COLORREF* paper) { *paint = 0; *paper = 0xFFFFFF; }
+    virtual void GetColorIndexes(int* paint, int* paper) { *paint = *paper = -1; }
 
 protected:
     LPFRG m_pKept = nullptr;

@@ -25,6 +25,35 @@ const DocCommand kCommands[] = {
     {ID_FILE_PRINT_SETUP, Swallow, nullptr},
     {ID_FILE_PRINT, Swallow, nullptr},
     {ID_FILE_PRINT_PREVIEW, Swallow, nullptr},
+    // Image and Effects
+    {ID_FLIP, ImageFlip, nullptr},
+    {ID_RESIZE, ImageResize, nullptr},
+    {ID_ROTATE, ImageRotate, nullptr},
+    {ID_CROP, ImageCrop, UpdateImageCrop},
+    {ID_LIGHTER, ImageLighter, UpdateNotBlackAndWhite},
+    {ID_DARKER, ImageDarker, UpdateNotBlackAndWhite},
+    {ID_MORE_CONTRAST, ImageMoreContrast, UpdateNotBlackAndWhite},
+    {ID_LESS_CONTRAST, ImageLessContrast, UpdateNotBlackAndWhite},
+    {ID_NEGATIVE, ImageNegative, nullptr},
+    {ID_FREE_SELECTIONS, FreeSelections, UpdateFreeSelections},
+    {ID_IMAGE_INFO, ShowImageInfo, nullptr},
+    {ID_BUTTONIZE, EffectsButtonize, UpdateGreyOrTruecolor},
+};
+
+// Commands answered by one handler that is told the id.
+const DocCommandRange kRanges[] = {
+    {ID_SHARPEN, ID_SHARPEN, RunNamedFilter, UpdateFilterKinds},
+    {ID_SHARPEN_MORE, ID_SHARPEN_MORE, RunNamedFilter, UpdateFilterKinds},
+    {ID_SMOOTH, ID_SMOOTH, RunNamedFilter, UpdateFilterKinds},
+    {ID_SMOOTH_MORE, ID_SMOOTH_MORE, RunNamedFilter, UpdateFilterKinds},
+    {ID_EDGE_DETECTION, ID_EDGE_DETECTION, RunNamedFilter, UpdateFilterKinds},
+    {ID_EXPAND_DARK, ID_EXPAND_DARK, RunNamedFilter, UpdateFilterKinds},
+    {ID_EXPAND_LIGHT, ID_EXPAND_LIGHT, RunNamedFilter, UpdateFilterKinds},
+    {ID_CLEANING_BACKGROUND, ID_CLEANING_BACKGROUND, RunNamedFilter, UpdateFilterKinds},
+    {ID_REMOVE_SCRATCHES, ID_REMOVE_SCRATCHES, RunNamedFilter, UpdateFilterKinds},
+    {ID_CONVERT_TO_1, ID_CONVERT_TO_24, ConvertImageKind, UpdateConvertImageKind},
+    // The filter plug-ins the plug-in host lists in the Effects menu.
+    {ID_PLUGIN_FIRST, ID_PLUGIN_LAST, RunPluginFilter, UpdateGreyOrTruecolor},
 };
 
 }  // namespace
@@ -34,5 +63,13 @@ const DocCommand* FindDocCommand(UINT id)
     for (const DocCommand& c : kCommands)
         if (c.id == id)
             return &c;
+    return nullptr;
+}
+
+const DocCommandRange* FindDocCommandRange(UINT id)
+{
+    for (const DocCommandRange& r : kRanges)
+        if (id >= r.first && id <= r.last)
+            return &r;
     return nullptr;
 }

@@ -18,6 +18,14 @@ struct DocCommand {
 // The entry of `id`, null when the document has no command of that id.
 const DocCommand* FindDocCommand(UINT id);
 
+// A range of command ids answered by one handler, which is told the id.
+struct DocCommandRange {
+    UINT first, last;
+    void (*run)(CDocEdit& doc, UINT id);
+    void (*update)(CDocEdit& doc, CCmdUI* ui);
+};
+const DocCommandRange* FindDocCommandRange(UINT id);
+
 // ---- Edit: undo, redo, Undo All (edit.cpp)
 void EditUndo(CDocEdit& doc);
 void UpdateEditUndo(CDocEdit& doc, CCmdUI* ui);
@@ -54,3 +62,29 @@ int RedrawDocumentViews(const RECT* imageRect, BOOL paletteChanged, int userData
 // The eyedroppers' colour under a screen point, red | green << 8 | blue << 16; FALSE (and
 // the colour unchanged) unless the point is over an image pixel in a view of the document.
 BOOL PickImageColor(COLORREF* colour, int screenX, int screenY, CDocEdit* document);
+// ---- Image and Effects: commands run through registered tools (image_tools.cpp)
+void RunNamedFilter(CDocEdit& doc, UINT id);
+void UpdateFilterKinds(CDocEdit& doc, CCmdUI* ui);
+void ImageFlip(CDocEdit& doc);
+void ImageResize(CDocEdit& doc);
+void ImageRotate(CDocEdit& doc);
+void ImageCrop(CDocEdit& doc);
+void UpdateImageCrop(CDocEdit& doc, CCmdUI* ui);
+void ConvertImageKind(CDocEdit& doc, UINT id);
+void UpdateConvertImageKind(CDocEdit& doc, CCmdUI* ui);
+
+// ---- Image and Effects: pixel and selection commands (image_pixels.cpp)
+void ImageLighter(CDocEdit& doc);
+void ImageDarker(CDocEdit& doc);
+void ImageMoreContrast(CDocEdit& doc);
+void ImageLessContrast(CDocEdit& doc);
+void UpdateNotBlackAndWhite(CDocEdit& doc, CCmdUI* ui);
+void ImageNegative(CDocEdit& doc);
+void FreeSelections(CDocEdit& doc);
+void UpdateFreeSelections(CDocEdit& doc, CCmdUI* ui);
+void ShowImageInfo(CDocEdit& doc);
+void EffectsButtonize(CDocEdit& doc);
+void UpdateGreyOrTruecolor(CDocEdit& doc, CCmdUI* ui);
+
+// ---- Effects: the filter plug-ins (plugin_filter.cpp)
+void RunPluginFilter(CDocEdit& doc, UINT id);

@@ -35,4 +35,14 @@ public:
     // The image pixel (rows from the bottom) under a client point of `window` when the
     // window is one of the document's views; FALSE for any other window.
     virtual BOOL ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePoint) = 0;
+    // ---- the Image and Effects commands
+    // The tool request's three fields (FALSE, and nothing runs later, when a text does not
+    // fit), then its run in place inside the selection or into an image of a new size;
+    // TRUE when a result was installed.
+    virtual BOOL SetToolRequest(const char* name, const char* params, const char* format) = 0;
+    virtual BOOL RunToolRequest() = 0;
+    virtual BOOL RunToolRequestNewSize() = 0;
+    // The image object changed in place (pixels or palette): every view converts it anew,
+    // repaints at once and refreshes its colour bar.
+    virtual void ShowImageChanged() = 0;
 };

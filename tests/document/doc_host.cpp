@@ -62,7 +62,8 @@ public:
         CZenborView* v = ImageViewOf(view);
         return v ? v->GetDrawContext() : nullptr;
     }
-    int ShowProgress(int position, int) override { return position == -2 ? 1 : 0; }
+    // A step reports the user's cancel once a test asked for it.
+    int ShowProgress(int position, int) override { return position == -2 ? 1 : position >= 0 && cancel ? 1 : 0; }
     void SetProgressText(const char* text) override { progress = text ? text : ""; }
     BOOL ProgressEnabled() override { return TRUE; }
     void SetProgressEnabled(BOOL) override {}
@@ -71,6 +72,7 @@ public:
     void SetEdgeHidingDegree(int degree) override { Host().edge = degree; }
 
     std::string progress;
+    bool cancel = false;
 
 private:
     std::string ini_;
@@ -103,6 +105,8 @@ SitePrivateData* HostSite()
 }
 
 std::string HostProgressText() { return Registration().host.progress; }
+
+void HostCancelProgress(bool cancel) { Registration().host.cancel = cancel; }
 
 WA* PatternImage(int w, int h, DWORD dpi)
 {

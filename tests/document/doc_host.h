@@ -37,3 +37,5 @@ uint32_t PatternAt(int x, int y);
 SitePrivateData* HostSite();
 // The progress text the site and the saving code last set.
 std::string HostProgressText();
+// From now on every progress step reports that the user cancelled (false: never).
+void HostCancelProgress(bool cancel);

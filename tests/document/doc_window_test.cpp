@@ -264,8 +264,9 @@ TEST_F(DocumentWindow, CommandsAreEnabledByTheDocumentsTableAndAnIdWithoutAnEntr
         {ID_FILE_SAVE, false, true},
         {ID_FILE_SAVE_AS, true, true},
         {ID_FILE_CLOSE, true, true},      // swallowed by the document, so enabled
-        {ID_LIGHTER, false, false},       // no entry in the table: nobody handles it
-        {ID_RESIZE, false, false},
+        {ID_LIGHTER, true, true},         // a truecolor image takes the value commands
+        {ID_RESIZE, true, true},
+        {0x7F00, false, false},           // no entry in the table: nobody handles it
     };
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());

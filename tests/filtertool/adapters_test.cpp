@@ -103,7 +103,7 @@ TEST(ToolRows, AnInvertedMaskIsItsComplement)
 
 TEST(ToolAdapters, ASupplierServesOneImageOfOnePart)
 {
-    CHostWriteWAPlugin none;
+    CHostWriteWA none;
     int n = -1, w = -1, h = -1;
     BYTE row[64];
     BYTE* at = nullptr;
@@ -123,7 +123,7 @@ TEST(ToolAdapters, ASupplierServesOneImageOfOnePart)
         win::ImageRef image(new WA(kind, 5, 3, static_cast<const PALETTEENTRY*>(nullptr)));
         image->SetDPI(WAPackDPI(300, 150));
         image->RowBits(2)[0] = 0x5A;
-        CHostWriteWAPlugin supplier;
+        CHostWriteWA supplier;
         ASSERT_EQ(supplier.SetImage(image.get()), 0);
         EXPECT_EQ(image->m_nRefCount, 2) << "a reference of its own";
         EXPECT_EQ(supplier.GetImageCount(&n), 0);
@@ -162,7 +162,7 @@ TEST(ToolAdapters, ASupplierServesOneImageOfOnePart)
 
 TEST(ToolAdapters, TheReceiverMakesItsImageAtTheFirstRowFromWhatItWasTold)
 {
-    CHostReadWAPlugin receiver;
+    CHostReadWA receiver;
     BYTE* at = nullptr;
     EXPECT_EQ(receiver.GetRowPointer(1, 1, 0, &at), 1) << "no image before the first row";
     receiver.SetImageCount(1);
@@ -208,7 +208,7 @@ TEST(ToolAdapters, APartRowGoesToItsPixelsAndChannelsOnly)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CHostReadWAPlugin receiver;
+        CHostReadWA receiver;
         receiver.SetSize(1, 1, 4, 1);
         receiver.SetKind(1, 1, c.kind);
         const BYTE fill[16] = {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11,

@@ -55,6 +55,20 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
             return TRUE;
         }
     }
+    if (const DocCommandRange* range = FindDocCommandRange(id)) {
+        if (code == CN_COMMAND) {
+            if (handlerInfo) {
+                handlerInfo->pTarget = this;
+                return TRUE;
+            }
+            range->run(*this, id);
+            return TRUE;
+        }
+        if (code == CN_UPDATE_COMMAND_UI) {
+            range->update(*this, static_cast<CCmdUI*>(extra));
+            return TRUE;
+        }
+    }
     return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -163,6 +177,12 @@ BOOL CZenborDoc::ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePo
     BOOL found = FALSE;
     ForEachView([&](CDocViewLink* v) { found = found || v->ImagePointAt(window, clientPoint, imagePoint); });
     return found;
+}
+
+void CZenborDoc::ShowImageChanged()
+{
+    ForEachView([](CDocViewLink* v) { v->ReconvertImage(); });
+    RefreshViews(false);
 }
 
 void CZenborDoc::SetSelection(LPFRG fragment)

@@ -47,9 +47,9 @@ public:
 
     // The tool request: fills the three fields (FALSE, and nothing runs later, when a text
     // does not fit its field), then runs it in place or into an image of a new size.
-    BOOL SetToolRequest(const char* name, const char* params, const char* format);
-    BOOL RunToolRequest();
-    BOOL RunToolRequestNewSize();
+    BOOL SetToolRequest(const char* name, const char* params, const char* format) override;
+    BOOL RunToolRequest() override;
+    BOOL RunToolRequestNewSize() override;
 
     // Installs a new current image, taking over the caller's reference (null: nothing).
     void SetImage(WA* image);
@@ -99,6 +99,7 @@ public:
     void RedrawImageRect(const RECT& imageRect, BOOL paletteChanged) override;
     RECT VisibleImageRect() override;
     BOOL ViewPointToImage(HWND window, POINT clientPoint, POINT* imagePoint) override;
+    void ShowImageChanged() override;
 
     char m_szFormat[256];
     HGLOBAL m_hPasteDIB = nullptr;

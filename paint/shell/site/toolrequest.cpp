@@ -11,12 +11,6 @@ namespace {
 const char kSection[] = "DEFORMATIONBG";
 const char kKey[] = "USEDEFORMATIONBG";
 
-void WriteDeformationBG(int value)
-{
-    if (SitePrivateData* site = ToolSite())
-        HostWriteProfileInt(site, kSection, kKey, value);
-}
-
 void DeleteSelections(CSiteDocument* doc)
 {
     QNFRG selection = doc->Selection();
@@ -30,6 +24,12 @@ void DeleteSelections(CSiteDocument* doc)
 }
 
 }  // namespace
+
+void WriteDeformationBG(int value)
+{
+    if (SitePrivateData* site = ToolSite())
+        HostWriteProfileInt(site, kSection, kKey, value);
+}
 
 BOOL DocRunToolRequest(CSiteDocument* doc)
 {

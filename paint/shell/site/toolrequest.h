@@ -11,3 +11,6 @@ BOOL DocRunToolRequest(CSiteDocument* doc);
 // Drops the selection and the previous selection (even when the run then fails) and runs
 // the request into a new image, installed on success. TRUE on success.
 BOOL DocRunToolRequestNewSize(CSiteDocument* doc);
+// USEDEFORMATIONBG in section DEFORMATIONBG through the registered site (nothing before
+// the site is registered).
+void WriteDeformationBG(int value);
