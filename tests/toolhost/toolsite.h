@@ -64,7 +64,9 @@ public:
     BOOL IsImageView(HWND window) override { return FindView(window) != nullptr; }
     CSiteDocument* DocumentOfView(HWND view) override;
     HWND OpenImageDocument(const char* path, WA* image) override;
-    void* DrawContextOfView(HWND) override { return nullptr; }
+    // The view's draw context (made at the first request), mapping the view 1:1 with rows
+    // bottom-up; overlays laid into it show when the view paints.
+    void* DrawContextOfView(HWND view) override;
     // Shows progress as the paint program does: -1 opens, -2 closes, else position of
     // total; nonzero from a step when the user released Esc.
     int ShowProgress(int position, int total) override;
