@@ -213,6 +213,12 @@ TEST_F(InsertTool, InvalidInputsAreRefusedAndALargerMaskIsCut)
         {"no fragment image", goodMask.get(), FRG_RECT, false, QN_ERR_NOIMAGE},
         {"a larger mask", largeMask.get(), FRG_RECT, true, QN_OK},
     };
+    // A placement wholly outside the image, into a dithered target too: nothing changes.
+    for (int kind : {WA_KIND_TRUE, WA_KIND_PAL8}) {
+        ImageRef target(Filled(kind, 6, 4, 3));
+        EXPECT_EQ(RunInsert(target.get(), QNRect{-9, 1, 3, 2}, fragment.get(), goodMask.get()), QN_OK) << ErrorText();
+        EXPECT_EQ(Pixel(target.get(), 0, 1), 3);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ImageRef target(Filled(WA_KIND_TRUE, 6, 4, 0x000010));
@@ -227,8 +233,9 @@ TEST_F(InsertTool, InvalidInputsAreRefusedAndALargerMaskIsCut)
         QNFRG placement = place.get();
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_FRAGMENT, 0, &placement), QN_OK);
         EXPECT_EQ(QNSetParameter(site(), t, QN_PARAM_QUIET, 0, &quiet), QN_OK);
-        if (f)
+        if (f) {
             EXPECT_EQ(QNSetParameter(site(), t, 0, 0, &f), QN_OK);
+        }
         WA* m = c.mask;
         EXPECT_EQ(QNSetParameter(site(), t, 1, 0, &m), QN_OK);
         EXPECT_EQ(QNToolExecute(site(), t, 1, 2), c.result);

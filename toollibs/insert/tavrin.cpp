@@ -267,6 +267,9 @@ int Begin(QNHOST host, QNINST instance, InsertBlock* b)
         if (int g = QNGetOutRect(host, fragment, out, &b->outputRect, 1))
             return g;
     }
+    // A placement wholly outside the image changes nothing.
+    if (r.rowWidth <= 0 || b->outputRect.height <= 0)
+        return QN_OK;
     // The rows cover only columns of the rectangle, or the column map would be read past
     // its end.
     if (b->outputRect.x < rect.x || b->outputRect.x + r.rowWidth > rect.x + W || r.rowWidth != b->outputRect.width)
@@ -390,6 +393,8 @@ int WINAPI InsertPreprocessRow(QNHOST host, QNINST instance, int c)
         Run& r = b->run;
         if (!r.rows || !b->composer)
             return int(QN_ERR_NOIMAGE);
+        if (r.rowWidth <= 0)
+            return QNInsertProcessedRow(host, instance, c, reinterpret_cast<const DWORD*>(r.row32), r.rows);
         const int h = b->fragmentHeight;
         const SourcePick pick = PickSource(int64_t(c) - b->targetRect.y, h, b->targetRect.height, b->interpolate != 0);
         const int next = NextPlace(pick.place, h);
