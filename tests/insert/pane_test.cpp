@@ -192,6 +192,11 @@ TEST_F(InsertPane, DitheringChoiceFollowsTheTargetKind)
         char text[64] = {};
         SendMessageA(list, CB_GETLBTEXT, WPARAM(c.entries - 1), reinterpret_cast<LPARAM>(text));
         EXPECT_STREQ(text, c.entries == 21 ? "Squares" : "Error diffusion");
+        if (const char* dir = getenv("QD_SHOT_DIR")) {
+            ShowWindow(host_->mainWindow(), SW_SHOW);
+            qdtest::PumpUntilIdle();
+            qdtest::SaveWindowPicture(host_->mainWindow(), std::string(dir) + "\\insert_pane_" + std::to_string(c.kind) + ".bmp");
+        }
     }
     // The stored type stays 5 until the user picks an entry.
     Delete(t);
