@@ -4,6 +4,9 @@
 
 #include "toolfixture.h"
 
+#include <map>
+
+#include "qdwablt.h"
 #include "win/fragment.h"
 
 namespace inserttest {
@@ -21,6 +24,41 @@ inline WA* Filled(int kind, int w, int h, int value)
 
 class InsertTool : public tooltest::ToolTest {
 protected:
+    // The preview lays its overlay into the views' draw contexts: each view gets one at the
+    // first request, mapping it 1:1 with rows bottom-up, and paints through it.
+    void SetUp() override
+    {
+        ToolTest::SetUp();
+        if (!host_)
+            return;
+        host_->drawContextOf = [this](HWND view) -> void* {
+            WA* image = host_->ImageOf(view);
+            if (!image)
+                return nullptr;
+            QdDrawContextPtr& dc = contexts_[view];
+            if (!dc) {
+                dc.reset(WACreateDrawContext(image, nullptr));
+                const int w = image->GetW(), h = image->GetH();
+                if (dc)
+                    dc->SetTransform(QDXFORM(RECT{0, 0, w, h}, RECT{0, h, w, 0}), 1);
+            }
+            return dc.get();
+        };
+        host_->paintView = [this](HWND view, HDC dc) {
+            auto it = contexts_.find(view);
+            if (it == contexts_.end() || !it->second)
+                return false;
+            it->second->InvalidateImageRect(nullptr);
+            it->second->Paint(dc, nullptr, view, 1, 1, 0);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        ToolTest::TearDown();
+        contexts_.clear();
+    }
+    std::map<HWND, QdDrawContextPtr> contexts_;
     // The parameters of a run in place, as the paint program's runner sets them. The tool
     // is made here unless one is given.
     void SetInputs(QNINST t, WA* target, QNRect rect, WA* fragment, WA* mask, int quiet = 1)

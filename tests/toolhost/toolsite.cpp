@@ -4,8 +4,6 @@
 
 #include <stdio.h>
 
-#include "qdwablt.h"
-
 #include <algorithm>
 
 namespace toolhost {
@@ -18,7 +16,6 @@ struct ToolSite::View : CSiteDocument {
     QNFRG selection = nullptr;
     int userData = 0;
     int paints = 0;
-    QD_DRAWCONTEXT* dc = nullptr;
     char format[256] = {};
 
     WA* Image() override { return image; }
@@ -67,7 +64,9 @@ void PaintView(HWND wnd, WA* image)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
-    if (image && image->m_nKind == WA_KIND_TRUE) {
+    if (g_current && g_current->paintView && g_current->paintView(wnd, dc)) {
+        // painted by the test
+    } else if (image && image->m_nKind == WA_KIND_TRUE) {
         // The image's rows are bottom-up like a DIB's; only the stride may differ.
         int w = image->m_nWidth, h = image->m_nHeight;
         int stride = (w * 3 + 3) & ~3;
@@ -92,13 +91,6 @@ LRESULT CALLBACK ViewProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam)
             ToolSite::View* v = g_current ? g_current->FindView(wnd) : nullptr;
             if (v)
                 ++v->paints;
-            if (v && v->dc) {
-                PAINTSTRUCT ps;
-                HDC dc = BeginPaint(wnd, &ps);
-                v->dc->Paint(dc, nullptr, wnd, 1, 1, 0);
-                EndPaint(wnd, &ps);
-                return 0;
-            }
             PaintView(wnd, v ? v->image : nullptr);
             return 0;
         }
@@ -209,8 +201,6 @@ void ToolSite::CloseView(HWND view)
         return;
     views_.erase(std::find(views_.begin(), views_.end(), v));
     DeleteSelection(v->selection);
-    if (v->dc)
-        v->dc->Destroy();
     v->image->Release();
     DestroyWindow(v->wnd);
     delete v;
@@ -228,20 +218,6 @@ WA* ToolSite::ImageOf(HWND view) const
 {
     View* v = FindView(view);
     return v ? v->image : nullptr;
-}
-
-void* ToolSite::DrawContextOfView(HWND view)
-{
-    View* v = FindView(view);
-    if (!v)
-        return nullptr;
-    if (!v->dc) {
-        v->dc = WACreateDrawContext(v->image, nullptr);
-        int w = v->image->m_nWidth, h = v->image->m_nHeight;
-        if (v->dc)
-            v->dc->SetTransform(QDXFORM(RECT{0, 0, w, h}, RECT{0, h, w, 0}), 1);
-    }
-    return v->dc;
 }
 
 int ToolSite::PaintsOf(HWND view) const

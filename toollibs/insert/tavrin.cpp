@@ -314,13 +314,15 @@ using namespace tavrin;
 
 extern "C" {
 
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID)
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved)
 {
     if (reason == DLL_PROCESS_ATTACH) {
         g_module = module;
         return InitThumbnailLibrary();
     }
-    if (reason == DLL_PROCESS_DETACH)
+    // At process end the other libraries may be gone already, and the class goes with the
+    // process: only an unload hands the thumbnail library back.
+    if (reason == DLL_PROCESS_DETACH && !reserved)
         TermThumbnailLibrary();
     return TRUE;
 }
