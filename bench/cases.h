@@ -26,3 +26,4 @@ void BenchSidePalette();
 void BenchSideCodecs();
 void BenchSideRepaint();
 void BenchAdjust();
+void BenchInsert();

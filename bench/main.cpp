@@ -32,6 +32,7 @@ static const BenchEntry kCases[] = {
     {"side-codecs", BenchSideCodecs},
     {"side-repaint", BenchSideRepaint},
     {"adjust", BenchAdjust},
+    {"insert", BenchInsert},
 };
 
 int main(int argc, char** argv)

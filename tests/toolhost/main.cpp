@@ -81,7 +81,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int show)
     if (tool) {
         WA* current = site.ImageOf(view);
         QNSetParameter(site.site(), tool, QN_PARAM_INIMAGE, 0, &current);
-        if (HWND pane = QNShowToolPane(site.site(), tool, 0, main)) {
+        // The option pane is the first pane element, or the second after a hook.
+        HWND pane = QNShowToolPane(site.site(), tool, 0, main);
+        if (!pane)
+            pane = QNShowToolPane(site.site(), tool, 1, main);
+        if (pane) {
             SetWindowPos(pane, nullptr, 270, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         } else {
             char text[400], why[300] = "";

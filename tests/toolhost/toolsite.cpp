@@ -64,7 +64,9 @@ void PaintView(HWND wnd, WA* image)
 {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(wnd, &ps);
-    if (image && image->m_nKind == WA_KIND_TRUE) {
+    if (g_current && g_current->paintView && g_current->paintView(wnd, dc)) {
+        // painted by the test
+    } else if (image && image->m_nKind == WA_KIND_TRUE) {
         // The image's rows are bottom-up like a DIB's; only the stride may differ.
         int w = image->m_nWidth, h = image->m_nHeight;
         int stride = (w * 3 + 3) & ~3;

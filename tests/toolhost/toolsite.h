@@ -64,7 +64,11 @@ public:
     BOOL IsImageView(HWND window) override { return FindView(window) != nullptr; }
     CSiteDocument* DocumentOfView(HWND view) override;
     HWND OpenImageDocument(const char* path, WA* image) override;
-    void* DrawContextOfView(HWND) override { return nullptr; }
+    void* DrawContextOfView(HWND view) override { return drawContextOf ? drawContextOf(view) : nullptr; }
+    // A test that gives views draw contexts answers for them here, and paints a view itself
+    // when paintView returns true.
+    std::function<void*(HWND)> drawContextOf;
+    std::function<bool(HWND, HDC)> paintView;
     // Shows progress as the paint program does: -1 opens, -2 closes, else position of
     // total; nonzero from a step when the user released Esc.
     int ShowProgress(int position, int total) override;

@@ -28,14 +28,7 @@ protected:
         qdtest::PumpUntilIdle();
         return pane;
     }
-    // The live control of template id `id` (ids are shifted by the pane).
-    HWND Control(HWND pane, int id)
-    {
-        for (HWND c = GetWindow(pane, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
-            if (GetDlgCtrlID(c) % 1000 == id)
-                return c;
-        return nullptr;
-    }
+    HWND Control(HWND pane, int id) { return PaneControl(pane, id); }
     std::string Text(HWND pane, int id)
     {
         char text[64] = {};

@@ -1,4 +1,4 @@
-// The English and Russian resources of the size, flip and clip tool libraries and of
+// The English and Russian resources of the insert, size, flip and clip tool libraries and of
 // plugin's filter tool: both languages carry every string and the pane template, and the strings the tool interface
 // resolves exports and settings by (entry and procedure names, tool name, help numbers)
 // read the same in both, so the tools work whichever language is chosen.
@@ -48,6 +48,10 @@ TEST(Resources, BothLanguagesCarryEveryStringAndThePane)
          {100, 101, 200, 201, 202, 203, 204, 205, 206, 208, 300, 10000}},
         {"brisko.dll", {100, 101, 102, 103, 104, 200, 201, 202, 203, 204, 205, 206, 208, 300, 768, 769, 770, 8192, 10000},
          {100, 101, 200, 201, 202, 203, 204, 205, 206, 208, 300, 8192, 10000}},
+        {"tavrin.dll",
+         {100, 101, 102, 103, 104, 200, 201, 202, 204, 205, 206, 208, 300, 301, 400, 401, 402, 410, 420, 1000, 10000,
+          20000},
+         {100, 101, 200, 201, 202, 204, 205, 206, 208, 300, 301, 10000, 20000}, kEnglish, {203, 207}},
         {"plugin.dll",
          {200, 201, 202, 203, 204, 205, 208, 250, 300, 302, 303, 304, 5000, 5001, 5005, 5007, 5010, 5102, 5103, 5104,
           10000},

@@ -82,6 +82,15 @@ inline WA* MakeFixture(int kind, int w, int h)
 
 inline std::string KindName(int kind) { return "kind " + std::to_string(kind); }
 
+// The live control of template id `id` of an option pane (ids are shifted by the pane).
+inline HWND PaneControl(HWND pane, int id)
+{
+    for (HWND c = GetWindow(pane, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (GetDlgCtrlID(c) % 1000 == id)
+            return c;
+    return nullptr;
+}
+
 // A site with the tool libraries of the program folder registered.
 class ToolTest : public ::testing::Test {
 protected:
