@@ -16,6 +16,10 @@ public:
     virtual int EdgeHidingDegree() { return 0; }
     virtual void SetProgressText(const char* /*text*/) {}
     virtual IOXPROGRESSPROC FileProgress() { return nullptr; }
+    // Ends the text being typed with the text tool (the web commands start with it).
+    virtual void FinishText() {}
+    // The main frame's flat-buttons setting (0 or 1), which the preparation dialogs use.
+    virtual int FlatButtons() { return 0; }
 };
 
 // The services in effect (never null).

@@ -20,6 +20,8 @@ const DocCommand kCommands[] = {
     {ID_FILE_PRINT_SETUP, Swallow, nullptr},
     {ID_FILE_PRINT, Swallow, nullptr},
     {ID_FILE_PRINT_PREVIEW, Swallow, nullptr},
+    {ID_PREPARE_JPEG, WebPrepareJpeg, nullptr},
+    {ID_HTML_MAP, WebHtmlMap, UpdateWebHtmlMap},
 };
 
 }  // namespace

@@ -37,3 +37,8 @@ void FileSave(CDocEdit& doc);
 void UpdateFileSave(CDocEdit& doc, CCmdUI* ui);
 void FileSaveAs(CDocEdit& doc);
 void Swallow(CDocEdit& doc);
+
+// ---- Web: Prepare JPEG, the HTML image map (web.cpp)
+void WebPrepareJpeg(CDocEdit& doc);
+void WebHtmlMap(CDocEdit& doc);
+void UpdateWebHtmlMap(CDocEdit& doc, CCmdUI* ui);

@@ -133,6 +133,11 @@ public:
         if (CMainFrame* f = TheMainFrame())
             f->FinishText();
     }
+    int FlatButtons() override
+    {
+        CMainFrame* f = TheMainFrame();
+        return f && f->m_bFlatButtons ? 1 : 0;
+    }
     void CheckBrushBarButton(int command, BOOL checked) override
     {
         if (CMainFrame* f = TheMainFrame())

@@ -1,0 +1,46 @@
+// Web commands of the document: Prepare JPEG and the HTML image map.
+#include "doc_commands.h"
+
+#include "command_services.h"
+#include "dravel_res.h"
+#include "image_helpers.h"
+#include "html_map_dlg.h"
+#include "prepare_jpeg_dlg.h"
+
+namespace {
+// Every web command starts with pending pastes written and text input ended; null when
+// the document has no image.
+WA* StartWebCommand(CDocEdit& doc)
+{
+    doc.CommitPendingPastes();
+    CommandServices()->FinishText();
+    return doc.Image();
+}
+}  // namespace
+
+void WebPrepareJpeg(CDocEdit& doc)
+{
+    WA* image = StartWebCommand(doc);
+    if (!image)
+        return;
+    CPrepareJpegDlg dlg(CommandServices()->FlatButtons(), CWnd::FromHandle(CommandServices()->MainWindow()));
+    if (!dlg.SetImage(image)) {
+        CMsgBox(IDS_NO_MEMORY, 1);
+        return;
+    }
+    if (dlg.DoModal() == IDOK)
+        doc.SetModified(TRUE);
+}
+
+void WebHtmlMap(CDocEdit& doc)
+{
+    WA* image = StartWebCommand(doc);
+    if (!image)
+        return;
+    CHtmlMapDlg dlg(CWnd::FromHandle(CommandServices()->MainWindow()));
+    dlg.SetSelection(image->GetW(), image->GetH(), doc.Selection());
+    if (dlg.DoModal() == IDOK)
+        doc.SetModified(TRUE);
+}
+
+void UpdateWebHtmlMap(CDocEdit&, CCmdUI* ui) { ui->Enable(TRUE); }
