@@ -21,6 +21,8 @@ const DocCommand kCommands[] = {
     {ID_FILE_PRINT, Swallow, nullptr},
     {ID_FILE_PRINT_PREVIEW, Swallow, nullptr},
     {ID_PREPARE_JPEG, WebPrepareJpeg, nullptr},
+    {ID_PREPARE_GIF, WebPrepareGif, nullptr},
+    {ID_PREPARE_PNG, WebPreparePng, nullptr},
     {ID_HTML_MAP, WebHtmlMap, UpdateWebHtmlMap},
 };
 

@@ -38,7 +38,9 @@ void UpdateFileSave(CDocEdit& doc, CCmdUI* ui);
 void FileSaveAs(CDocEdit& doc);
 void Swallow(CDocEdit& doc);
 
-// ---- Web: Prepare JPEG, the HTML image map (web.cpp)
+// ---- Web: Prepare JPEG, GIF and PNG, the HTML image map (web.cpp)
 void WebPrepareJpeg(CDocEdit& doc);
+void WebPrepareGif(CDocEdit& doc);
+void WebPreparePng(CDocEdit& doc);
 void WebHtmlMap(CDocEdit& doc);
 void UpdateWebHtmlMap(CDocEdit& doc, CCmdUI* ui);

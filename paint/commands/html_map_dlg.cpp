@@ -21,6 +21,26 @@ bool IsOneRectangle(LPFRG f)
 }
 }  // namespace
 
+bool SelectionMaskOver(LPFRG fragment, const QNRect& rect, bool invert, std::vector<uint8_t>& out)
+{
+    out.clear();
+    win::Fragment mask(CreateEmptyMask(&rect));
+    if (!mask || !PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE))
+        return false;
+    win::ImageRef image(GetMaskWA(mask.get()));
+    pixel::ImageView v = win::ViewOf(image.get());
+    if (v.empty() || v.kind != pixel::kGrey || v.width != rect.width || v.height != rect.height)
+        return false;
+    out.resize(size_t(v.width) * size_t(v.height));
+    for (int y = 0; y < v.height; ++y) {
+        const uint8_t* row = v.Row(y);
+        uint8_t* dst = &out[size_t(y) * size_t(v.width)];
+        for (int x = 0; x < v.width; ++x)
+            dst[x] = invert ? uint8_t(row[x] ? 0 : 255) : row[x];
+    }
+    return true;
+}
+
 BEGIN_MESSAGE_MAP(CHtmlMapDlg, CHelpDialog)
     ON_EN_CHANGE(IDC_MAP_NAME, OnFieldChange)
     ON_EN_CHANGE(IDC_MAP_REF, OnFieldChange)
@@ -58,22 +78,10 @@ void CHtmlMapDlg::SetSelection(int width, int height, LPFRG fragment)
         // edge and bottom row.
         bounds = QNRect{0, 0, width, height};
     }
-    win::Fragment mask(CreateEmptyMask(&bounds));
-    if (!mask || !PutFragmentToMask(mask.get(), fragment, FRGMASK_SHAPE))
+    if (!SelectionMaskOver(fragment, bounds, inverted, m_mask))
         return;  // the map stays the bounding rectangle
-    win::ImageRef image(GetMaskWA(mask.get()));
-    pixel::ImageView v = win::ViewOf(image.get());
-    if (v.empty() || v.kind != pixel::kGrey)
-        return;
-    m_nMaskWidth = v.width;
-    m_nMaskHeight = v.height;
-    m_mask.resize(size_t(v.width) * size_t(v.height));
-    for (int y = 0; y < v.height; ++y) {
-        const uint8_t* row = v.Row(y);
-        uint8_t* out = &m_mask[size_t(y) * size_t(v.width)];
-        for (int x = 0; x < v.width; ++x)
-            out[x] = inverted ? uint8_t(row[x] ? 0 : 255) : row[x];
-    }
+    m_nMaskWidth = bounds.width;
+    m_nMaskHeight = bounds.height;
 }
 
 BOOL CHtmlMapDlg::OnInitDialog()

@@ -10,6 +10,10 @@
 #include "qdfrg.h"
 #include "web_prep.h"
 
+// The fragment's shape as 8-bit coverage rows (bottom-up) over a rectangle of the image;
+// `invert` turns it into the outside. False when the mask cannot be made.
+bool SelectionMaskOver(LPFRG fragment, const QNRect& rect, bool invert, std::vector<uint8_t>& mask);
+
 class CHtmlMapDlg : public CHelpDialog {
 public:
     explicit CHtmlMapDlg(CWnd* parent = nullptr);

@@ -134,21 +134,16 @@ WA* JpegCopy(WA* image)
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CPrepareJpegDlg, CHelpDialog)
-    ON_BN_CLICKED(IDC_PANE_ZOOM_IN, OnZoomIn)
-    ON_BN_CLICKED(IDC_PANE_ZOOM_OUT, OnZoomOut)
-    ON_BN_CLICKED(IDC_PANE_ACTUAL, OnActual)
-    ON_BN_CLICKED(IDC_PANE_CENTRE, OnCentre)
+BEGIN_MESSAGE_MAP(CPrepareJpegDlg, CPreviewDialog)
     ON_WM_HSCROLL()
     ON_EN_CHANGE(IDC_JPEG_QUALITY, OnQualityChange)
     ON_BN_CLICKED(IDC_JPEG_OPTIMIZE, OnOption)
     ON_BN_CLICKED(IDC_JPEG_PROGRESSIVE, OnOption)
     ON_BN_CLICKED(IDC_WEB_PREVIEW, OnPreviewBox)
-    ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 CPrepareJpegDlg::CPrepareJpegDlg(int flatButtons, CWnd* parent)
-    : CHelpDialog(IDD_PREPARE_JPEG, parent), m_nFlatButtons(flatButtons)
+    : CPreviewDialog(IDD_PREPARE_JPEG, flatButtons, parent)
 {
     m_nHelpContext = 54;
     if (CWinApp* app = AfxGetApp()) {
@@ -184,50 +179,9 @@ void CPrepareJpegDlg::DoDataExchange(CDataExchange* dx)
     m_bExchanged = TRUE;
 }
 
-void CreatePreviewPanes(CDialog* dlg, int flatButtons, std::unique_ptr<CPreviewWnd>& before,
-                        std::unique_ptr<CPreviewWnd>& after, WA* beforeImage, WA* afterImage)
-{
-    const struct {
-        int button, bitmap;
-    } buttons[] = {{IDC_PANE_ZOOM_IN, IDB_PANE_ZOOM_IN},
-                   {IDC_PANE_ZOOM_OUT, IDB_PANE_ZOOM_OUT},
-                   {IDC_PANE_ACTUAL, IDB_PANE_ACTUAL},
-                   {IDC_PANE_CENTRE, IDB_PANE_CENTRE}};
-    for (const auto& b : buttons) {
-        HWND button = ::GetDlgItem(dlg->m_hWnd, b.button);
-        HANDLE bitmap = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(b.bitmap), IMAGE_BITMAP, 0, 0,
-                                     LR_LOADMAP3DCOLORS);
-        ::SendMessageA(button, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(bitmap));
-        if (flatButtons)
-            ::SetWindowLongA(button, GWL_STYLE, ::GetWindowLongA(button, GWL_STYLE) | BS_FLAT);
-    }
-    const struct {
-        std::unique_ptr<CPreviewWnd>& pane;
-        int placeholder, id;
-        DWORD help;
-        WA* image;
-    } panes[] = {{before, IDC_PANE_BEFORE, ID_PANE_BEFORE, 0x815E0495, beforeImage},
-                 {after, IDC_PANE_AFTER, ID_PANE_AFTER, 0x815E0496, afterImage}};
-    for (const auto& p : panes) {
-        RECT r{};
-        HWND placeholder = ::GetDlgItem(dlg->m_hWnd, p.placeholder);
-        ::GetWindowRect(placeholder, &r);
-        ::MapWindowPoints(nullptr, dlg->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
-        ::ShowWindow(placeholder, SW_HIDE);
-        p.pane = std::make_unique<CPreviewWnd>();
-        if (!p.pane->Create(0, r, dlg, UINT(p.id)))
-            continue;
-        p.pane->SetImage(p.image, TRUE);
-        p.pane->SetFitMode(FALSE);
-        p.pane->SetOwner(dlg, TRUE);
-        p.pane->ShowWindow(SW_SHOW);
-        ::SetWindowContextHelpId(p.pane->m_hWnd, p.help);
-    }
-}
-
 BOOL CPrepareJpegDlg::OnInitDialog()
 {
-    CHelpDialog::OnInitDialog();
+    CPreviewDialog::OnInitDialog();
     m_nHelpContext = 54;
     CString caption;
     caption.LoadString(IDS_PREPARE_JPEG);
@@ -238,7 +192,7 @@ BOOL CPrepareJpegDlg::OnInitDialog()
     ::SendMessageA(slider, TBM_SETLINESIZE, 0, 1);
     ::SendMessageA(slider, TBM_SETPAGESIZE, 0, 10);
     ::SendMessageA(slider, TBM_SETPOS, TRUE, m_nQuality);
-    CreatePreviewPanes(this, m_nFlatButtons, m_pBefore, m_pAfter, m_source.get(), m_after.get());
+    CreatePanes(m_source.get(), m_after.get());
     if (m_bPreview)
         Preview();
     if (m_source) {
@@ -341,19 +295,6 @@ void CPrepareJpegDlg::OnOption()
 }
 
 void CPrepareJpegDlg::OnPreviewBox() { UpdateData(TRUE); }
-void CPrepareJpegDlg::OnZoomIn() { if (m_pBefore) m_pBefore->ZoomIn(); }
-void CPrepareJpegDlg::OnZoomOut() { if (m_pBefore) m_pBefore->ZoomOut(); }
-void CPrepareJpegDlg::OnActual() { if (m_pBefore) m_pBefore->ActualSize(); }
-void CPrepareJpegDlg::OnCentre() { if (m_pBefore) m_pBefore->CenterInFrame(); }
-
-void CPrepareJpegDlg::OnDestroy()
-{
-    m_pBefore.reset();
-    m_pAfter.reset();
-    m_source.reset();
-    m_after.reset();
-    Default();
-}
 
 bool CPrepareJpegDlg::WriteJpeg(const char* path)
 {

@@ -5,11 +5,10 @@
 
 #include <memory>
 
-#include "helpdlg.h"
-#include "preview_wnd.h"
+#include "preview_dlg.h"
 #include "win/image_ref.h"
 
-class CPrepareJpegDlg : public CHelpDialog {
+class CPrepareJpegDlg : public CPreviewDialog {
 public:
     CPrepareJpegDlg(int flatButtons, CWnd* parent = nullptr);
     ~CPrepareJpegDlg() override;
@@ -32,10 +31,8 @@ public:
     BOOL m_bOptimize = FALSE;
     BOOL m_bPreview = TRUE;
     int m_nQuality = 70;
-    std::unique_ptr<CPreviewWnd> m_pBefore, m_pAfter;
     win::ImageRef m_source, m_after;
     BOOL m_bExchanged = FALSE;
-    int m_nFlatButtons = 0;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -43,19 +40,9 @@ protected:
     void OnQualityChange();
     void OnOption();
     void OnPreviewBox();
-    void OnZoomIn();
-    void OnZoomOut();
-    void OnActual();
-    void OnCentre();
-    void OnDestroy();
     DECLARE_MESSAGE_MAP()
 
 private:
     bool m_bSettingQuality = false;
     long long m_nCompressed = 0;
 };
-
-// Creates the two linked panes of a preparation dialog over its placeholders and puts the
-// bitmaps on the pane buttons (the flat style with the flat-buttons setting).
-void CreatePreviewPanes(CDialog* dlg, int flatButtons, std::unique_ptr<CPreviewWnd>& before,
-                        std::unique_ptr<CPreviewWnd>& after, WA* beforeImage, WA* afterImage);

@@ -1,10 +1,11 @@
-// Web commands of the document: Prepare JPEG and the HTML image map.
+// Web commands of the document: Prepare JPEG, GIF and PNG, and the HTML image map.
 #include "doc_commands.h"
 
 #include "command_services.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "html_map_dlg.h"
+#include "prepare_gif_dlg.h"
 #include "prepare_jpeg_dlg.h"
 
 namespace {
@@ -31,6 +32,26 @@ void WebPrepareJpeg(CDocEdit& doc)
     if (dlg.DoModal() == IDOK)
         doc.SetModified(TRUE);
 }
+
+namespace {
+void PrepareGifOrPng(CDocEdit& doc, int templateId)
+{
+    WA* image = StartWebCommand(doc);
+    if (!image)
+        return;
+    CPrepareGifDlg dlg(templateId, CommandServices()->FlatButtons(), CWnd::FromHandle(CommandServices()->MainWindow()));
+    if (!dlg.SetImage(image)) {
+        CMsgBox(IDS_NO_MEMORY, 1);
+        return;
+    }
+    dlg.SetSelection(doc.Selection());
+    if (dlg.DoModal() == IDOK)
+        doc.SetModified(TRUE);
+}
+}  // namespace
+
+void WebPrepareGif(CDocEdit& doc) { PrepareGifOrPng(doc, IDD_PREPARE_GIF); }
+void WebPreparePng(CDocEdit& doc) { PrepareGifOrPng(doc, IDD_PREPARE_PNG); }
 
 void WebHtmlMap(CDocEdit& doc)
 {

@@ -214,6 +214,55 @@ bool MatchesTransparent(int kind, uint32_t value, int index, uint32_t colour)
     return int(value) == index;
 }
 
+// ---- colour depth choices of the GIF and PNG dialog ------------------------------------
+
+int DepthEntries(bool png, int kind, int* t)
+{
+    int n = 0;
+    if (png && kind == pixel::kTrue)
+        t[n++] = 24;
+    if (kind == pixel::kPal8 || kind == pixel::kGrey || kind == pixel::kTrue) {
+        t[n++] = 8;
+        t[n++] = 4;
+        t[n++] = 1;
+    } else if (kind == pixel::kPal4) {
+        t[n++] = 4;
+        t[n++] = 1;
+    } else if (kind == pixel::kBW) {
+        t[n++] = 1;
+    }
+    return n;
+}
+
+DepthControls ControlsFor(int target, int kind)
+{
+    DepthControls c;
+    switch (target) {
+    case 1: c.dither = kind != pixel::kBW; break;
+    case 4: c.palette = c.dither = kind != pixel::kPal4 && kind != pixel::kBW; break;
+    case 8: c.palette = c.dither = kind == pixel::kTrue; break;
+    default: break;
+    }
+    return c;
+}
+
+Recompute RecomputeFor(int target, int s, int a)
+{
+    switch (target) {
+    case 1: return s == pixel::kBW ? Recompute::Nothing : Recompute::Dither;
+    case 4:
+        if (s == pixel::kPal4)
+            return a == pixel::kPal4 ? Recompute::Nothing : Recompute::CopySource;
+        return s == pixel::kBW ? Recompute::Nothing : Recompute::Dither;
+    case 8:
+        if (s == pixel::kPal8 || s == pixel::kGrey)
+            return a != s ? Recompute::CopySource : Recompute::Nothing;
+        return s == pixel::kTrue ? Recompute::Dither : Recompute::Nothing;
+    case 24: return a != pixel::kTrue ? Recompute::CopySource : Recompute::EstimateOnly;
+    default: return Recompute::Nothing;
+    }
+}
+
 // ---- palettes and dither input ---------------------------------------------------------
 
 void StandardPalette216(pixel::Rgb* p)

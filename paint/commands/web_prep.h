@@ -61,6 +61,26 @@ bool ImagePointAt(const Display& d, const Rect& visible, double factor, int W, i
 // against the colour, indexes against the index (1-bit: 0 against 0, 1 against any other).
 bool MatchesTransparent(int kind, uint32_t value, int index, uint32_t colour);
 
+// ---- colour depth choices of the GIF and PNG dialog ------------------------------------
+
+// The depth list's entries (target bits per pixel, first entry first) for a source kind; the
+// PNG dialog offers truecolor first for a truecolor source. Returns the number of entries.
+int DepthEntries(bool png, int sourceKind, int* targets);
+// Which of the palette radios and the dither box a target and source kind leave enabled.
+struct DepthControls {
+    bool palette = false;
+    bool dither = false;
+};
+DepthControls ControlsFor(int target, int sourceKind);
+// What a recomputation does for a target, the source kind and the after image's kind.
+enum class Recompute {
+    Nothing,      // the after image and the estimate stay
+    CopySource,   // the after image becomes a copy of the source
+    Dither,       // the source is dithered to the target
+    EstimateOnly, // the after image stays, the size is estimated again
+};
+Recompute RecomputeFor(int target, int sourceKind, int afterKind);
+
 // ---- palettes and dither input ---------------------------------------------------------
 
 // 216 entries r × 36 + g × 6 + b of levels 0, 51 ... 255; the rest black.

@@ -723,4 +723,156 @@ TEST_F(DravelEndToEnd, PrepareJpegFollowsQualityZoomsPansAndSaves)
     EXPECT_EQ(0, Quit());
 }
 
+// An item of another process's combo box (asked for as wide text, which is what Wine
+// passes between processes whole).
+std::string ComboText(HWND combo, int i)
+{
+    wchar_t wide[256] = {};
+    char text[256] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < 255)
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(wide));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+// A value the program writes into its settings file once a dialog is gone.
+std::string StoredSetting(const std::string& ini, const char* section, const char* key)
+{
+    char stored[64] = {};
+    qdtest::PumpUntil([&] {
+        GetPrivateProfileStringA(section, key, "", stored, sizeof stored, ini.c_str());
+        return stored[0] != 0;
+    }, 3000);
+    return stored;
+}
+
+void ChooseDepth(HWND dlg, int index)
+{
+    HWND list = GetDlgItem(dlg, 1188);
+    SendMessageA(list, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1188, CBN_SELCHANGE), LPARAM(list));
+}
+
+void Click(HWND dlg, int id, bool check)
+{
+    SendDlgItemMessageA(dlg, id, BM_SETCHECK, check ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dlg, id)));
+}
+
+TEST_F(DravelEndToEnd, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
+{
+    const UINT kPrepareGif = 32935;
+    const int kDepth = 1188, kStdPal = 1074, kDither = 1196, kPreview = 1179, kAfterSize = 1172, kPick = 1198;
+    const std::string file = dir_.file("photo.bmp");
+    ASSERT_TRUE(WritePicture(file, 600, 400, PhotoLike));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    qdtest::PostCommand(main_, kPrepareGif);
+    HWND dlg = Box();
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("Prepare GIF", Caption(dlg));
+    HWND list = GetDlgItem(dlg, kDepth), after = GetDlgItem(dlg, 101);
+    ASSERT_EQ(3, SendMessageA(list, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("8 bit/pixel (256 colors)", ComboText(list, 0));
+    EXPECT_EQ("1 bit/pixel (2 colors)", ComboText(list, 2));
+    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kStdPal)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kDither)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 1102))) << "no selection to make transparent";
+    qdtest::PumpFor(300);
+    Shot(dlg, "dravel-prepare-gif.bmp");
+
+    // With Preview on, a new depth reduces the after image and estimates its size again.
+    const std::string size8 = ControlText(dlg, kAfterSize);
+    const qdtest::Pixels shown8 = OnScreen(after);
+    ChooseDepth(dlg, 1);
+    qdtest::PumpFor(300);
+    const std::string size4 = ControlText(dlg, kAfterSize);
+    EXPECT_NE(size8, size4);
+    EXPECT_NE(shown8.rgb, OnScreen(after).rgb);
+    // With Preview off nothing changes until it is on again.
+    Click(dlg, kPreview, false);
+    const qdtest::Pixels shown4 = OnScreen(after);
+    ChooseDepth(dlg, 2);
+    qdtest::PumpFor(300);
+    EXPECT_EQ(size4, ControlText(dlg, kAfterSize));
+    EXPECT_EQ(shown4.rgb, OnScreen(after).rgb);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kStdPal))) << "1 bit has no palette choice";
+    Click(dlg, kPreview, true);
+    ChooseDepth(dlg, 1);
+    qdtest::PumpFor(300);
+
+    // A pick on the after pane takes its colour's index as the transparent one.
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPick, BN_CLICKED), LPARAM(GetDlgItem(dlg, kPick)));
+    RECT pane{};
+    GetWindowRect(after, &pane);
+    POINT at{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    ScreenToClient(dlg, &at);
+    SendMessageA(dlg, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+
+    // Save As writes a GIF of at most 16 colours with the picture's size.
+    const std::string saved = dir_.file("photo.gif");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), 13u);
+    EXPECT_EQ("GIF89a", std::string(bytes.begin(), bytes.begin() + 6));
+    EXPECT_EQ(600, bytes[6] | bytes[7] << 8);
+    EXPECT_EQ(400, bytes[8] | bytes[9] << 8);
+    EXPECT_EQ(3, bytes[10] & 7) << "a global table of 16 entries";
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(600, pic.width);
+
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    const std::string index = StoredSetting(ini_, "INTERNET_GIF", "TransIndex");
+    EXPECT_GE(atoi(index.c_str()), 0) << "no colour was picked: " << index;
+    EXPECT_LT(atoi(index.c_str()), 16);
+    EXPECT_EQ(0, Quit());
+}
+
+TEST_F(DravelEndToEnd, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
+{
+    const UINT kPreparePng = 32936;
+    const int kDepth = 1188, kStdPal = 1074, kInterlace = 1203;
+    const std::string file = dir_.file("photo.bmp");
+    ASSERT_TRUE(WritePicture(file, 600, 400, PhotoLike));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    qdtest::PostCommand(main_, kPreparePng);
+    HWND dlg = Box();
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("Prepare PNG", Caption(dlg));
+    HWND list = GetDlgItem(dlg, kDepth);
+    ASSERT_EQ(4, SendMessageA(list, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("24 bit/pixel (Truecolor)", ComboText(list, 0));
+    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kStdPal)));
+    qdtest::PumpFor(300);
+    Shot(dlg, "dravel-prepare-png.bmp");
+    Click(dlg, kInterlace, true);
+
+    const std::string saved = dir_.file("photo.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(8, bytes[24]);   // IHDR: bit depth, colour type 2 (RGB), Adam7
+    EXPECT_EQ(2, bytes[25]);
+    EXPECT_EQ(1, bytes[28]);
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(600, pic.width);
+    ASSERT_EQ(400, pic.height);
+    int wrong = 0;
+    for (int y = 0; y < 400; y += 7)
+        for (int x = 0; x < 600; x += 5)
+            wrong += pic.at(x, y) != PhotoLike(x, y);
+    EXPECT_EQ(0, wrong) << "truecolor is written as it is, top row first";
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    EXPECT_EQ("1", StoredSetting(ini_, "INTERNET_PNG", "Interlace"));
+    EXPECT_EQ(0, Quit());
+}
+
 }  // namespace

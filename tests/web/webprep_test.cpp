@@ -190,6 +190,47 @@ TEST(WebPrep, TransparentMatchesByKind)
     EXPECT_FALSE(web::MatchesTransparent(pixel::kBW, 0, 1, 0));
 }
 
+TEST(WebPrep, DepthChoicesFollowTheSourceKind)
+{
+    int t[4];
+    ASSERT_EQ(web::DepthEntries(true, pixel::kTrue, t), 4);
+    EXPECT_EQ(t[0], 24);
+    EXPECT_EQ(t[1], 8);
+    ASSERT_EQ(web::DepthEntries(false, pixel::kTrue, t), 3);
+    EXPECT_EQ(t[0], 8);
+    ASSERT_EQ(web::DepthEntries(false, pixel::kPal4, t), 2);
+    EXPECT_EQ(t[0], 4);
+    ASSERT_EQ(web::DepthEntries(true, pixel::kBW, t), 1);
+    EXPECT_EQ(t[0], 1);
+    struct {
+        int target, kind;
+        bool palette, dither;
+    } controls[] = {
+        {1, pixel::kPal4, false, true}, {1, pixel::kBW, false, false}, {24, pixel::kTrue, false, false},
+        {4, pixel::kGrey, true, true},  {4, pixel::kPal4, false, false}, {8, pixel::kPal8, false, false},
+        {8, pixel::kTrue, true, true},
+    };
+    for (const auto& c : controls) {
+        web::DepthControls got = web::ControlsFor(c.target, c.kind);
+        EXPECT_EQ(got.palette, c.palette) << c.target << " from " << c.kind;
+        EXPECT_EQ(got.dither, c.dither) << c.target << " from " << c.kind;
+    }
+    using R = web::Recompute;
+    struct {
+        int target, source, after;
+        R want;
+    } steps[] = {
+        {1, pixel::kBW, pixel::kBW, R::Nothing},          {1, pixel::kGrey, pixel::kGrey, R::Dither},
+        {4, pixel::kPal4, pixel::kPal4, R::Nothing},      {4, pixel::kPal4, pixel::kBW, R::CopySource},
+        {4, pixel::kTrue, pixel::kPal8, R::Dither},       {8, pixel::kPal8, pixel::kPal4, R::CopySource},
+        {8, pixel::kPal8, pixel::kPal8, R::Nothing},      {8, pixel::kTrue, pixel::kPal8, R::Dither},
+        {24, pixel::kTrue, pixel::kPal8, R::CopySource},  {24, pixel::kTrue, pixel::kTrue, R::EstimateOnly},
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(int(web::RecomputeFor(c.target, c.source, c.after)), int(c.want))
+            << c.target << " from " << c.source << " after " << c.after;
+}
+
 TEST(WebPrep, StandardPalettesAndDitherRows)
 {
     Rgb p[256];
