@@ -517,6 +517,21 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
 
 // ---- the Web menu ----
 
+// The program started on one picture file, a dialog of the Web menu opened over it.
+class WebDialogs : public DravelEndToEnd {
+protected:
+    HWND OpenOver(UINT command, const char* name, int w, int h, const PixelFn& at, const char* caption)
+    {
+        const std::string file = dir_.file(name);
+        if (!WritePicture(file, w, h, at) || !Start(file) || !WaitForImageWindows(1))
+            return nullptr;
+        qdtest::PostCommand(main_, command);
+        HWND dlg = Box();
+        EXPECT_TRUE(dlg && Caption(dlg) == caption) << Caption(dlg);
+        return dlg;
+    }
+};
+
 std::string ControlText(HWND dlg, int id)
 {
     char text[4096] = {};
@@ -559,19 +574,12 @@ std::string ClipboardText()
     return text;
 }
 
-TEST_F(DravelEndToEnd, HtmlMapOfAWholeImageFollowsItsFieldsCopiesAndSaves)
+TEST_F(WebDialogs, HtmlMapOfAWholeImageFollowsItsFieldsCopiesAndSaves)
 {
     const UINT kHtmlMap = 32937;
     const int kText = 1008, kName = 1009, kRef = 1010, kCopy = 300, kSaveMap = 301;
-    const std::string file = dir_.file("map.bmp");
-    ASSERT_TRUE(WritePicture(file, 100, 80, [](int, int) { return kGround; }));
-    ASSERT_TRUE(Start(file));
-    ASSERT_TRUE(WaitForImageWindows(1));
-
-    qdtest::PostCommand(main_, kHtmlMap);
-    HWND dlg = Box();
+    HWND dlg = OpenOver(kHtmlMap, "map.bmp", 100, 80, [](int, int) { return kGround; }, "HTML Map");
     ASSERT_NE(nullptr, dlg);
-    EXPECT_EQ("HTML Map", Caption(dlg));
     EXPECT_EQ("MAP1", ControlText(dlg, kName));
     EXPECT_EQ("ref.htm", ControlText(dlg, kRef));
     EXPECT_EQ("<MAP NAME=\"MAP1\">\r\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,100,80\" HREF=\"ref.htm\">\r\n</MAP>",
@@ -639,19 +647,12 @@ Colour PhotoLike(int x, int y)
     return cut(r) << 16 | cut(g) << 8 | cut(b);
 }
 
-TEST_F(DravelEndToEnd, PrepareJpegFollowsQualityZoomsPansAndSaves)
+TEST_F(WebDialogs, PrepareJpegFollowsQualityZoomsPansAndSaves)
 {
     const UINT kPrepareJpeg = 32934;
     const int kSlider = 1180, kQuality = 1181, kBeforeSize = 1171, kAfterSize = 1172, kZoomIn = 1175;
-    const std::string file = dir_.file("photo.bmp");
-    ASSERT_TRUE(WritePicture(file, 600, 400, PhotoLike));
-    ASSERT_TRUE(Start(file));
-    ASSERT_TRUE(WaitForImageWindows(1));
-
-    qdtest::PostCommand(main_, kPrepareJpeg);
-    HWND dlg = Box();
+    HWND dlg = OpenOver(kPrepareJpeg, "photo.bmp", 600, 400, PhotoLike, "Prepare JPEG");
     ASSERT_NE(nullptr, dlg);
-    EXPECT_EQ("Prepare JPEG", Caption(dlg));
     HWND slider = GetDlgItem(dlg, kSlider);
     HWND before = GetDlgItem(dlg, 100), after = GetDlgItem(dlg, 101);
     ASSERT_TRUE(slider && before && after);
@@ -759,18 +760,12 @@ void Click(HWND dlg, int id, bool check)
     SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dlg, id)));
 }
 
-TEST_F(DravelEndToEnd, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
+TEST_F(WebDialogs, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
 {
     const UINT kPrepareGif = 32935;
     const int kDepth = 1188, kStdPal = 1074, kDither = 1196, kPreview = 1179, kAfterSize = 1172, kPick = 1198;
-    const std::string file = dir_.file("photo.bmp");
-    ASSERT_TRUE(WritePicture(file, 600, 400, PhotoLike));
-    ASSERT_TRUE(Start(file));
-    ASSERT_TRUE(WaitForImageWindows(1));
-    qdtest::PostCommand(main_, kPrepareGif);
-    HWND dlg = Box();
+    HWND dlg = OpenOver(kPrepareGif, "photo.bmp", 600, 400, PhotoLike, "Prepare GIF");
     ASSERT_NE(nullptr, dlg);
-    EXPECT_EQ("Prepare GIF", Caption(dlg));
     HWND list = GetDlgItem(dlg, kDepth), after = GetDlgItem(dlg, 101);
     ASSERT_EQ(3, SendMessageA(list, CB_GETCOUNT, 0, 0));
     EXPECT_EQ("8 bit/pixel (256 colors)", ComboText(list, 0));
@@ -832,18 +827,12 @@ TEST_F(DravelEndToEnd, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
     EXPECT_EQ(0, Quit());
 }
 
-TEST_F(DravelEndToEnd, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
+TEST_F(WebDialogs, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
 {
     const UINT kPreparePng = 32936;
     const int kDepth = 1188, kStdPal = 1074, kInterlace = 1203;
-    const std::string file = dir_.file("photo.bmp");
-    ASSERT_TRUE(WritePicture(file, 600, 400, PhotoLike));
-    ASSERT_TRUE(Start(file));
-    ASSERT_TRUE(WaitForImageWindows(1));
-    qdtest::PostCommand(main_, kPreparePng);
-    HWND dlg = Box();
+    HWND dlg = OpenOver(kPreparePng, "photo.bmp", 600, 400, PhotoLike, "Prepare PNG");
     ASSERT_NE(nullptr, dlg);
-    EXPECT_EQ("Prepare PNG", Caption(dlg));
     HWND list = GetDlgItem(dlg, kDepth);
     ASSERT_EQ(4, SendMessageA(list, CB_GETCOUNT, 0, 0));
     EXPECT_EQ("24 bit/pixel (Truecolor)", ComboText(list, 0));
