@@ -19,3 +19,4 @@ void BenchDocument();
 void BenchConverter();
 void BenchFilters();
 void BenchZenbor();
+void BenchWeb();

@@ -26,6 +26,7 @@ static const BenchEntry kCases[] = {
     {"converter", BenchConverter},
     {"filters", BenchFilters},
     {"zenbor", BenchZenbor},
+    {"web", BenchWeb},
 };
 
 int main(int argc, char** argv)
