@@ -517,6 +517,17 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
 
 // ---- the Web menu ----
 
+// A value the program writes into its settings file once a dialog is gone.
+std::string StoredSetting(const std::string& ini, const char* section, const char* key)
+{
+    char stored[64] = {};
+    qdtest::PumpUntil([&] {
+        GetPrivateProfileStringA(section, key, "", stored, sizeof stored, ini.c_str());
+        return stored[0] != 0;
+    }, 3000);
+    return stored;
+}
+
 // The program started on one picture file, a dialog of the Web menu opened over it.
 class WebDialogs : public DravelEndToEnd {
 protected:
@@ -614,13 +625,8 @@ TEST_F(WebDialogs, HtmlMapOfAWholeImageFollowsItsFieldsCopiesAndSaves)
     // Close keeps the fields for the next time.
     Answer(dlg, IDOK);
     ASSERT_TRUE(Gone(dlg));
-    char stored[64] = {};
-    EXPECT_TRUE(qdtest::PumpUntil([&] {
-        GetPrivateProfileStringA("HTML_MAP", "MapName", "", stored, sizeof stored, ini_.c_str());
-        return std::string(stored) == "nav";
-    }, 3000));
-    GetPrivateProfileStringA("HTML_MAP", "RefName", "", stored, sizeof stored, ini_.c_str());
-    EXPECT_STREQ("index.htm", stored);
+    EXPECT_EQ("nav", StoredSetting(ini_, "HTML_MAP", "MapName"));
+    EXPECT_EQ("index.htm", StoredSetting(ini_, "HTML_MAP", "RefName"));
     PostMessageA(main_, WM_CLOSE, 0, 0);
     if (HWND box = Box(5000))
         Answer(box, IDNO);   // the map marked the document modified
@@ -736,16 +742,6 @@ std::string ComboText(HWND combo, int i)
     return text;
 }
 
-// A value the program writes into its settings file once a dialog is gone.
-std::string StoredSetting(const std::string& ini, const char* section, const char* key)
-{
-    char stored[64] = {};
-    qdtest::PumpUntil([&] {
-        GetPrivateProfileStringA(section, key, "", stored, sizeof stored, ini.c_str());
-        return stored[0] != 0;
-    }, 3000);
-    return stored;
-}
 
 void ChooseDepth(HWND dlg, int index)
 {
