@@ -27,3 +27,4 @@ void BenchSideCodecs();
 void BenchSideRepaint();
 void BenchAdjust();
 void BenchInsert();
+void BenchWeb();

@@ -33,6 +33,7 @@ static const BenchEntry kCases[] = {
     {"side-repaint", BenchSideRepaint},
     {"adjust", BenchAdjust},
     {"insert", BenchInsert},
+    {"web", BenchWeb},
 };
 
 int main(int argc, char** argv)

@@ -35,6 +35,8 @@ public:
     // palette index (-1: none).
     virtual void GetColors(COLORREF* paint, COLORREF* paper) { *paint = 0; *paper = 0xFFFFFF; }
     virtual void GetColorIndexes(int* paint, int* paper) { *paint = *paper = -1; }
+    // The main frame's flat-buttons setting (0 or 1), which the preparation dialogs use.
+    virtual int FlatButtons() { return 0; }
 
 protected:
     LPFRG m_pKept = nullptr;

@@ -38,6 +38,11 @@ const DocCommand kCommands[] = {
     {ID_FREE_SELECTIONS, FreeSelections, UpdateFreeSelections},
     {ID_IMAGE_INFO, ShowImageInfo, nullptr},
     {ID_BUTTONIZE, EffectsButtonize, UpdateGreyOrTruecolor},
+    // Web
+    {ID_PREPARE_JPEG, WebPrepareJpeg, nullptr},
+    {ID_PREPARE_GIF, WebPrepareGif, nullptr},
+    {ID_PREPARE_PNG, WebPreparePng, nullptr},
+    {ID_HTML_MAP, WebHtmlMap, UpdateWebHtmlMap},
 };
 
 // Commands answered by one handler that is told the id.

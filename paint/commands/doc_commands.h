@@ -88,3 +88,9 @@ void UpdateGreyOrTruecolor(CDocEdit& doc, CCmdUI* ui);
 
 // ---- Effects: the filter plug-ins (plugin_filter.cpp)
 void RunPluginFilter(CDocEdit& doc, UINT id);
+// ---- Web: Prepare JPEG, GIF and PNG, the HTML image map (web.cpp)
+void WebPrepareJpeg(CDocEdit& doc);
+void WebPrepareGif(CDocEdit& doc);
+void WebPreparePng(CDocEdit& doc);
+void WebHtmlMap(CDocEdit& doc);
+void UpdateWebHtmlMap(CDocEdit& doc, CCmdUI* ui);

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include "ioxfer32.h"
 #include "qdtest.h"
 #include "qdwa.h"
@@ -689,6 +692,351 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     if (HWND box = Box())
         Answer(box, IDNO);
     EXPECT_EQ(0, app_->Wait(30000));
+}
+
+// ---- the Web menu ----
+
+// A value the program writes into its settings file once a dialog is gone.
+std::string StoredSetting(const std::string& ini, const char* section, const char* key)
+{
+    char stored[64] = {};
+    qdtest::PumpUntil([&] {
+        GetPrivateProfileStringA(section, key, "", stored, sizeof stored, ini.c_str());
+        return stored[0] != 0;
+    }, 3000);
+    return stored;
+}
+
+// The program started on one picture file, a dialog of the Web menu opened over it.
+class WebDialogs : public DravelEndToEnd {
+protected:
+    HWND OpenOver(UINT command, const char* name, int w, int h, const PixelFn& at, const char* caption)
+    {
+        const std::string file = dir_.file(name);
+        if (!WritePicture(file, w, h, at) || !Start(file) || !WaitForImageWindows(1))
+            return nullptr;
+        qdtest::PostCommand(main_, command);
+        HWND dlg = Box();
+        EXPECT_TRUE(dlg && Caption(dlg) == caption) << Caption(dlg);
+        return dlg;
+    }
+};
+
+std::string ControlText(HWND dlg, int id)
+{
+    char text[4096] = {};
+    GetDlgItemTextA(dlg, id, text, sizeof text);
+    return text;
+}
+
+// Answers the save box a dialog of the program opened with `path`; true when the file came.
+bool AnswerSaveBox(DWORD pid, HWND dialog, const std::string& path)
+{
+    HWND save = nullptr;
+    if (!qdtest::PumpUntil([&] {
+            save = qdtest::WaitForProcessDialog(pid, 100);
+            return save && save != dialog;
+        }, 10000))
+        return false;
+    if (!SetDlgItemTextA(save, 0x47C, path.c_str()) && !SetDlgItemTextA(save, 0x480, path.c_str()))
+        return false;
+    PostMessageA(save, WM_COMMAND, IDOK, 0);
+    if (!qdtest::PumpUntil([&] { return !IsWindow(save) || !IsWindowVisible(save); }, 10000))
+        return false;
+    if (!qdtest::PumpUntil([&] { return qdtest::FileExists(path); }, 10000))
+        return false;
+    qdtest::PumpFor(500);
+    return true;
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+            text = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(WebDialogs, HtmlMapOfAWholeImageFollowsItsFieldsCopiesAndSaves)
+{
+    const UINT kHtmlMap = 32937;
+    const int kText = 1008, kName = 1009, kRef = 1010, kCopy = 300, kSaveMap = 301;
+    HWND dlg = OpenOver(kHtmlMap, "map.bmp", 100, 80, [](int, int) { return kGround; }, "HTML Map");
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ("MAP1", ControlText(dlg, kName));
+    EXPECT_EQ("ref.htm", ControlText(dlg, kRef));
+    EXPECT_EQ("<MAP NAME=\"MAP1\">\r\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,100,80\" HREF=\"ref.htm\">\r\n</MAP>",
+              ControlText(dlg, kText));
+    Shot(dlg, "dravel-html-map.bmp");
+
+    // Typing in the fields changes the text at once.
+    SetDlgItemTextA(dlg, kName, "nav");
+    SetDlgItemTextA(dlg, kRef, "index.htm");
+    const std::string expected =
+        "<MAP NAME=\"nav\">\r\n<AREA SHAPE=\"RECT\" COORDS=\"0,0,100,80\" HREF=\"index.htm\">\r\n</MAP>";
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return ControlText(dlg, kText) == expected; }, 3000))
+        << ControlText(dlg, kText);
+
+    // Copy with nothing selected takes the whole text.
+    if (OpenClipboard(nullptr)) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    SendMessageA(GetDlgItem(dlg, kText), EM_SETSEL, 0, 0);
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), LPARAM(GetDlgItem(dlg, kCopy)));
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return ClipboardText() == expected; }, 3000)) << ClipboardText();
+
+    // Save As writes the text as it stands, without a terminating zero; the dialog stays.
+    const std::string saved = dir_.file("map.htm");
+    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kSaveMap, BN_CLICKED), LPARAM(GetDlgItem(dlg, kSaveMap)));
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    EXPECT_EQ(expected, std::string(bytes.begin(), bytes.end()));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+
+    // Close keeps the fields for the next time.
+    Answer(dlg, IDOK);
+    ASSERT_TRUE(Gone(dlg));
+    EXPECT_EQ("nav", StoredSetting(ini_, "HTML_MAP", "MapName"));
+    EXPECT_EQ("index.htm", StoredSetting(ini_, "HTML_MAP", "RefName"));
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    if (HWND box = Box(5000))
+        Answer(box, IDNO);   // the map marked the document modified
+    EXPECT_EQ(0, app_->Wait(30000));
+}
+
+// A photo-like picture: smooth colour gradients with a few soft round shapes.
+Colour PhotoLike(int x, int y)
+{
+    int r = 60 + x * 150 / 600, g = 90 + y * 120 / 400, b = 200 - (x + y) * 120 / 1000;
+    const struct {
+        int cx, cy, rad, dr, dg, db;
+    } spots[] = {{150, 120, 70, 120, -40, -60}, {420, 260, 110, -50, 80, 20}, {480, 90, 50, 40, 60, 80}};
+    for (const auto& s : spots) {
+        const int d2 = (x - s.cx) * (x - s.cx) + (y - s.cy) * (y - s.cy);
+        if (d2 < s.rad * s.rad) {
+            const int w = 256 - d2 * 256 / (s.rad * s.rad);
+            r += s.dr * w / 256;
+            g += s.dg * w / 256;
+            b += s.db * w / 256;
+        }
+    }
+    auto cut = [](int v) { return Colour(v < 0 ? 0 : v > 255 ? 255 : v); };
+    return cut(r) << 16 | cut(g) << 8 | cut(b);
+}
+
+TEST_F(WebDialogs, PrepareJpegFollowsQualityZoomsPansAndSaves)
+{
+    const UINT kPrepareJpeg = 32934;
+    const int kSlider = 1180, kQuality = 1181, kBeforeSize = 1171, kAfterSize = 1172, kZoomIn = 1175;
+    HWND dlg = OpenOver(kPrepareJpeg, "photo.bmp", 600, 400, PhotoLike, "Prepare JPEG");
+    ASSERT_NE(nullptr, dlg);
+    HWND slider = GetDlgItem(dlg, kSlider);
+    HWND before = GetDlgItem(dlg, 100), after = GetDlgItem(dlg, 101);
+    ASSERT_TRUE(slider && before && after);
+    EXPECT_EQ(70, SendMessageA(slider, TBM_GETPOS, 0, 0));
+    EXPECT_EQ("70", ControlText(dlg, kQuality));
+    EXPECT_EQ(" 703.125 KByte", ControlText(dlg, kBeforeSize));   // 1800 bytes a row, 400 rows
+    const std::string at70 = ControlText(dlg, kAfterSize);
+    EXPECT_NE(std::string::npos, at70.find("Byte")) << at70;
+    Shot(dlg, "dravel-prepare-jpeg.bmp");
+
+    // The slider moves the edit, the edit moves the slider; each recompresses.
+    SendMessageA(slider, TBM_SETPOS, TRUE, 10);
+    SendMessageA(dlg, WM_HSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 10), LPARAM(slider));
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return ControlText(dlg, kQuality) == "10"; }, 3000));
+    const std::string at10 = ControlText(dlg, kAfterSize);
+    SetDlgItemTextA(dlg, kQuality, "95");
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return SendMessageA(slider, TBM_GETPOS, 0, 0) == 95; }, 3000));
+    const std::string at95 = ControlText(dlg, kAfterSize);
+    EXPECT_NE(at10, at95);
+    EXPECT_NE(at70, at95);
+
+    // A drag in one pane pans both.
+    const qdtest::Pixels before0 = OnScreen(before), after0 = OnScreen(after);
+    qdtest::Drag(before, POINT{100, 100}, {POINT{90, 95}, POINT{60, 80}, POINT{40, 70}});
+    qdtest::PumpFor(300);
+    const qdtest::Pixels before1 = OnScreen(before), after1 = OnScreen(after);
+    EXPECT_NE(before0.rgb, before1.rgb) << "the dragged pane did not move";
+    EXPECT_NE(after0.rgb, after1.rgb) << "the linked pane did not move";
+
+    // Five Zoom Ins enlarge; a sixth changes nothing.
+    qdtest::Pixels last = OnScreen(after), now;
+    for (int i = 1; i <= 6; ++i) {
+        SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kZoomIn, BN_CLICKED), LPARAM(GetDlgItem(dlg, kZoomIn)));
+        qdtest::PumpFor(200);
+        now = OnScreen(after);
+        if (i <= 5)
+            EXPECT_NE(last.rgb, now.rgb) << "zoom in " << i;
+        else
+            EXPECT_EQ(last.rgb, now.rgb) << "a sixth zoom in changed the pane";
+        last = now;
+    }
+
+    // Save As writes the image itself at 72 dots per inch, top row first; the settings go to
+    // the settings file then.
+    const std::string saved = dir_.file("photo.jpg");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), 20u);
+    EXPECT_EQ(0, memcmp(bytes.data() + 6, "JFIF", 4));
+    EXPECT_EQ(1, bytes[13]);                          // dots per inch
+    EXPECT_EQ(72, bytes[14] << 8 | bytes[15]);
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(600, pic.width);
+    ASSERT_EQ(400, pic.height);
+    for (POINT p : {POINT{5, 5}, POINT{150, 120}, POINT{590, 390}}) {
+        const Colour want = PhotoLike(p.x, p.y), got = pic.at(p.x, p.y);
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((want >> shift) & 255), int((got >> shift) & 255), 12) << p.x << "," << p.y;
+    }
+    char stored[16] = {};
+    GetPrivateProfileStringA("INTERNET", "JPGQUALITY", "", stored, sizeof stored, ini_.c_str());
+    EXPECT_STREQ("95", stored);
+
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    EXPECT_TRUE(NoBox());
+    EXPECT_EQ(0, Quit());
+}
+
+// An item of another process's combo box (asked for as wide text, which is what Wine
+// passes between processes whole).
+std::string ComboText(HWND combo, int i)
+{
+    wchar_t wide[256] = {};
+    char text[256] = {};
+    if (SendMessageW(combo, CB_GETLBTEXTLEN, WPARAM(i), 0) < 255)
+        SendMessageW(combo, CB_GETLBTEXT, WPARAM(i), LPARAM(wide));
+    WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
+    return text;
+}
+
+
+void ChooseDepth(HWND dlg, int index)
+{
+    HWND list = GetDlgItem(dlg, 1188);
+    SendMessageA(list, CB_SETCURSEL, WPARAM(index), 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(1188, CBN_SELCHANGE), LPARAM(list));
+}
+
+void Click(HWND dlg, int id, bool check)
+{
+    SendDlgItemMessageA(dlg, id, BM_SETCHECK, check ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(dlg, id)));
+}
+
+TEST_F(WebDialogs, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
+{
+    const UINT kPrepareGif = 32935;
+    const int kDepth = 1188, kStdPal = 1074, kDither = 1196, kPreview = 1179, kAfterSize = 1172, kPick = 1198;
+    HWND dlg = OpenOver(kPrepareGif, "photo.bmp", 600, 400, PhotoLike, "Prepare GIF");
+    ASSERT_NE(nullptr, dlg);
+    HWND list = GetDlgItem(dlg, kDepth), after = GetDlgItem(dlg, 101);
+    ASSERT_EQ(3, SendMessageA(list, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("8 bit/pixel (256 colors)", ComboText(list, 0));
+    EXPECT_EQ("1 bit/pixel (2 colors)", ComboText(list, 2));
+    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kStdPal)));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kDither)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, 1102))) << "no selection to make transparent";
+    qdtest::PumpFor(300);
+    Shot(dlg, "dravel-prepare-gif.bmp");
+
+    // With Preview on, a new depth reduces the after image and estimates its size again.
+    const std::string size8 = ControlText(dlg, kAfterSize);
+    const qdtest::Pixels shown8 = OnScreen(after);
+    ChooseDepth(dlg, 1);
+    qdtest::PumpFor(300);
+    const std::string size4 = ControlText(dlg, kAfterSize);
+    EXPECT_NE(size8, size4);
+    EXPECT_NE(shown8.rgb, OnScreen(after).rgb);
+    // With Preview off nothing changes until it is on again.
+    Click(dlg, kPreview, false);
+    const qdtest::Pixels shown4 = OnScreen(after);
+    ChooseDepth(dlg, 2);
+    qdtest::PumpFor(300);
+    EXPECT_EQ(size4, ControlText(dlg, kAfterSize));
+    EXPECT_EQ(shown4.rgb, OnScreen(after).rgb);
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kStdPal))) << "1 bit has no palette choice";
+    Click(dlg, kPreview, true);
+    ChooseDepth(dlg, 1);
+    qdtest::PumpFor(300);
+
+    // A pick on the after pane takes its colour's index as the transparent one.
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kPick, BN_CLICKED), LPARAM(GetDlgItem(dlg, kPick)));
+    RECT pane{};
+    GetWindowRect(after, &pane);
+    POINT at{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
+    ScreenToClient(dlg, &at);
+    SendMessageA(dlg, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+
+    // Save As writes a GIF of at most 16 colours with the picture's size.
+    const std::string saved = dir_.file("photo.gif");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    EXPECT_TRUE(IsWindowVisible(dlg));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), 13u);
+    EXPECT_EQ("GIF89a", std::string(bytes.begin(), bytes.begin() + 6));
+    EXPECT_EQ(600, bytes[6] | bytes[7] << 8);
+    EXPECT_EQ(400, bytes[8] | bytes[9] << 8);
+    EXPECT_EQ(3, bytes[10] & 7) << "a global table of 16 entries";
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(600, pic.width);
+
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    const std::string index = StoredSetting(ini_, "INTERNET_GIF", "TransIndex");
+    EXPECT_GE(atoi(index.c_str()), 0) << "no colour was picked: " << index;
+    EXPECT_LT(atoi(index.c_str()), 16);
+    EXPECT_EQ(0, Quit());
+}
+
+TEST_F(WebDialogs, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
+{
+    const UINT kPreparePng = 32936;
+    const int kDepth = 1188, kStdPal = 1074, kInterlace = 1203;
+    HWND dlg = OpenOver(kPreparePng, "photo.bmp", 600, 400, PhotoLike, "Prepare PNG");
+    ASSERT_NE(nullptr, dlg);
+    HWND list = GetDlgItem(dlg, kDepth);
+    ASSERT_EQ(4, SendMessageA(list, CB_GETCOUNT, 0, 0));
+    EXPECT_EQ("24 bit/pixel (Truecolor)", ComboText(list, 0));
+    EXPECT_EQ(0, SendMessageA(list, CB_GETCURSEL, 0, 0));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dlg, kStdPal)));
+    qdtest::PumpFor(300);
+    Shot(dlg, "dravel-prepare-png.bmp");
+    Click(dlg, kInterlace, true);
+
+    const std::string saved = dir_.file("photo.png");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, saved));
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(saved);
+    ASSERT_GT(bytes.size(), 33u);
+    EXPECT_EQ(8, bytes[24]);   // IHDR: bit depth, colour type 2 (RGB), Adam7
+    EXPECT_EQ(2, bytes[25]);
+    EXPECT_EQ(1, bytes[28]);
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(600, pic.width);
+    ASSERT_EQ(400, pic.height);
+    int wrong = 0;
+    for (int y = 0; y < 400; y += 7)
+        for (int x = 0; x < 600; x += 5)
+            wrong += pic.at(x, y) != PhotoLike(x, y);
+    EXPECT_EQ(0, wrong) << "truecolor is written as it is, top row first";
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    EXPECT_EQ("1", StoredSetting(ini_, "INTERNET_PNG", "Interlace"));
+    EXPECT_EQ(0, Quit());
 }
 
 }  // namespace

@@ -156,6 +156,12 @@ public:
         a->m_pClipFragment = fragment;
     }
     void PutFragmentMarker() override { TheApp()->PutFragmentMarker(); }
+
+    int FlatButtons() override
+    {
+        CMainFrame* f = TheMainFrame();
+        return f && f->m_bFlatButtons ? 1 : 0;
+    }
     void CheckBrushBarButton(int command, BOOL checked) override
     {
         if (CMainFrame* f = TheMainFrame())
