@@ -614,7 +614,7 @@ TEST(Printing, WithoutAPrinterPrintAndPreviewSayWhyAndChangeNothing)
         ASSERT_EQ(1u, boxes.shown().size());
         EXPECT_EQ("No printer is installed. Install a printer and choose it in Print Setup.", boxes.TextOf(0));
     }
-    EXPECT_EQ(nullptr, CPreviewWnd::Current());
+    EXPECT_EQ(nullptr, CPrintPreviewWnd::Current());
     EXPECT_FALSE(IsIconic(frame->m_hWnd));   // minimised for the preview, and back
     EXPECT_EQ(nullptr, view->m_hPrintDIB.get());
     {

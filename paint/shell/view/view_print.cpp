@@ -98,7 +98,7 @@ void CZenborView::OnPrintPreview()
         frame->ShowWindow(SW_MINIMIZE);
     OnFilePrintPreview();
     // A preview that could not start (no printer) leaves the window as it was.
-    if (frame && !CPreviewWnd::Current())
+    if (frame && !CPrintPreviewWnd::Current())
         frame->ShowWindow(SW_RESTORE);
 }
 

@@ -32,14 +32,14 @@ public:
 // The print preview: a window over the main frame's client area that shows the view's
 // pages as the printer would print them, with Print and Close buttons. The view's
 // OnEndPrinting runs when it closes.
-class CPreviewWnd : public CWnd {
-    DECLARE_DYNAMIC(CPreviewWnd)
+class CPrintPreviewWnd : public CWnd {
+    DECLARE_DYNAMIC(CPrintPreviewWnd)
 public:
     // Starts the preview of `view` with a prepared print info (ownership passes); FALSE
     // when the window cannot be made (the print info is then deleted after OnEndPrinting).
     static BOOL Start(CView* view, CPrintInfo* info);
     // The preview being shown, null when none.
-    static CPreviewWnd* Current();
+    static CPrintPreviewWnd* Current();
     // Ends the preview (as its Close button does).
     void Close();
     // Draws the current page into `dc` inside `pageRect` (window pixels).
@@ -61,8 +61,8 @@ public:
     enum : UINT { kPrintButton = 0xE10A, kCloseButton = 0xE10B };
 
 protected:
-    CPreviewWnd() = default;
-    ~CPreviewWnd() override;
+    CPrintPreviewWnd() = default;
+    ~CPrintPreviewWnd() override;
     HWND print_ = nullptr;
     HWND close_ = nullptr;
     DECLARE_MESSAGE_MAP()

@@ -191,16 +191,16 @@ void CView::OnFilePrintPreview()
     dc.m_bPrinting = TRUE;
     OnBeginPrinting(&dc, info);
     dc.Detach();
-    CPreviewWnd::Start(this, info);
+    CPrintPreviewWnd::Start(this, info);
 }
 
 void CView::OnEndPrintPreview(CDC* dc, CPrintInfo* info) { OnEndPrinting(dc, info); }
 
 // ---- the preview window ----
 
-IMPLEMENT_DYNAMIC(CPreviewWnd, CWnd)
+IMPLEMENT_DYNAMIC(CPrintPreviewWnd, CWnd)
 
-BEGIN_MESSAGE_MAP(CPreviewWnd, CWnd)
+BEGIN_MESSAGE_MAP(CPrintPreviewWnd, CWnd)
     ON_WM_PAINT()
     ON_WM_ERASEBKGND()
     ON_WM_SIZE()
@@ -208,17 +208,17 @@ BEGIN_MESSAGE_MAP(CPreviewWnd, CWnd)
 END_MESSAGE_MAP()
 
 namespace {
-CPreviewWnd* g_preview = nullptr;
+CPrintPreviewWnd* g_preview = nullptr;
 const int kBarHeight = 36;
 }  // namespace
 
-CPreviewWnd* CPreviewWnd::Current() { return g_preview; }
+CPrintPreviewWnd* CPrintPreviewWnd::Current() { return g_preview; }
 
-BOOL CPreviewWnd::Start(CView* view, CPrintInfo* info)
+BOOL CPrintPreviewWnd::Start(CView* view, CPrintInfo* info)
 {
     if (g_preview)
         g_preview->Close();
-    auto* wnd = new CPreviewWnd;
+    auto* wnd = new CPrintPreviewWnd;
     wnd->m_pView = view;
     wnd->m_pInfo = info;
     wnd->m_hPrinterDC = info->m_pPD->m_pd.hDC;
@@ -252,13 +252,13 @@ BOOL CPreviewWnd::Start(CView* view, CPrintInfo* info)
     return TRUE;
 }
 
-CPreviewWnd::~CPreviewWnd()
+CPrintPreviewWnd::~CPrintPreviewWnd()
 {
     if (g_preview == this)
         g_preview = nullptr;
 }
 
-CRect CPreviewWnd::PageRect() const
+CRect CPrintPreviewWnd::PageRect() const
 {
     CRect client;
     ::GetClientRect(m_hWnd, &client);
@@ -279,7 +279,7 @@ CRect CPreviewWnd::PageRect() const
     return CRect(left, top, left + pw, top + ph);
 }
 
-void CPreviewWnd::DrawPage(HDC hdc, const RECT& page)
+void CPrintPreviewWnd::DrawPage(HDC hdc, const RECT& page)
 {
     if (!m_pView || !m_pInfo || !m_hPrinterDC)
         return;
@@ -304,7 +304,7 @@ void CPreviewWnd::DrawPage(HDC hdc, const RECT& page)
     ::RestoreDC(hdc, saved);
 }
 
-void CPreviewWnd::OnPaint()
+void CPrintPreviewWnd::OnPaint()
 {
     PAINTSTRUCT ps;
     HDC hdc = ::BeginPaint(m_hWnd, &ps);
@@ -322,15 +322,15 @@ void CPreviewWnd::OnPaint()
     ::EndPaint(m_hWnd, &ps);
 }
 
-void CPreviewWnd::OnSize(UINT, int, int) { ::InvalidateRect(m_hWnd, nullptr, TRUE); }
+void CPrintPreviewWnd::OnSize(UINT, int, int) { ::InvalidateRect(m_hWnd, nullptr, TRUE); }
 
-void CPreviewWnd::OnKeyDown(UINT ch, UINT, UINT)
+void CPrintPreviewWnd::OnKeyDown(UINT ch, UINT, UINT)
 {
     if (ch == VK_ESCAPE)
         Close();
 }
 
-BOOL CPreviewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+BOOL CPrintPreviewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     if (id == kCloseButton || id == IDCANCEL) {
@@ -347,7 +347,7 @@ BOOL CPreviewWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     return CWnd::OnCommand(wParam, lParam);
 }
 
-void CPreviewWnd::Close()
+void CPrintPreviewWnd::Close()
 {
     if (m_pInfo && m_pView) {
         CDC dc;
@@ -365,7 +365,7 @@ void CPreviewWnd::Close()
         DestroyWindow();
 }
 
-void CPreviewWnd::PostNcDestroy()
+void CPrintPreviewWnd::PostNcDestroy()
 {
     if (m_pInfo) {
         m_hWnd = nullptr;
