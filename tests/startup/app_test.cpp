@@ -988,11 +988,15 @@ TEST(StartupApp, HelpMenuGetsTheTipItemOnceAndPluginMenuIsAttachedOnce)
     SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
     EXPECT_EQ(items, GetMenuItemCount(effects));
     if (qdtest::FileExists(qdtest::BinDir() + "\\startup-plugins\\plugin_testfilter.8bf")) {
-        // Behind the menu's own item: a separator, then the category popups numbered from 4000.
+        // Behind the menu's own items (the last is Edge Hiding Degree): a separator, then the
+        // category popups numbered from 4000.
         EXPECT_TRUE(App().m_bPluginsReady);
-        ASSERT_GE(items, 3);
-        EXPECT_EQ(0u, GetMenuItemID(effects, 1));
-        HMENU category = GetSubMenu(effects, 2);
+        int own = 0;
+        while (own < items && GetMenuItemID(effects, own) != UINT(ID_EDGE_HIDING))
+            ++own;
+        ASSERT_LE(own + 3, items);
+        EXPECT_EQ(0u, GetMenuItemID(effects, own + 1));
+        HMENU category = GetSubMenu(effects, own + 2);
         ASSERT_NE(nullptr, category);
         EXPECT_EQ(4000u, GetMenuItemID(category, 0));
     }
