@@ -214,6 +214,30 @@ TEST_F(ImageCommands, FlipResizeRotateAndCropRunTheirToolsWithTheDialogsValues)
         EXPECT_TRUE(SamePixels(doc->Image(), original.get()));
         CloseAllWindows();
     }
+    // Flip of an elliptic selection mirrors the pixels under the selection in place: the
+    // columns of its bounding rectangle 2..9 swap around its middle, the rest stays.
+    {
+        ImageRef original(NoiseImage(20, 10));
+        CZenborDoc* doc = Open(NoiseImage(20, 10));
+        QNRect area{2, 2, 8, 6};
+        doc->SetSelection(CreateEllipticFrg(&area, FALSE));
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDOK);
+        Command(ID_FLIP);
+        if (QNGetRegToolIDNumber(HostSite(), "#Insert_Tool") != 0) {
+            for (int row : {4, 5})
+                for (int x = 4; x <= 7; ++x)
+                    EXPECT_EQ(PixelOf(doc->Image(), x, row), PixelOf(original.get(), 11 - x, row)) << x << "," << row;
+            for (int row : {0, 9})
+                for (int x : {0, 5, 19})
+                    EXPECT_EQ(PixelOf(doc->Image(), x, row), PixelOf(original.get(), x, row)) << x << "," << row;
+            for (int x : {0, 1, 10, 19})
+                EXPECT_EQ(PixelOf(doc->Image(), x, 4), PixelOf(original.get(), x, 4)) << x << " beside the selection";
+        }
+        Command(kUndo);
+        EXPECT_TRUE(SamePixels(doc->Image(), original.get()));
+        CloseAllWindows();
+    }
     // Resize 40 x 30 to a width of 20, the height following.
     {
         CZenborDoc* doc = Open(PatternImage(40, 30));

@@ -106,9 +106,10 @@ TEST(ToolRunFragment, PlacesTheResult)
     const Case cases[] = {
         // A selection at the origin: the result covers it exactly.
         {"centred at the origin", "Site_Fragment", {0, 0, 4, 2}, {0, 0, 4, 2}},
-        // Result 7 x 4 (the offset added), centred: x = 3 + 2 - 3 = 2, y = 2 + 1 - 2 = 1;
-        // the rows the tool wrote lie at (3, 2) inside it.
-        {"centred off the origin", "Site_Fragment", {3, 2, 4, 2}, {5, 3, 4, 2}},
+        // Result 7 x 4 (the offset added) with the tool's rows at (3, 2) inside it: those
+        // rows are centred on the selection, so they cover it exactly (the whole result
+        // centred would put them at (5, 3)).
+        {"centred off the origin", "Site_Fragment", {3, 2, 4, 2}, {3, 2, 4, 2}},
         // Placement points (6, 5) - (1, 1): the result's corner at (5, 4).
         {"placement points", "Site_Placed", {0, 0, 4, 2}, {5, 4, 4, 2}},
     };

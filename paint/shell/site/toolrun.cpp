@@ -210,6 +210,8 @@ int RunFragment(SitePrivateData* site, QNINST tool, WA* image, const char* text,
     DeleteFragment(out);
     int width = bound.x > 0 ? bound.width + bound.x : bound.width;
     int height = bound.y > 0 ? bound.height + bound.y : bound.height;
+    // Where the tool's rows lie inside that result: behind the offset that widened it.
+    const int contentX = bound.x > 0 ? bound.x : 0, contentY = bound.y > 0 ? bound.y : 0;
 
     WA* input = nullptr;
     if (QNGetParameter(site, tool, QN_PARAM_INIMAGE, 0, &input) != 0 || !input)
@@ -256,8 +258,11 @@ int RunFragment(SitePrivateData* site, QNINST tool, WA* image, const char* text,
     int points[kToolConvertedSize / sizeof(int)] = {};
     if (QNGetParamDimension(site, tool, QN_PARAM_PLACEMENT) < 2 ||
         QNGetParameter(site, tool, QN_PARAM_PLACEMENT, 0, points) != 0) {
-        x = ref.x + ref.width / 2 - width / 2;
-        y = ref.y + ref.height / 2 - height / 2;
+        // The rows the tool wrote are centred on the reference rectangle, not the whole
+        // result: a result widened by the fragment's offset would otherwise land half that
+        // offset away from the selection it was made for.
+        x = ref.x + ref.width / 2 - (width - contentX) / 2 - contentX;
+        y = ref.y + ref.height / 2 - (height - contentY) / 2 - contentY;
     } else {
         x = points[0] - points[2];
         y = points[1] - points[3];
