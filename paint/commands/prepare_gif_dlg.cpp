@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "gifreel.h"
 #include "html_map_dlg.h"
 #include "web_prep.h"
@@ -69,14 +70,6 @@ private:
     PALETTEENTRY palette_[256] = {};
 };
 
-WA* CopyImage(const WA* image)
-{
-    try {
-        return image ? new WA(*image) : nullptr;
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 void ToRgb(const PALETTEENTRY* p, pixel::Rgb* out)
 {
@@ -222,8 +215,8 @@ BOOL CPrepareGifDlg::SetImage(WA* image)
 {
     if (!image)
         return FALSE;
-    m_source = win::ImageRef(CopyImage(image));
-    m_after = win::ImageRef(CopyImage(m_source.get()));
+    m_source = win::ImageRef(NewImageCopy(image));
+    m_after = win::ImageRef(NewImageCopy(m_source.get()));
     memset(m_palette, 0, sizeof m_palette);
     if (m_source && image->m_nKind != WA_KIND_TRUE) {
         pixel::Rgb pal[256];
@@ -354,7 +347,7 @@ void CPrepareGifDlg::ApplyColorDepth()
     case web::Recompute::Nothing:
         return;
     case web::Recompute::CopySource: {
-        WA* copy = CopyImage(m_source.get());
+        WA* copy = NewImageCopy(m_source.get());
         if (!copy)
             return;
         SetAfter(copy);
@@ -452,7 +445,7 @@ win::ImageRef CPrepareGifDlg::MarkedAfter(int& transparent, bool forEstimate)
         return win::ImageRef::Share(m_after.get());
     // The after image itself stays as the preview shows it: the selection is marked on a
     // copy for each write.
-    win::ImageRef copy(CopyImage(m_after.get()));
+    win::ImageRef copy(NewImageCopy(m_after.get()));
     if (!copy)
         return copy;
     std::vector<uint8_t> mask;

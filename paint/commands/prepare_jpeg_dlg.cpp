@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "web_prep.h"
 #include "zyjpeg40.h"
 
@@ -97,14 +98,6 @@ void ToCodecRow(const pixel::ImageView& v, int row, std::vector<BYTE>& buffer)
     }
 }
 
-WA* CopyOf(WA* image)
-{
-    try {
-        return new WA(*image);
-    } catch (...) {
-        return nullptr;
-    }
-}
 
 // A copy of the image in a form a JPEG holds: truecolor and grey as they are, paletted
 // images expanded to truecolor (or grey when their palette is grey).
@@ -114,7 +107,7 @@ WA* JpegCopy(WA* image)
     win::PaletteOf(image, palette);
     const int target = web::JpegKindFor(image->m_nKind, palette);
     if (target == image->m_nKind)
-        return CopyOf(image);
+        return NewImageCopy(image);
     WA* copy = nullptr;
     try {
         copy = new WA(target, image->GetW(), image->GetH(), static_cast<const BYTE*>(nullptr));
@@ -162,7 +155,7 @@ BOOL CPrepareJpegDlg::SetImage(WA* image)
     if (!image)
         return FALSE;
     m_source = win::ImageRef(JpegCopy(image));
-    m_after = win::ImageRef(m_source ? CopyOf(m_source.get()) : nullptr);
+    m_after = win::ImageRef(m_source ? NewImageCopy(m_source.get()) : nullptr);
     return m_source && m_after;
 }
 
