@@ -3,12 +3,41 @@
 #include "select.h"
 
 #include "dravel_res.h"
+#include "open_gesture.h"
 #include "tool_services.h"
 
 IMPLEMENT_DYNAMIC(CSelect, CObject)
 
 CSelect::CSelect() = default;
-CSelect::~CSelect() = default;
+CSelect::~CSelect()
+{
+    CloseGesture();
+}
+
+void CSelect::AbortOpenGesture(const void* image)
+{
+    ::AbortOpenGesture(image);
+}
+
+void CSelect::OpenGesture(const void* image, void (*abort)(CSelect* tool))
+{
+    m_pfnAbortGesture = abort;
+    ::OpenGesture(this, image, [](void* owner) {
+        auto* tool = static_cast<CSelect*>(owner);
+        if (tool->m_pfnAbortGesture)
+            tool->m_pfnAbortGesture(tool);
+    });
+}
+
+void CSelect::CloseGesture()
+{
+    ::CloseGesture(this);
+}
+
+bool CSelect::IsGestureOpen() const
+{
+    return ::IsGestureOpen(this);
+}
 
 BOOL CSelect::AllowsOutsidePoints()
 {

@@ -42,4 +42,19 @@ public:
     CHelpDialog* m_pPane = nullptr;
     int m_nLogicMode = 0;
     int m_bInverted = 0;
+
+    // Ends whatever gesture is open on `image` (null: on any image); commands that replace
+    // or release a document's image call it first (the document does for its own).
+    static void AbortOpenGesture(const void* image);
+
+protected:
+    // This tool's gesture stays open on `image` between messages: until CloseGesture,
+    // whatever replaces or releases the image calls `abort` on this tool first (which
+    // must close the tool's accessors). The destructor closes it.
+    void OpenGesture(const void* image, void (*abort)(CSelect* tool));
+    void CloseGesture();
+    bool IsGestureOpen() const;
+
+private:
+    void (*m_pfnAbortGesture)(CSelect*) = nullptr;
 };

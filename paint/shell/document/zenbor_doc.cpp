@@ -10,6 +10,7 @@
 #include "dravel_res.h"
 #include "image_helpers.h"
 #include "mask_cache.h"
+#include "open_gesture.h"
 #include "toolrequest.h"
 #include "toolrun.h"
 #include "view_link.h"
@@ -47,6 +48,7 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
                 handlerInfo->pTarget = this;
                 return TRUE;
             }
+            AbortOpenGesture(Image());
             command->run(*this);
             return TRUE;
         }
@@ -61,6 +63,7 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
                 handlerInfo->pTarget = this;
                 return TRUE;
             }
+            AbortOpenGesture(Image());
             range->run(*this, id);
             return TRUE;
         }
@@ -85,6 +88,7 @@ void CZenborDoc::SetImage(WA* image)
 {
     if (!image)
         return;
+    AbortOpenGesture(Image());
     ForEachView([](CDocViewLink* v) { v->DropDrawContext(); });
     m_images.SetImage(image);
     ForEachView([](CDocViewLink* v) { v->ShowNewImage(); });
@@ -129,6 +133,7 @@ BOOL CZenborDoc::InstallStep(DocImages::Result result, WA* install)
 
 BOOL CZenborDoc::UndoStep()
 {
+    AbortOpenGesture(Image());
     WA* install = nullptr;
     const DocImages::Result result = m_images.Undo(&install);
     return InstallStep(result, install);
@@ -136,6 +141,7 @@ BOOL CZenborDoc::UndoStep()
 
 BOOL CZenborDoc::RedoStep()
 {
+    AbortOpenGesture(Image());
     WA* install = nullptr;
     const DocImages::Result result = m_images.Redo(&install);
     return InstallStep(result, install);
@@ -218,6 +224,7 @@ BOOL CZenborDoc::UpdateSelectionMask(BOOL free)
 
 void CZenborDoc::OnCloseDocument()
 {
+    AbortOpenGesture(Image());
     CDocTemplate* t = GetDocTemplate();
     bool only = true;
     if (t) {
