@@ -864,6 +864,37 @@ TEST(StartupApp, ProgressBoxOpenedTwiceKeepsOneBoxAndEscCancels)
     App().m_szProgressText[0] = 0;
 }
 
+// While the work runs, windows wait to be painted; the escape check must still find the
+// release of Esc behind them and the box must show its text.
+TEST(StartupApp, ProgressBoxPaintsItsTextAndSeesEscBehindPendingPaints)
+{
+    App();
+    strcpy(App().m_szProgressText, "Reading file...");
+    ::InvalidateRect(Frame()->m_hWnd, nullptr, TRUE);
+    EXPECT_EQ(1, ShowProgress(&App(), -1, 0));
+    HWND box = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND w, LPARAM p) -> BOOL {
+            if (GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
+                *reinterpret_cast<HWND*>(p) = w;
+            return TRUE;
+        },
+        LPARAM(&box));
+    ASSERT_TRUE(box);
+    RECT pending;
+    EXPECT_FALSE(GetUpdateRect(GetDlgItem(box, IDC_PROGRESS_TEXT), &pending, FALSE));
+    EXPECT_FALSE(GetUpdateRect(box, &pending, FALSE));
+    for (int percent = 1; percent < 50; ++percent)
+        EXPECT_EQ(1, ShowProgress(&App(), percent, 100));
+    EXPECT_EQ(49, SendDlgItemMessageA(box, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
+    PostMessageA(Frame()->m_hWnd, WM_KEYUP, VK_ESCAPE, 0);
+    EXPECT_EQ(0, ShowProgress(&App(), 50, 100));
+    EXPECT_EQ(0, CountProgressBoxes());
+    ::ValidateRect(Frame()->m_hWnd, nullptr);
+    App().m_szProgressText[0] = 0;
+}
+
 TEST(StartupApp, TipOfTheDayReadsTheTipsFileWithCommentsWrapAndTimeStamp)
 {
     App();

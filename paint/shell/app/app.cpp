@@ -402,6 +402,7 @@ void CZenborApp::SetProgressText(UINT stringId)
 
 namespace {
 HWND g_progressBox = nullptr;
+int g_progressPercent = 0;   // where the bar stands
 
 INT_PTR CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -427,7 +428,11 @@ int WINAPI ShowProgress(CZenborApp* app, int position, int total)
             ::SetDlgItemTextA(g_progressBox, IDC_PROGRESS_TEXT, app->m_szProgressText);
             ::ShowWindow(g_progressBox, SW_SHOW);
             ::SetFocus(g_progressBox);
+            // The work runs on this thread and its escape check dispatches nothing:
+            // the box and its text are painted now or not before the work ends.
+            ::RedrawWindow(g_progressBox, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
+        g_progressPercent = 0;
         return 1;
     }
     if (position == -2) {
@@ -438,8 +443,14 @@ int WINAPI ShowProgress(CZenborApp* app, int position, int total)
         CloseProgressBox();
         return 0;
     }
-    if (total != 0 && g_progressBox)
-        ::SendDlgItemMessageA(g_progressBox, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(LONGLONG(position) * 100 / total), 0);
+    if (total != 0 && g_progressBox) {
+        // Libraries report every few rows; the bar only moves in whole percents.
+        const int percent = int(LONGLONG(position) * 100 / total);
+        if (percent != g_progressPercent) {
+            g_progressPercent = percent;
+            ::SendDlgItemMessageA(g_progressBox, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(percent), 0);
+        }
+    }
     return 1;
 }
 

@@ -426,6 +426,10 @@ BOOL CheckEscapeKey()
     for (int removed = 0; removed < 17; ++removed) {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
             return FALSE;
+        // Paint requests are handed out only when nothing removable is left, and stay
+        // queued: taking the same one again would only spin.
+        if (msg.message == WM_PAINT)
+            return FALSE;
         if (msg.message == WM_KEYUP && msg.wParam == VK_ESCAPE)
             return TRUE;
     }
