@@ -48,7 +48,7 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
                 handlerInfo->pTarget = this;
                 return TRUE;
             }
-            AbortOpenGesture(Image());
+            EndGestureOnImage();
             command->run(*this);
             return TRUE;
         }
@@ -63,7 +63,7 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
                 handlerInfo->pTarget = this;
                 return TRUE;
             }
-            AbortOpenGesture(Image());
+            EndGestureOnImage();
             range->run(*this, id);
             return TRUE;
         }
@@ -73,6 +73,14 @@ BOOL CZenborDoc::OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* hand
         }
     }
     return CDocument::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+// A gesture kept open on this document's image ends before the image changes hands;
+// a document without an image yet leaves other documents' gestures alone.
+void CZenborDoc::EndGestureOnImage()
+{
+    if (WA* image = Image())
+        AbortOpenGesture(image);
 }
 
 void CZenborDoc::ForEachView(const std::function<void(CDocViewLink*)>& fn)
@@ -88,7 +96,7 @@ void CZenborDoc::SetImage(WA* image)
 {
     if (!image)
         return;
-    AbortOpenGesture(Image());
+    EndGestureOnImage();
     ForEachView([](CDocViewLink* v) { v->DropDrawContext(); });
     m_images.SetImage(image);
     ForEachView([](CDocViewLink* v) { v->ShowNewImage(); });
@@ -133,7 +141,7 @@ BOOL CZenborDoc::InstallStep(DocImages::Result result, WA* install)
 
 BOOL CZenborDoc::UndoStep()
 {
-    AbortOpenGesture(Image());
+    EndGestureOnImage();
     WA* install = nullptr;
     const DocImages::Result result = m_images.Undo(&install);
     return InstallStep(result, install);
@@ -141,7 +149,7 @@ BOOL CZenborDoc::UndoStep()
 
 BOOL CZenborDoc::RedoStep()
 {
-    AbortOpenGesture(Image());
+    EndGestureOnImage();
     WA* install = nullptr;
     const DocImages::Result result = m_images.Redo(&install);
     return InstallStep(result, install);
@@ -224,7 +232,7 @@ BOOL CZenborDoc::UpdateSelectionMask(BOOL free)
 
 void CZenborDoc::OnCloseDocument()
 {
-    AbortOpenGesture(Image());
+    EndGestureOnImage();
     CDocTemplate* t = GetDocTemplate();
     bool only = true;
     if (t) {

@@ -122,6 +122,7 @@ public:
     void ForEachView(const std::function<void(CDocViewLink*)>& fn);
 
 protected:
+    void EndGestureOnImage();
     // After an undo, redo or reload: imitation off, refitted when the size changed,
     // repainted at once, colour bar refreshed.
     void RefreshViews(bool sizeChanged);
