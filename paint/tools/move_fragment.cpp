@@ -237,6 +237,9 @@ void CSelectFloat::SwitchView(CZenborView* view, int* x, int* y)
 void CSelectFloat::OnLButtonUp(UINT flags, int x, int y, int* scratch, CZenborView* view)
 {
     if (!m_bShown || !m_bDragging) {
+        // A drag whose picture could not be shown over the last view is given up.
+        if (m_bDragging)
+            EndDrag();
         CSelect::OnLButtonUp(flags, x, y, scratch, view);
         return;
     }
