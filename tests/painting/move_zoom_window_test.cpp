@@ -189,6 +189,16 @@ TEST_F(MoveZoomWindow, FreeZoomByClickRightClickAndDrag)
     qdtest::PumpUntilIdle();
     EXPECT_EQ(a->ShownZoomPercent(), 150);
 
+    // A right click during a left drag does nothing; the drag goes on.
+    qdtest::MouseDown(a->m_hWnd, 40, 40);
+    qdtest::MouseMove(a->m_hWnd, 80, 70);
+    qdtest::MouseUp(a->m_hWnd, 80, 70, MK_LBUTTON, true);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(a->ShownZoomPercent(), 150);
+    qdtest::MouseUp(a->m_hWnd, 80, 70);
+    qdtest::PumpUntilIdle();
+    EXPECT_GT(a->ShownZoomPercent(), 150);
+
     tool.reset();
     Host().tool = nullptr;
     a->SetTool(nullptr);
