@@ -441,3 +441,20 @@
 #define IDS_DEPTH_24 61469
 #define IDS_PNG_FILTER 61471
 #define IDS_GIF_FILTER 1
+
+// ---- free zoom, Move Fragment and the selection mover ----
+#define IDD_ZOOM_RATIO 179
+#define IDC_ZOOM_APPLY 1093
+#define IDC_CURSOR_ZOOM 104
+#define IDS_ZOOM_RECT_PIXELS 41450
+#define IDS_ZOOM_RECT_RULER 61455
+#define IDD_MOVE_FRAGMENT 332
+#define IDC_CUT_OUT 1160
+// Move Fragment's cursors: IDC_CURSOR_PLACE without a pending paste, this one with.
+#define IDC_CURSOR_FRAGMENT_PASTE 358
+#define IDC_CURSOR_MOVER 154
+#define IDD_MOVE_SELECTION 161
+#define IDC_SHIFT_X 1029
+#define IDC_SHIFT_Y 1030
+#define IDS_FRAGMENT_RECT_PIXELS 41452
+#define IDS_FRAGMENT_RECT_RULER 61454

@@ -31,5 +31,33 @@ void CToolServices::InstallImage(CZenborView*, WA* image)
         image->Release();
 }
 
+void CToolServices::SetPendingPaste(CZenborView*, HGLOBAL picture, HGLOBAL mask, BITMAPINFOHEADER* preview, POINT,
+                                    RECT)
+{
+    // No view to take them.
+    if (picture)
+        ::GlobalFree(picture);
+    if (mask)
+        ::GlobalFree(mask);
+    if (preview) {
+        HGLOBAL block = ::GlobalHandle(preview);
+        ::GlobalUnlock(block);
+        ::GlobalFree(block);
+    }
+}
+
+void CToolServices::ReplaceSelection(CZenborView*, LPFRG fragment)
+{
+    if (fragment)
+        DeleteFragment(fragment);
+}
+
+BOOL CToolServices::OpenImageWithSelection(WA*, LPFRG selection)
+{
+    if (selection)
+        DeleteFragment(selection);
+    return FALSE;
+}
+
 CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
 void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

@@ -88,6 +88,47 @@ public:
     // `source` reduced to an image kind by the conversion tools with the progress box off:
     // *out receives the converted image (one reference, the caller's) or the source itself.
     virtual void ConvertToKind(WA* source, int /*kind*/, WA** out) { *out = source; }
+
+    // ---- free zoom, Move Fragment and the selection mover
+    // Checks or unchecks a command's button on whichever bar carries it.
+    virtual void CheckToolButton(int /*command*/, BOOL /*checked*/) {}
+    // The image view of the main frame's active image window, null without one.
+    virtual CZenborView* ActiveView() { return nullptr; }
+    // The image view whose window this is, null for any other window.
+    virtual CZenborView* ImageViewOfWindow(HWND /*window*/) { return nullptr; }
+    // The view's zoomed image size in window pixels, its zoom as 100 over image pixels per
+    // window pixel, and its image pixels per window pixel.
+    virtual SIZE ZoomedSize(CZenborView* /*view*/) { return SIZE{0, 0}; }
+    virtual int ZoomPercent(CZenborView* /*view*/) { return 100; }
+    virtual double ZoomFactor(CZenborView* /*view*/) { return 1.0; }
+    // The view zooms to num:den with `anchor` (a point of the current zoomed image) as the
+    // visible part's new upper-left corner.
+    virtual void SetZoom(CZenborView* /*view*/, int /*num*/, int /*den*/, POINT /*anchor*/) {}
+    // An image point in the unit of the view's rulers; FALSE when the rulers are hidden.
+    virtual BOOL FormatRulerPosition(CZenborView* /*view*/, int /*x*/, int /*y*/, char* /*xText*/,
+                                     char* /*yText*/, size_t /*size*/) { return FALSE; }
+    // The pending paste of the view's document: whether there is one, handing it over
+    // (picture and mask become the caller's), committing it, and a new one (picture and
+    // mask pass to the document, the locked preview and its image rectangle to the view).
+    virtual BOOL HasPendingPaste(CZenborView* /*view*/) { return FALSE; }
+    virtual void TakePendingPaste(CZenborView* /*view*/, HGLOBAL* picture, HGLOBAL* mask, POINT* /*centre*/)
+    {
+        *picture = *mask = nullptr;
+    }
+    virtual void CommitPendingPaste(CZenborView* /*view*/) {}
+    virtual void SetPendingPaste(CZenborView* /*view*/, HGLOBAL picture, HGLOBAL mask, BITMAPINFOHEADER* preview,
+                                 POINT /*centre*/, RECT /*previewRect*/);
+    // `fragment` (the caller's reference passes) becomes the document's selection; the
+    // selection it replaces becomes the previous one (for undoing selection changes) and
+    // every view restarts its outline.
+    virtual void ReplaceSelection(CZenborView* /*view*/, LPFRG fragment);
+    // Every view of the document redraws an image rectangle at once.
+    virtual void RedrawImageRect(CZenborView* /*view*/, const RECT& /*imageRect*/) {}
+    // The view's frame window becomes the active one.
+    virtual void ActivateViewFrame(CZenborView* /*view*/) {}
+    // A new untitled document of `image` (the caller keeps its reference) with `selection`
+    // (the caller's reference passes) as its selection; FALSE when none opened.
+    virtual BOOL OpenImageWithSelection(WA* /*image*/, LPFRG selection);
 };
 
 // The services in effect (never null).

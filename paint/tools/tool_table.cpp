@@ -2,19 +2,23 @@
 #include "tool_table.h"
 
 #include "dravel_res.h"
+#include "move_fragment.h"
 #include "paint_brush_tool.h"
+#include "zoom_tool.h"
 
 namespace {
 CSelect* MakePaintBrush() { return new CPaintBrushTool("PAINTBRUSH", ID_TOOL_BRUSH, 10); }
+CSelect* MakeFreeZoom() { return new CZoomTool; }
+CSelect* MakeMoveFragment() { return new CSelectFloat; }
 
 const ToolCommand kTools[] = {
-    {ID_FREE_ZOOM, kToolBarNone, FALSE, nullptr},
+    {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
     {ID_SELECT_RECT, kToolBarSelector, TRUE, nullptr},
     {ID_SELECT_ELLIPSE, kToolBarSelector, TRUE, nullptr},
     {ID_SELECT_LASSO, kToolBarSelector, TRUE, nullptr},
     {ID_SELECT_SMART, kToolBarSelector, TRUE, nullptr},
     {ID_SELECT_WAND, kToolBarSelector, TRUE, nullptr},
-    {ID_MOVE_FRAGMENT, kToolBarSelector, FALSE, nullptr},
+    {ID_MOVE_FRAGMENT, kToolBarSelector, FALSE, MakeMoveFragment},
     {ID_TOOL_BRUSH, kToolBarTools, TRUE, MakePaintBrush},
     {ID_TOOL_LINE, kToolBarTools, TRUE, nullptr},      // ("PAINTBRUSH", ID_TOOL_LINE, 5)
     {ID_TOOL_CURVE, kToolBarTools, TRUE, nullptr},     // ("PAINTBRUSH", ID_TOOL_CURVE, 5)

@@ -17,3 +17,8 @@ struct ToolCommand {
 
 // The entry of `id`, null for a command that is not a tool command.
 const ToolCommand* FindToolCommand(UINT id);
+
+// A current Move Fragment tool (any other tool: nothing): its "Cut out" box enabled or
+// disabled, and whether it is dragging a picture.
+void EnableMoveFragmentCutOut(CSelect* tool, BOOL enable);
+BOOL IsMoveFragmentDragging(CSelect* tool);

@@ -422,6 +422,39 @@ TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
     EXPECT_EQ(0, Quit());
 }
 
+// ---- free zoom ----
+
+TEST_F(DravelEndToEnd, FreeZoomByClickRightClickAndDrag)
+{
+    const std::string file = dir_.file("zoom.bmp");
+    ASSERT_TRUE(WritePicture(file, 60, 41, [](int, int) { return kGround; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(kGround, &view, &o));
+    HWND frame = ActiveImageWindow();
+    auto zoomed = [&](const char* percent) {
+        return qdtest::PumpUntil([&] { return Caption(frame).find(percent) != std::string::npos; }, 5000);
+    };
+    ASSERT_TRUE(zoomed("(100%)")) << Caption(frame);
+    qdtest::PostCommand(main_, 32786);   // Free zoom
+    qdtest::PumpFor(300);
+    qdtest::MouseDown(view, o.x + 30, o.y + 20);
+    qdtest::MouseUp(view, o.x + 30, o.y + 20);
+    EXPECT_TRUE(zoomed("(200%)")) << Caption(frame);
+    Shot(main_, "dravel-free-zoom.bmp");
+    // A right click zooms out again, a 9 x 9 drag counts as a click.
+    qdtest::MouseDown(view, 40, 40, MK_RBUTTON, true);
+    qdtest::MouseUp(view, 40, 40, 0, true);
+    EXPECT_TRUE(zoomed("(100%)")) << Caption(frame);
+    ASSERT_TRUE(FindPicture(kGround, &view, &o));
+    qdtest::Drag(view, POINT{o.x + 20, o.y + 10}, {POINT{o.x + 29, o.y + 19}});
+    EXPECT_TRUE(zoomed("(200%)")) << Caption(frame);
+    EXPECT_TRUE(NoBox());
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- adjustments ----
 
 TEST_F(DravelEndToEnd, BrightnessPreviewOkAndCancelAsTheUserDoesThem)

@@ -160,6 +160,37 @@ CZenborDoc* OpenImageWindow(WA* image, int cw, int ch)
     return doc;
 }
 
+CZenborView* CHostServices::ActiveView()
+{
+    CMDIFrameWnd* frame = HostFrame();
+    CMDIChildWnd* child = frame ? frame->MDIGetActive() : nullptr;
+    CView* view = child ? child->GetActiveView() : nullptr;
+    return view && view->IsKindOf(RUNTIME_CLASS(CZenborView)) ? static_cast<CZenborView*>(view) : nullptr;
+}
+
+BOOL CHostServices::OpenImageWithSelection(WA* image, LPFRG selection)
+{
+    if (!image) {
+        if (selection)
+            DeleteFragment(selection);
+        return FALSE;
+    }
+    RECT client = {0, 0, 300, 300};
+    image->AddRef();
+    CZenborDoc* doc = OpenImageWindow(image, client.right, client.bottom);
+    if (!doc) {
+        if (selection)
+            DeleteFragment(selection);
+        return FALSE;
+    }
+    ++opened;
+    if (selection)
+        doc->SetSelection(selection);
+    if (CZenborView* view = ViewOf(doc))
+        view->RestartOutline();
+    return TRUE;
+}
+
 void CloseAllWindows()
 {
     if (!g_main)

@@ -77,6 +77,12 @@ public:
     void WriteProfileInt(const char* section, const char* key, int value) override;
     void CheckBrushBarButton(int command, BOOL checked) override { buttons[command] = checked; }
     void SetAttribPane(CDialog* newPane, int templateId) override;
+    // Free zoom, Move Fragment and the selection mover: every bar's buttons in `buttons`,
+    // the active image view, and a new window for a dropped picture (`opened` counts them).
+    void CheckToolButton(int command, BOOL checked) override { buttons[command] = checked; }
+    CZenborView* ActiveView() override;
+    BOOL OpenImageWithSelection(WA* image, LPFRG selection) override;
+    int opened = 0;
 };
 
 // The host's services (the host starts on first use).

@@ -177,6 +177,51 @@ public:
         f->ShowControlBar(&f->m_wndAttribBar, TRUE, FALSE);
     }
 
+    // ---- free zoom, Move Fragment and the selection mover
+    void CheckToolButton(int command, BOOL checked) override
+    {
+        CMainFrame* f = TheMainFrame();
+        if (!f)
+            return;
+        for (CToolBar* bar : {static_cast<CToolBar*>(&f->m_wndToolBar), static_cast<CToolBar*>(&f->m_wndSelectorBar),
+                              static_cast<CToolBar*>(&f->m_wndBrushBar)})
+            if (bar->m_hWnd && bar->CommandToIndex(UINT(command)) >= 0)
+                bar->GetToolBarCtrl().CheckButton(UINT(command), checked);
+    }
+    CZenborView* ActiveView() override
+    {
+        CMainFrame* f = TheMainFrame();
+        CView* v = f ? f->ActiveImageView() : nullptr;
+        return v ? static_cast<CZenborView*>(v) : nullptr;
+    }
+    BOOL OpenImageWithSelection(WA* image, LPFRG selection) override
+    {
+        if (!image) {
+            if (selection)
+                DeleteFragment(selection);
+            return FALSE;
+        }
+        image->AddRef();
+        CDocument* d = TheApp()->OpenImageDocument(nullptr, image, "");
+        auto* doc = d && d->IsKindOf(RUNTIME_CLASS(CZenborDoc)) ? static_cast<CZenborDoc*>(d) : nullptr;
+        if (!doc) {
+            if (selection)
+                DeleteFragment(selection);
+            return FALSE;
+        }
+        if (selection)
+            doc->SetSelection(selection);
+        POSITION vp = doc->GetFirstViewPosition();
+        CView* v = vp ? doc->GetNextView(vp) : nullptr;
+        if (v && v->IsKindOf(RUNTIME_CLASS(CZenborView))) {
+            auto* view = static_cast<CZenborView*>(v);
+            view->RestartOutline();
+            view->Invalidate(TRUE);
+            view->UpdateWindow();
+        }
+        return TRUE;
+    }
+
     // ---- documents and their views, as the site sees them
     BOOL IsImageView(HWND window) override { return ImageViewOf(window) != nullptr; }
     CSiteDocument* DocumentOfView(HWND view) override

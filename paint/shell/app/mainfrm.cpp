@@ -319,6 +319,9 @@ void CMainFrame::DeleteTool()
 
 void CMainFrame::DropMoveFragmentTool()
 {
+    // Never under a drag in progress: the tool is inside its own handler then.
+    if (IsMoveFragmentDragging(m_pTool))
+        return;
     if (m_wndSelectorBar.m_hWnd && m_wndSelectorBar.GetToolBarCtrl().IsButtonChecked(ID_MOVE_FRAGMENT))
         DeleteTool();
 }

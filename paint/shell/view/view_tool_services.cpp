@@ -1,6 +1,9 @@
 // The tools' services of an image view and its document.
 #include "view_tool_services.h"
 
+#include <cstdio>
+
+#include "quend_child_frm.h"
 #include "site.h"
 #include "toolrun.h"
 #include "zenbor_doc.h"
@@ -129,4 +132,106 @@ void CViewToolServices::ConvertToKind(WA* source, int kind, WA** out)
     }
     if (host)
         host->SetProgressEnabled(saved);
+}
+
+// ---- free zoom, Move Fragment and the selection mover --------------------------------
+
+CZenborView* CViewToolServices::ImageViewOfWindow(HWND window)
+{
+    CWnd* obj = window ? CWnd::FromHandlePermanent(window) : nullptr;
+    return obj && obj->IsKindOf(RUNTIME_CLASS(CZenborView)) ? static_cast<CZenborView*>(obj) : nullptr;
+}
+
+SIZE CViewToolServices::ZoomedSize(CZenborView* view) { return view ? view->m_sizeZoomed : SIZE{0, 0}; }
+
+int CViewToolServices::ZoomPercent(CZenborView* view) { return view ? view->ShownZoomPercent() : 100; }
+
+double CViewToolServices::ZoomFactor(CZenborView* view) { return view ? view->ZoomFactor() : 1.0; }
+
+void CViewToolServices::SetZoom(CZenborView* view, int num, int den, POINT anchor)
+{
+    if (view)
+        view->SetZoom(num, den, anchor);
+}
+
+BOOL CViewToolServices::FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, size_t size)
+{
+    if (!view || !view->m_bRulers || size == 0)
+        return FALSE;
+    auto* frame = DYNAMIC_DOWNCAST(CQuendChildFrm, view->GetParentFrame());
+    if (!frame)
+        return FALSE;
+    CString xs, ys;
+    frame->FormatPosition(x, y, nullptr, nullptr, &xs, &ys);
+    snprintf(xText, size, "%s", xs.GetString());
+    snprintf(yText, size, "%s", ys.GetString());
+    return TRUE;
+}
+
+BOOL CViewToolServices::HasPendingPaste(CZenborView* view) { return view && view->HasPendingPaste(); }
+
+void CViewToolServices::TakePendingPaste(CZenborView* view, HGLOBAL* picture, HGLOBAL* mask, POINT* centre)
+{
+    *picture = *mask = nullptr;
+    if (view)
+        view->TakePendingPaste(picture, mask, centre);
+}
+
+void CViewToolServices::CommitPendingPaste(CZenborView* view)
+{
+    if (view)
+        view->CommitPendingPaste();
+}
+
+void CViewToolServices::SetPendingPaste(CZenborView* view, HGLOBAL picture, HGLOBAL mask, BITMAPINFOHEADER* preview,
+                                        POINT centre, RECT previewRect)
+{
+    if (!view) {
+        CToolServices::SetPendingPaste(view, picture, mask, preview, centre, previewRect);
+        return;
+    }
+    view->SetPendingPaste(picture, mask, preview, centre, previewRect);
+    RECT shown = previewRect;
+    if (QD_DRAWCONTEXT* dc = view->GetDrawContext())
+        if (dc->m_xform.RevXForm(&shown, QDXF_RECT))
+            ::RedrawWindow(view->m_hWnd, &shown, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+void CViewToolServices::ReplaceSelection(CZenborView* view, LPFRG fragment)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    if (!doc) {
+        CToolServices::ReplaceSelection(view, fragment);
+        return;
+    }
+    // The outlines of the old selection go before it becomes the previous one.
+    doc->ForEachView([](CDocViewLink* link) {
+        if (auto* v = dynamic_cast<CZenborView*>(link)) {
+            v->EraseSelectionOutline();
+            FreeFrgBoundPrivateData(&v->m_outline);
+            v->m_outline.pFragment = nullptr;
+        }
+    });
+    if (doc->m_pSelection) {
+        if (doc->m_pPrevSelection && doc->m_pPrevSelection != doc->m_pSelection)
+            DeleteFragment(doc->m_pPrevSelection);
+        doc->m_pPrevSelection = doc->m_pSelection;
+    }
+    doc->SetSelection(fragment);
+    doc->ForEachView([](CDocViewLink* link) {
+        if (auto* v = dynamic_cast<CZenborView*>(link))
+            v->RestartOutline();
+    });
+}
+
+void CViewToolServices::RedrawImageRect(CZenborView* view, const RECT& imageRect)
+{
+    if (CZenborDoc* doc = DocumentOf(view))
+        doc->ForEachView([&imageRect](CDocViewLink* v) { v->RedrawImageRect(imageRect, false); });
+}
+
+void CViewToolServices::ActivateViewFrame(CZenborView* view)
+{
+    if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
+        frame->ActivateFrame();
 }

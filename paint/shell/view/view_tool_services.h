@@ -21,4 +21,20 @@ public:
     POINT ScrollPosition(CZenborView* view) override;
     void InstallImage(CZenborView* view, WA* image) override;
     void ConvertToKind(WA* source, int kind, WA** out) override;
+
+    // ---- free zoom, Move Fragment and the selection mover
+    CZenborView* ImageViewOfWindow(HWND window) override;
+    SIZE ZoomedSize(CZenborView* view) override;
+    int ZoomPercent(CZenborView* view) override;
+    double ZoomFactor(CZenborView* view) override;
+    void SetZoom(CZenborView* view, int num, int den, POINT anchor) override;
+    BOOL FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, size_t size) override;
+    BOOL HasPendingPaste(CZenborView* view) override;
+    void TakePendingPaste(CZenborView* view, HGLOBAL* picture, HGLOBAL* mask, POINT* centre) override;
+    void CommitPendingPaste(CZenborView* view) override;
+    void SetPendingPaste(CZenborView* view, HGLOBAL picture, HGLOBAL mask, BITMAPINFOHEADER* preview, POINT centre,
+                         RECT previewRect) override;
+    void ReplaceSelection(CZenborView* view, LPFRG fragment) override;
+    void RedrawImageRect(CZenborView* view, const RECT& imageRect) override;
+    void ActivateViewFrame(CZenborView* view) override;
 };

@@ -16,6 +16,8 @@
 #include "qdtmb.h"
 #include "quend_child_frm.h"
 #include "select.h"
+#include "selection_mover.h"
+#include "tool_table.h"
 #include "view_geometry.h"
 #include "view_services.h"
 #include "win/gdi.h"
@@ -56,6 +58,8 @@ BEGIN_MESSAGE_MAP(CZenborView, CQuendScrollView)
     ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreview)
     ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdateNeedsImage)
     ON_COMMAND(ID_PASTE_AS_NEW_SELECTION, OnPasteAsNewSelection)
+    ON_COMMAND(ID_MOVE_SELECTION, OnMoveSelection)
+    ON_UPDATE_COMMAND_UI(ID_MOVE_SELECTION, OnUpdateMoveSelection)
     ON_UPDATE_COMMAND_UI(ID_PASTE_AS_NEW_SELECTION, OnUpdatePasteAsNewSelection)
 END_MESSAGE_MAP()
 
@@ -80,6 +84,8 @@ CZenborView::CZenborView()
 
 CZenborView::~CZenborView()
 {
+    delete m_pMover;
+    m_pMover = nullptr;
     delete m_pDragImage;
     SetDrawContext(nullptr);
     if (m_outline.pFragment || m_outline.nPhase)
@@ -279,7 +285,7 @@ void CZenborView::OnActivateView(BOOL activate, CView* activated, CView* deactiv
         CZenborDoc* doc = GetDocument();
         if (doc && doc->m_pSelection && m_pDrawContext && HasPendingPaste())
             ViewServices()->SelectMoveFragmentIfSelection();
-        if (doc && !doc->m_pSelection && m_pDrawContext)
+        if (doc && !doc->m_pSelection && m_pDrawContext && !IsMoveFragmentDragging(m_pTool))
             ViewServices()->DropMoveFragmentTool();
         UpdateColorBar();
     }
@@ -582,7 +588,9 @@ void CZenborView::OnMouseMove(UINT flags, CPoint point)
             m_pDragImage->Move(point.x, point.y);
         return;
     }
-    if (m_pTool) {
+    if (m_pMover) {
+        m_pMover->OnMouseMove(flags, point.x, point.y);
+    } else if (m_pTool) {
         POINT p = point;
         CZenborDoc* doc = GetDocument();
         WA* image = doc ? doc->Image() : nullptr;
@@ -615,6 +623,15 @@ void CZenborView::OnLButtonDown(UINT flags, CPoint point)
     }
     CRect client;
     GetClientRect(&client);
+    const bool inside = point.x >= 0 && point.x < client.Width() && point.y >= 0 && point.y < client.Height();
+    if (m_pMover) {
+        if (inside)
+            m_pMover->OnLButtonDown(flags, point.x, point.y);
+        else
+            OnLButtonUp(flags, point);
+        Default();
+        return;
+    }
     if (m_pTool && point.x >= 0 && point.x < client.Width() && point.y >= 0 && point.y < client.Height())
         m_pTool->OnLButtonDown(flags, point.x, point.y, this);
     Default();
@@ -626,7 +643,13 @@ void CZenborView::OnLButtonUp(UINT flags, CPoint point)
         Default();
         return;
     }
-    if (m_pTool && !m_bPlacingPaste)
+    if (m_pMover) {
+        CommitPendingPaste();
+        CSelectionMover* mover = m_pMover;
+        m_pMover = nullptr;
+        mover->OnLButtonUp(flags, point.x, point.y);
+        delete mover;
+    } else if (m_pTool && !m_bPlacingPaste)
         m_pTool->OnLButtonUp(flags, point.x, point.y, reinterpret_cast<int*>(&flags), this);
     Default();
 }
@@ -664,6 +687,8 @@ BOOL CZenborView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
         SetCursor(m_hPlaceCursor);
         return TRUE;
     }
+    if (hitTest == HTCLIENT && m_pMover && m_pMover->OnSetCursor(wnd, hitTest, message))
+        return TRUE;
     if (hitTest == HTCLIENT && m_pTool) {
         m_pTool->OnSetCursor(wnd, HTCLIENT, message);
         return TRUE;
@@ -675,6 +700,13 @@ void CZenborView::OnContextMenu(CWnd* wnd, CPoint point)
 {
     if (CFrameWnd* frame = GetParentFrame())
         frame->ActivateFrame();
+    if (m_pMover) {
+        CSelectionMover* mover = m_pMover;
+        m_pMover = nullptr;
+        mover->OnContextMenu(wnd, point.x, point.y);
+        delete mover;
+        return;
+    }
     if (m_pTool) {
         m_pTool->OnContextMenu(wnd, point.x, point.y, this);
         return;
@@ -760,4 +792,24 @@ void CZenborView::OnUpdateImitate(CCmdUI* ui)
     static const int kinds[3] = {WA_KIND_PAL4 | WA_KIND_PAL8 | WA_KIND_GRAY | WA_KIND_TRUE,
                                  WA_KIND_PAL8 | WA_KIND_GRAY | WA_KIND_TRUE, WA_KIND_TRUE};
     ui->Enable(depth > minDepth[which] && (kind & kinds[which]) != 0);
+}
+
+// ---- the selection mover ------------------------------------------------------------
+
+void CZenborView::OnMoveSelection()
+{
+    if (m_pMover) {
+        delete m_pMover;
+        m_pMover = nullptr;
+        return;
+    }
+    CZenborDoc* doc = GetDocument();
+    if (doc && doc->m_pSelection)
+        m_pMover = new CSelectionMover(this);
+}
+
+void CZenborView::OnUpdateMoveSelection(CCmdUI* ui)
+{
+    CZenborDoc* doc = GetDocument();
+    ui->Enable(doc && doc->m_pSelection);
 }

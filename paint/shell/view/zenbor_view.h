@@ -111,6 +111,9 @@ public:
     void OnPageSetup();
     void OnPrintPreview();
     void OnUpdateNeedsImage(CCmdUI* ui);
+    // Move selection: starts the selection mover, or ends it when it runs.
+    void OnMoveSelection();
+    void OnUpdateMoveSelection(CCmdUI* ui);
 
     SIZE m_sizeZoomed = {0, 0};
     QD_DRAWCONTEXT* m_pDrawContext = nullptr;
