@@ -864,6 +864,13 @@ TEST(StartupApp, ProgressBoxOpenedTwiceKeepsOneBoxAndEscCancels)
     App().m_szProgressText[0] = 0;
 }
 
+BOOL CALLBACK FindProgressBox(HWND w, LPARAM p)
+{
+    if (GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
+        *reinterpret_cast<HWND*>(p) = w;
+    return TRUE;
+}
+
 // While the work runs, windows wait to be painted; the escape check must still find the
 // release of Esc behind them and the box must show its text.
 TEST(StartupApp, ProgressBoxPaintsItsTextAndSeesEscBehindPendingPaints)
@@ -873,14 +880,7 @@ TEST(StartupApp, ProgressBoxPaintsItsTextAndSeesEscBehindPendingPaints)
     ::InvalidateRect(Frame()->m_hWnd, nullptr, TRUE);
     EXPECT_EQ(1, ShowProgress(&App(), -1, 0));
     HWND box = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND w, LPARAM p) -> BOOL {
-            if (GetDlgItem(w, IDC_PROGRESS_TEXT) && IsWindowVisible(w))
-                *reinterpret_cast<HWND*>(p) = w;
-            return TRUE;
-        },
-        LPARAM(&box));
+    EnumThreadWindows(GetCurrentThreadId(), FindProgressBox, LPARAM(&box));
     ASSERT_TRUE(box);
     RECT pending;
     EXPECT_FALSE(GetUpdateRect(GetDlgItem(box, IDC_PROGRESS_TEXT), &pending, FALSE));
