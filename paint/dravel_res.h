@@ -441,3 +441,14 @@
 #define IDS_DEPTH_24 61469
 #define IDS_PNG_FILTER 61471
 #define IDS_GIF_FILTER 1
+
+// The figure tools' and the pen's panes and the pen's cursor.
+#define IDD_SHAPE_BORDER 247
+#define IDD_SHAPE_STYLE 248
+#define IDD_SHAPE_PRO 186
+#define IDD_PEN_PAPER 182
+#define IDC_SHAPE_OUTLINED 1140
+#define IDC_SHAPE_FILL_PAPER 1141
+#define IDC_SHAPE_FILL_PAINT 1142
+#define IDC_SHAPE_STYLE 1099
+#define IDC_CURSOR_PEN 230
