@@ -505,6 +505,25 @@ TEST_F(ShapeWindow, PenSetsPixelsToThePaintColour)
     EXPECT_EQ(Pixel(img, 5, 6), kWhite);
     Close();
 
+    // Through the "Bricks" paper a paletted image takes the index only where the texel
+    // is below 192.
+    Open(FilledImage(WA_KIND_PAL8, 64, 20, 0));
+    Host().paintIndex = 3;
+    Host().profile["PEN/PENPAPER"] = 1;
+    Use<CPenTool>(1);
+    Drag({{0, 10}, {63, 10}, {63, 11}});
+    const brush::ByteView bricks = LoadBitmapBytes(PaperBitmapId(1));
+    ASSERT_FALSE(bricks.empty());
+    int set = 0;
+    for (int x = 0; x < 63; ++x) {
+        const int texel = bricks.bits[10 % bricks.height * bricks.stride + x % bricks.width];
+        EXPECT_EQ(doc->Image()->RowBits(10)[x], texel < 192 ? 3 : 0) << x;
+        set += texel < 192;
+    }
+    EXPECT_GT(set, 0);
+    EXPECT_LT(set, 63);   // the texture shows
+    Close();
+
     // A grey image takes the paint colour's blue.
     Open(FilledImage(WA_KIND_GRAY, 20, 20, 255));
     Host().paint = RGB(0, 0, 200);
