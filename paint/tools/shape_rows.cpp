@@ -63,6 +63,17 @@ DabRows PlanDabRows(Point s, Point e, int brushW, int brushH, int divisor)
     return r;
 }
 
+DabRows ClipDabRows(DabRows r, int width, int height, int brushW, int brushH)
+{
+    const int low = -brushH, high = height + brushH;
+    if (r.first < low)
+        r.first += (low - r.first + r.step - 1) / r.step * r.step;
+    r.last = std::min(r.last, high);
+    r.left = std::max(r.left, -brushW);
+    r.right = std::min(r.right, width + brushW);
+    return r;
+}
+
 std::vector<u8> PolygonMask(const std::vector<Point>& points, int left, int top, int right, int bottom)
 {
     const int W = right - left + 1, H = bottom - top + 1;

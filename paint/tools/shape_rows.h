@@ -42,6 +42,10 @@ struct DabRows {
     int span = 0;               // |E.y - S.y|: the progress total
 };
 DabRows PlanDabRows(Point s, Point e, int brushW, int brushH, int divisor);
+// The rows and columns of `rows` whose dabs can reach an image of width x height: rows
+// still on their step, the rest of the plan unchanged (a box reaching far past the image
+// lays no dab there).
+DabRows ClipDabRows(DabRows rows, int width, int height, int brushW, int brushH);
 
 // The even-odd (alternate) interior of the closed polygon through the points over the
 // box left..right x top..bottom (inclusive), one byte per pixel: 255 inside, 0 outside.

@@ -358,7 +358,9 @@ bool CRectangleTool::FillSolid(POINT s, POINT e)
 
 bool CRectangleTool::FillDabRows(POINT s, POINT e)
 {
-    const shape::DabRows rows = shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor);
+    const shape::DabRows rows =
+        shape::ClipDabRows(shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor),
+                           int(m_rcImage.right), int(m_rcImage.bottom), m_nBrushW, m_nBrushH);
     for (int y = rows.first; y <= rows.last; y += rows.step) {
         if (!ToolServices()->ToolProgress(y - std::min(s.y, e.y) + rows.step, rows.span))
             return false;
@@ -485,7 +487,9 @@ void CALLBACK DabInEllipse(int x, int y, LPARAM data)
 
 bool CEllipseTool::FillDabRows(POINT s, POINT e)
 {
-    const shape::DabRows rows = shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor);
+    const shape::DabRows rows =
+        shape::ClipDabRows(shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor),
+                           int(m_rcImage.right), int(m_rcImage.bottom), m_nBrushW, m_nBrushH);
     EllipseRow data{this, s, e};
     for (int y = rows.first; y <= rows.last; y += rows.step) {
         if (!ToolServices()->ToolProgress(y - std::min(s.y, e.y) + rows.step, rows.span))

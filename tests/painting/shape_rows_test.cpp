@@ -78,6 +78,21 @@ TEST(ShapeGeometry, EllipseOutlineRunsRoundTheBox)
     EXPECT_FALSE(pts.empty());
 }
 
+TEST(ShapeGeometry, WideArcsDoNotOverflow)
+{
+    // Differences past 16 bits (an ellipse released outside a zoomed-out view) still walk
+    // the quarter circle instead of wrapping round.
+    std::vector<Point> pts;
+    brush::WalkQuarterArc(0, 0, 100000, 0, 100000, 100000, Collect, &pts);
+    ASSERT_FALSE(pts.empty());
+    EXPECT_EQ(pts.front().x, 0);
+    EXPECT_EQ(pts.front().y, 0);
+    EXPECT_NEAR(pts.back().x, 100000, 150);
+    EXPECT_NEAR(pts.back().y, 100000, 150);
+    for (const Point& p : pts)
+        EXPECT_NEAR(std::hypot(p.x, p.y - 100000.0), 100000.0, 200.0);
+}
+
 TEST(ShapeGeometry, RowsOfDabs)
 {
     // A 20 x 20 brush with divisor 10: rows every 2 pixels, inset by 2 on both sides.
@@ -96,6 +111,27 @@ TEST(ShapeGeometry, RowsOfDabs)
     r = PlanDabRows(Point{0, 0}, Point{100, 100}, 60, 40, 20);
     EXPECT_EQ(r.step, 2);
     EXPECT_EQ(r.inset, 3);
+
+    // A box reaching far past a 100 x 50 image (a release outside a zoomed-out view): only
+    // rows and columns whose dabs can reach the image are walked, rows still on their step.
+    r = ClipDabRows(PlanDabRows(Point{-100000, -70001}, Point{90000, 80000}, 10, 10, 10), 100, 50, 10, 10);
+    EXPECT_EQ(r.first, -10);   // moved on from -70000 by whole steps
+    EXPECT_EQ(r.last, 60);
+    EXPECT_EQ(r.left, -10);
+    EXPECT_EQ(r.right, 110);
+    EXPECT_EQ(r.span, 150001);   // the progress total is the plan's
+    r = ClipDabRows(PlanDabRows(Point{-1000, -1000}, Point{1000, 1000}, 30, 30, 10), 100, 50, 30, 30);
+    EXPECT_EQ(r.step, 3);
+    EXPECT_EQ((r.first - (-1000 + 3)) % 3, 0);
+    EXPECT_GE(r.first, -30);
+    EXPECT_LT(r.first, -27);
+    // A box inside the image is left as it is.
+    const DabRows inside = PlanDabRows(Point{10, 10}, Point{30, 40}, 20, 20, 10);
+    const DabRows same = ClipDabRows(inside, 100, 100, 20, 20);
+    EXPECT_EQ(same.first, inside.first);
+    EXPECT_EQ(same.last, inside.last);
+    EXPECT_EQ(same.left, inside.left);
+    EXPECT_EQ(same.right, inside.right);
 }
 
 TEST(ShapeGeometry, PolygonMaskEvenOdd)
