@@ -66,6 +66,12 @@ CFigureTool::CFigureTool(const char* section, int command, int defaultSize)
 {
 }
 
+CFigureTool::~CFigureTool()
+{
+    if (IsGestureOpen())
+        CFigureTool::DropGesture();
+}
+
 template <class Draw>
 void CFigureTool::Invert(CZenborView* view, Draw&& draw)
 {

@@ -21,6 +21,8 @@ int DrawQuarterArc(HDC dc, int x0, int y0, int x1, int y1, int x2, int y2);
 class CFigureTool : public CPaintBrushTool {
 public:
     CFigureTool(const char* section, int command, int defaultSize);
+    // A figure still open when another tool is chosen is dropped (stroke ended, band gone).
+    ~CFigureTool() override;
 
     // The press: snapshot, accessors, colours, spacing and mask, no dab.
     void OnLButtonDown(UINT flags, int x, int y, CZenborView* view) override;

@@ -201,6 +201,15 @@ TEST_F(ShapeWindow, TwoGestureCurvePushesOneUndoImage)
     EXPECT_EQ(Pixel(img, 30, 30), kWhite);   // not the chord
     EXPECT_EQ(Pixel(img, 30, 12), kWhite);   // nor the control point
     EXPECT_EQ(curve->m_pWrite, nullptr);
+
+    // Another tool chosen between the two gestures: the curve is dropped, nothing laid.
+    Drag({{10, 60}, {50, 60}});
+    const std::vector<BYTE> open = Bytes(doc->Image());
+    EXPECT_EQ(::GetCapture(), view->m_hWnd);
+    Use<CLineTool>(3);
+    EXPECT_NE(::GetCapture(), view->m_hWnd);
+    EXPECT_EQ(Bytes(doc->Image()), open);
+    EXPECT_EQ(UndoImages(), 2);
 }
 
 TEST_F(ShapeWindow, RubberBandLeavesTheWindowAsItWas)
