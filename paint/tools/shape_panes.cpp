@@ -88,6 +88,16 @@ BOOL CShapeStylePane::OnInitDialog()
     CheckRadioButton(IDC_SHAPE_OUTLINED, IDC_SHAPE_FILL_PAINT, ButtonOfStyle(m_pShape->m_nStyle));
     m_pShape->m_brush.type = m_pShape->m_nCommand == ID_TOOL_ELLIPSE ? 1 : 0;
     m_pShape->m_brush.edge = 0;
+    // The buttons show the shape of the tool: outlined, grey fill, black fill.
+    static const UINT kPictures[3][3] = {{273, 271, 269}, {272, 270, 268}, {276, 274, 275}};
+    const int shape = m_pShape->m_nCommand == ID_TOOL_ELLIPSE ? 1 : m_pShape->m_nCommand == ID_TOOL_POLYGON ? 2 : 0;
+    static const int kButtons[3] = {IDC_SHAPE_OUTLINED, IDC_SHAPE_FILL_PAPER, IDC_SHAPE_FILL_PAINT};
+    for (int i = 0; i < 3; ++i) {
+        if (!m_buttons[i])
+            m_buttons[i].reset(::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(kPictures[shape][i])));
+        if (m_buttons[i])
+            SendDlgItemMessage(kButtons[i], BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_buttons[i].get()));
+    }
     // Read back at once: a style the buttons do not offer becomes "Outlined".
     SaveToTool();
     return TRUE;

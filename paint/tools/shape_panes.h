@@ -4,6 +4,7 @@
 #pragma once
 
 #include "brush_panes.h"
+#include "win/gdi.h"
 
 class CRectangleTool;
 
@@ -20,6 +21,7 @@ public:
     BOOL OnInitDialog() override;
     CRectangleTool* m_pShape;
     int m_nPaperIndex = 0;
+    win::GdiObject<HBITMAP> m_buttons[3];   // the pictures of the three style buttons
 
 protected:
     void SaveToTool() override;

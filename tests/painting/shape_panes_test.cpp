@@ -97,6 +97,8 @@ TEST_F(ShapePanes, LevelPanesSetTheBrush)
     EXPECT_EQ(poly->m_brush.type, 0);
     EXPECT_EQ(poly->m_brush.paper, 5);
     EXPECT_EQ(::SendDlgItemMessageA(pane, IDC_BRUSH_PAPER, CB_GETCURSEL, 0, 0), 2);
+    for (int id : {IDC_SHAPE_OUTLINED, IDC_SHAPE_FILL_PAPER, IDC_SHAPE_FILL_PAINT})
+        EXPECT_NE(::SendDlgItemMessageA(pane, id, BM_GETIMAGE, IMAGE_BITMAP, 0), 0) << id;   // its picture
     const struct {
         int button, style;
     } buttons[] = {{IDC_SHAPE_FILL_PAINT, 1}, {IDC_SHAPE_FILL_PAPER, 2}, {IDC_SHAPE_OUTLINED, 0}};
