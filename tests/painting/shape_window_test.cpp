@@ -412,6 +412,21 @@ TEST_F(ShapeWindow, PolygonByClicksAndDoubleClick)
     EXPECT_EQ(Bytes(doc->Image()), before);
     EXPECT_TRUE(poly->m_xs.empty());
     EXPECT_EQ(poly->m_pWrite, nullptr);
+
+    // Dragging adds vertices freehand; the release adds none.
+    const POINT f0 = ViewAt(5, 5), f1 = ViewAt(8, 6), f2 = ViewAt(12, 9);
+    qdtest::MouseDown(wnd, f0.x, f0.y);
+    const size_t pressed = poly->m_xs.size();
+    qdtest::MouseMove(wnd, f1.x, f1.y);
+    qdtest::MouseMove(wnd, f2.x, f2.y);
+    EXPECT_EQ(poly->m_xs.size(), pressed + 2);
+    qdtest::MouseUp(wnd, f2.x, f2.y);
+    EXPECT_EQ(poly->m_xs.size(), pressed + 2);
+    EXPECT_EQ(poly->m_xs.back(), f2.x);
+    DoubleClick(wnd, f2);
+    qdtest::PumpUntilIdle();
+    EXPECT_TRUE(poly->m_xs.empty());
+    EXPECT_EQ(UndoImages(), 3);   // one per polygon, the discarded one's included
 }
 
 TEST_F(ShapeWindow, ImageCommandDuringAnOpenGestureEndsIt)
