@@ -458,3 +458,14 @@
 #define IDC_SHIFT_Y 1030
 #define IDS_FRAGMENT_RECT_PIXELS 41452
 #define IDS_FRAGMENT_RECT_RULER 61454
+
+// The figure tools' and the pen's panes and the pen's cursor.
+#define IDD_SHAPE_BORDER 247
+#define IDD_SHAPE_STYLE 248
+#define IDD_SHAPE_PRO 186
+#define IDD_PEN_PAPER 182
+#define IDC_SHAPE_OUTLINED 1140
+#define IDC_SHAPE_FILL_PAPER 1141
+#define IDC_SHAPE_FILL_PAINT 1142
+#define IDC_SHAPE_STYLE 1099
+#define IDC_CURSOR_PEN 230

@@ -234,12 +234,16 @@ int StrokeAngle(int lastX, int lastY, int curX, int curY)
 
 int WalkQuarterArc(int x0, int y0, int x1, int y1, int x2, int y2, ArcPoint point, void* data)
 {
-    std::int32_t O = (x1 - x2) * 65536, U = (x1 - x0) * 65536, R = (y1 - y2) * 65536, V = (y1 - y0) * 65536;
-    const std::int32_t Bx = x0 * 65536 - O + 32768, By = y0 * 65536 - R + 32768;
+    // 16.16 fixed point; held in 64 bits so that points far outside an image (a release
+    // outside a zoomed-out view) walk a wide arc instead of overflowing. Within 16-bit
+    // differences the values are those of 32-bit arithmetic.
+    std::int64_t O = std::int64_t(x1 - x2) * 65536, U = std::int64_t(x1 - x0) * 65536;
+    std::int64_t R = std::int64_t(y1 - y2) * 65536, V = std::int64_t(y1 - y0) * 65536;
+    const std::int64_t Bx = std::int64_t(x0) * 65536 - O + 32768, By = std::int64_t(y0) * 65536 - R + 32768;
     int px = -1, py = -1;
     // 1609 steps of 1/1024 radian make a quarter turn.
     for (int step = 0; step < 1609; ++step) {
-        const int x = (Bx + O) >> 16, y = (By + R) >> 16;
+        const int x = int((Bx + O) >> 16), y = int((By + R) >> 16);
         if (x != px || y != py) {
             point(x, y, data);
             px = x;

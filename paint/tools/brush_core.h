@@ -87,7 +87,8 @@ void RotateDab(const u8* dab, u8* out, int w, int h, int S, int C);
 int StrokeAngle(int lastX, int lastY, int curX, int curY);
 
 // Every distinct pixel of the quarter-ellipse arc from P0 to P2 whose end tangents meet in
-// P1, in 16.16 fixed point without trigonometry. Coordinate differences fit in 16 bits.
+// P1, in 16.16 fixed point without trigonometry (exact for coordinate differences that fit
+// in 16 bits; wider ones still walk their arc).
 using ArcPoint = void (*)(int x, int y, void* data);
 int WalkQuarterArc(int x0, int y0, int x1, int y1, int x2, int y2, ArcPoint point, void* data);
 

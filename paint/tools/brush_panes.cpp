@@ -135,7 +135,7 @@ BEGIN_MESSAGE_MAP(CBrushProPane, CHelpDialog)
     ON_BN_CLICKED(IDC_BRUSH_DELETE, OnDelete)
 END_MESSAGE_MAP()
 
-CBrushProPane::CBrushProPane(CPaintBrushTool* tool) : CHelpDialog(IDD_BRUSH_PRO), m_pTool(tool)
+CBrushProPane::CBrushProPane(CPaintBrushTool* tool, UINT templateId) : CHelpDialog(templateId), m_pTool(tool)
 {
     m_hApply = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_APPLY));
     m_hDelete = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_DELETE));

@@ -47,7 +47,7 @@ protected:
 
 class CBrushProPane : public CHelpDialog {
 public:
-    explicit CBrushProPane(CPaintBrushTool* tool);
+    explicit CBrushProPane(CPaintBrushTool* tool, UINT templateId = IDD_BRUSH_PRO);
     ~CBrushProPane() override;
     BOOL OnInitDialog() override;
 

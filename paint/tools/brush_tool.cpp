@@ -134,17 +134,24 @@ void CBrushTool::PlaceDabAtViewPoint(int x, int y)
 
 void CBrushTool::PlaceDab(int x, int y)
 {
-    m_ptDab = POINT{x, y};
-    if (!brush::DabDue(m_bFirstDabPending != 0, m_ptLastDab.x, m_ptLastDab.y, x, y, m_nSpacingThreshold))
+    if (!LayDab(x, y))
         return;
-    const brush::Rect r = brush::DabRectAt(x, y, m_nBrushW, m_nBrushH);
-    m_rcWork = RECT{r.left, r.top, r.right, r.bottom};
-    PaintDab();
     RECT viewRect;
     ImageRectToView(m_rcWork, &viewRect, m_pView);
     RedrawRect(&viewRect, m_pView);
+}
+
+bool CBrushTool::LayDab(int x, int y)
+{
+    m_ptDab = POINT{x, y};
+    if (!brush::DabDue(m_bFirstDabPending != 0, m_ptLastDab.x, m_ptLastDab.y, x, y, m_nSpacingThreshold))
+        return false;
+    const brush::Rect r = brush::DabRectAt(x, y, m_nBrushW, m_nBrushH);
+    m_rcWork = RECT{r.left, r.top, r.right, r.bottom};
+    PaintDab();
     m_ptLastDab = m_ptDab;
     m_bFirstDabPending = 0;
+    return true;
 }
 
 BOOL CBrushTool::PaintDab()

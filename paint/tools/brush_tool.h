@@ -26,6 +26,9 @@ public:
     virtual void SetSelectionMask(LPFRG fragment, CZenborView* view);    // slot 26
 
     void PlaceDab(int x, int y);
+    // PlaceDab without the redraw (figures laid whole and redrawn once): true when a dab
+    // was due and painted.
+    bool LayDab(int x, int y);
     void PlaceDabAtViewPoint(int x, int y);
 
     POINT m_ptDab = {0, 0};

@@ -54,6 +54,16 @@ public:
     virtual void CheckBrushBarButton(int /*command*/, BOOL /*checked*/) {}
     // The attribute bar shows `pane` (created here from `templateId`) or nothing.
     virtual void SetAttribPane(CDialog* /*pane*/, int /*templateId*/) {}
+    // The colour picker's side of the colour pair: the colours, their palette indexes
+    // (-1: none) and the colour bar whose swatches show them.
+    virtual void SetColors(COLORREF /*paint*/, COLORREF /*paper*/) {}
+    virtual void SetColorIndexes(int /*paint*/, int /*paper*/) {}
+    virtual HWND ColorBarWindow() { return nullptr; }
+    // The program's one progress box: position -1 opens it with the text set last, -2
+    // closes it; otherwise it shows position of total and answers 0 when the user
+    // cancelled with Esc (the box is then already closed).
+    virtual void SetProgressText(const char* /*text*/) {}
+    virtual int ToolProgress(int /*position*/, int /*total*/) { return 1; }
 
     // ---- the image view of a tool event and its document
     // The document's image (no reference), null when there is none.

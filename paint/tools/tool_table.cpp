@@ -4,12 +4,21 @@
 #include "dravel_res.h"
 #include "move_fragment.h"
 #include "paint_brush_tool.h"
+#include "pen_tool.h"
+#include "shape_tools.h"
 #include "zoom_tool.h"
 
 namespace {
 CSelect* MakePaintBrush() { return new CPaintBrushTool("PAINTBRUSH", ID_TOOL_BRUSH, 10); }
 CSelect* MakeFreeZoom() { return new CZoomTool; }
 CSelect* MakeMoveFragment() { return new CSelectFloat; }
+CSelect* MakeLine() { return new CLineTool; }
+CSelect* MakeCurve() { return new CCurveTool; }
+CSelect* MakeRectangle() { return new CRectangleTool; }
+CSelect* MakeEllipse() { return new CEllipseTool; }
+CSelect* MakePolygon() { return new CPolygonTool; }
+CSelect* MakePen() { return new CPenTool; }
+CSelect* MakePicker() { return new CColorPickerTool; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
@@ -20,19 +29,19 @@ const ToolCommand kTools[] = {
     {ID_SELECT_WAND, kToolBarSelector, TRUE, nullptr},
     {ID_MOVE_FRAGMENT, kToolBarSelector, FALSE, MakeMoveFragment},
     {ID_TOOL_BRUSH, kToolBarTools, TRUE, MakePaintBrush},
-    {ID_TOOL_LINE, kToolBarTools, TRUE, nullptr},      // ("PAINTBRUSH", ID_TOOL_LINE, 5)
-    {ID_TOOL_CURVE, kToolBarTools, TRUE, nullptr},     // ("PAINTBRUSH", ID_TOOL_CURVE, 5)
-    {ID_TOOL_RECT, kToolBarTools, TRUE, nullptr},      // ("RECT", ID_TOOL_RECT, 5)
-    {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_ELLIPSE, 5)
-    {ID_TOOL_POLYGON, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_POLYGON, 5)
+    {ID_TOOL_LINE, kToolBarTools, TRUE, MakeLine},
+    {ID_TOOL_CURVE, kToolBarTools, TRUE, MakeCurve},
+    {ID_TOOL_RECT, kToolBarTools, TRUE, MakeRectangle},
+    {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, MakeEllipse},
+    {ID_TOOL_POLYGON, kToolBarTools, TRUE, MakePolygon},
     {ID_TOOL_CLONE, kToolBarTools, TRUE, nullptr},     // ("CLONE", ID_TOOL_CLONE, 5)
     {ID_TOOL_AIR, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_ERASER, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_WATER, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_SHARPEN, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_SMOOTH, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_PEN, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_PICKER, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_PEN, kToolBarTools, TRUE, MakePen},
+    {ID_TOOL_PICKER, kToolBarTools, TRUE, MakePicker},
     {ID_TOOL_FILL, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_TEXT, kToolBarTools, TRUE, nullptr},
 };

@@ -455,6 +455,89 @@ TEST_F(DravelEndToEnd, FreeZoomByClickRightClickAndDrag)
     EXPECT_EQ(0, Quit());
 }
 
+// ---- line, curve and shape tools ----
+
+// The colour bar's two swatches, 1089 and 1090 (1090 is also an id of other bars' controls).
+BOOL CALLBACK FindSwatch(HWND w, LPARAM lp)
+{
+    auto* found = reinterpret_cast<HWND*>(lp);
+    if (GetDlgCtrlID(w) == 1089)
+        found[0] = w;
+    else if (GetDlgCtrlID(w) == 1090 && GetDlgItem(GetParent(w), 1089))
+        found[1] = w;
+    return TRUE;
+}
+
+TEST_F(DravelEndToEnd, LineCurveAndFilledEllipseFromTheBrushBar)
+{
+    const UINT kLine = 32878, kCurve = 32880, kEllipse = 32883;
+    Write("RECT", "BRUSHSIZE", "5");
+    Write("RECT", "BRUSHTYPE", "0");
+    Write("RECT", "BRUSHEDGE", "0");
+    Write("RECT", "STYLE", "1");   // filled by the paint colour
+    const std::string file = dir_.file("ground.bmp");
+    ASSERT_TRUE(WritePicture(file, 200, 150, [](int, int) { return kGround; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(kGround, &view, &o)) << "the picture is not on the screen";
+    auto at = [&](int x, int y) { return POINT{o.x + x, o.y + y}; };
+
+    qdtest::PostCommand(main_, kLine);
+    qdtest::PumpFor(200);
+    qdtest::Drag(view, at(20, 20), {at(100, 25), at(180, 20)});
+    qdtest::PostCommand(main_, kCurve);
+    qdtest::PumpFor(200);
+    qdtest::Drag(view, at(20, 60), {at(100, 60), at(180, 60)});   // the chord
+    qdtest::Drag(view, at(100, 60), {at(100, 40), at(100, 30)});  // bent through (100, 30)
+    qdtest::PostCommand(main_, kEllipse);
+    qdtest::PumpFor(200);
+    qdtest::Drag(view, at(40, 90), {at(100, 110), at(160, 140)});
+    qdtest::PumpFor(300);
+    EXPECT_TRUE(NoBox());
+    Shot(main_, "dravel-line-curve-ellipse.bmp");
+
+    // The curve's ellipse is centred on (100, 90): at its middle it passes (100, 47.6).
+    const struct {
+        int x, y;
+        bool painted;
+    } probes[] = {{21, 20, true},  {100, 20, true},  {178, 20, true},  {100, 24, false}, {100, 48, true},
+                  {100, 60, false}, {20, 60, true},  {100, 115, true}, {45, 95, false}, {155, 135, false},
+                  {40, 115, true},  {38, 115, false}};
+    // The colour picker: a left click takes the ground as the paint colour, a right click
+    // on the line the red as the paper colour; the colour bar's swatches show them.
+    const UINT kPicker = 32894;
+    qdtest::PostCommand(main_, kPicker);
+    qdtest::PumpFor(200);
+    const POINT ground = at(100, 80), onLine = at(100, 20);
+    qdtest::MouseDown(view, ground.x, ground.y);
+    qdtest::MouseUp(view, ground.x, ground.y);
+    qdtest::MouseDown(view, onLine.x, onLine.y, MK_RBUTTON, true);
+    qdtest::MouseUp(view, onLine.x, onLine.y, 0, true);
+    qdtest::PumpFor(300);
+    EXPECT_TRUE(NoBox());   // no context menu either
+    HWND swatches[2] = {};
+    EnumChildWindows(main_, FindSwatch, LPARAM(swatches));
+    const HWND paintSwatch = swatches[0], paperSwatch = swatches[1];
+    ASSERT_NE(paintSwatch, nullptr);
+    ASSERT_NE(paperSwatch, nullptr);
+    auto swatch = [](HWND w) {
+        const COLORREF c = COLORREF(SendMessageA(w, WM_USER + 1, 0, 0));
+        return Colour(GetRValue(c)) << 16 | Colour(GetGValue(c)) << 8 | GetBValue(c);
+    };
+    EXPECT_EQ(swatch(paintSwatch), kGround);
+    EXPECT_EQ(swatch(paperSwatch), kRed);
+
+    const std::string saved = dir_.file("figures.png");
+    ASSERT_TRUE(SaveAs(saved));
+    const Picture pic = ReadBack(saved);
+    ASSERT_EQ(200, pic.width);
+    for (const auto& p : probes)
+        EXPECT_EQ(p.painted ? kRed : kGround, pic.at(p.x, p.y)) << p.x << "," << p.y;
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- adjustments ----
 
 TEST_F(DravelEndToEnd, BrightnessPreviewOkAndCancelAsTheUserDoesThem)

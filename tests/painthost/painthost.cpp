@@ -75,6 +75,16 @@ void Start()
 
 HWND CHostServices::MainWindow() { return g_main ? g_main->m_hWnd : nullptr; }
 
+int CHostServices::ToolProgress(int position, int /*total*/)
+{
+    progress.push_back(position);
+    if (position == cancelAt) {
+        cancelAt = -1000;
+        return 0;
+    }
+    return 1;
+}
+
 void CHostServices::SetStatusText(const char* text)
 {
     status = text ? text : "";

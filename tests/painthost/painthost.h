@@ -8,6 +8,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "command_services.h"
 #include "doc_services.h"
@@ -58,13 +59,17 @@ public:
         paper = q;
     }
     int BarKind() override { return barKind; }
-    void SetBarState(int kind, const PALETTEENTRY*, int count, int pi, int qi) override
+    void SetBarState(int kind, const PALETTEENTRY* palette, int count, int pi, int qi) override
     {
         barKind = kind;
         barCount = count;
         paintIndex = pi;
         paperIndex = qi;
+        for (int i = 0; palette && i < count && i < 256; ++i)
+            barPalette[i] = RGBQUAD{palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
     }
+    RGBQUAD barPalette[256] = {};
+    const RGBQUAD* ColorBarPalette() override { return barCount > 0 ? barPalette : nullptr; }
     // Tool side.
     void GetColorIndexes(int* p, int* q) override
     {
@@ -83,6 +88,18 @@ public:
     CZenborView* ActiveView() override;
     BOOL OpenImageWithSelection(WA* image, LPFRG selection) override;
     int opened = 0;
+    // The tools' progress box and the colour picker's side of the colour pair: every
+    // position asked is recorded; asking `cancelAt` answers 0 (Esc) once.
+    std::vector<int> progress;
+    std::string progressText;
+    int cancelAt = -1000;
+    void SetColorIndexes(int p, int q) override
+    {
+        paintIndex = p;
+        paperIndex = q;
+    }
+    int ToolProgress(int position, int total) override;
+    void SetProgressText(const char* text) override { progressText = text ? text : ""; }
 };
 
 // The host's services (the host starts on first use).

@@ -70,6 +70,11 @@ public:
         *paint = TheApp()->m_nPaintIndex;
         *paper = TheApp()->m_nPaperIndex;
     }
+    void SetColorIndexes(int paint, int paper) override
+    {
+        TheApp()->m_nPaintIndex = paint;
+        TheApp()->m_nPaperIndex = paper;
+    }
     int BarKind() override { return TheApp()->m_nBarKind; }
     void SetBarState(int kind, const PALETTEENTRY* palette, int count, int paintIndex, int paperIndex) override
     {
@@ -251,6 +256,7 @@ public:
         int r = ::ShowProgress(TheApp(), position, total);
         return position >= 0 ? (r == 0) : r;
     }
+    int ToolProgress(int position, int total) override { return ::ShowProgress(TheApp(), position, total); }
     void SetProgressText(const char* text) override
     {
         strncpy(TheApp()->m_szProgressText, text ? text : "", sizeof TheApp()->m_szProgressText - 1);
