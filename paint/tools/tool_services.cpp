@@ -31,5 +31,17 @@ void CToolServices::InstallImage(CZenborView*, WA* image)
         image->Release();
 }
 
+void CToolServices::SetPreviousSelection(CZenborView*, LPFRG fragment)
+{
+    if (fragment)
+        DeleteFragment(fragment);
+}
+
+void CToolServices::SetSelection(CZenborView*, LPFRG fragment)
+{
+    if (fragment)
+        DeleteFragment(fragment);
+}
+
 CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
 void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

@@ -77,6 +77,10 @@ public:
     void WriteProfileInt(const char* section, const char* key, int value) override;
     void CheckBrushBarButton(int command, BOOL checked) override { buttons[command] = checked; }
     void SetAttribPane(CDialog* newPane, int templateId) override;
+    // The selection tools and the fill tool.
+    std::map<int, BOOL> selectorButtons;   // "Selector Bar" command -> checked
+    void CheckSelectorBarButton(int command, BOOL checked) override { selectorButtons[command] = checked; }
+    void SetEdgeHidingDegree(int degree) override { edge = degree; }
 };
 
 // The host's services (the host starts on first use).

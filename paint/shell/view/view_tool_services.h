@@ -21,4 +21,14 @@ public:
     POINT ScrollPosition(CZenborView* view) override;
     void InstallImage(CZenborView* view, WA* image) override;
     void ConvertToKind(WA* source, int kind, WA** out) override;
+    // The selection tools and the fill tool.
+    LPFRG PreviousSelection(CZenborView* view) override;
+    void SetPreviousSelection(CZenborView* view, LPFRG fragment) override;
+    void SetSelection(CZenborView* view, LPFRG fragment) override;
+    void EraseSelectionOutline(CZenborView* view) override;
+    void RestartSelectionOutline(CZenborView* view) override;
+    BOOL FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, int size) override;
+    BOOL RunToolRequest(CZenborView* view, const char* name, const char* params, const char* format) override;
+    void RedrawWholeImage(CZenborView* view) override;
+    BOOL RunToolOnImage(const char* name, WA* image, const char* params, const char* format, LPFRG fragment) override;
 };
