@@ -15,17 +15,10 @@ namespace {
 
 const char kSection[] = "FILL";
 
-std::string LoadText(UINT id)
-{
-    char text[256] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
-
 void AddItems(CWnd* pane, int id, std::initializer_list<UINT> strings)
 {
     for (UINT s : strings)
-        pane->SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(LoadText(s).c_str()));
+        pane->SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(ToolText(s).c_str()));
 }
 
 pixel::Rgb RgbOf(COLORREF c) { return pixel::Rgb{GetRValue(c), GetGValue(c), GetBValue(c)}; }

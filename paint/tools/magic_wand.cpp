@@ -14,13 +14,6 @@ namespace {
 
 const char kSection[] = "MAGICWAND";
 
-std::string LoadText(UINT id)
-{
-    char text[256] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
-
 }  // namespace
 
 LPFRG BuildSimilarColorMask(const WA* image, int, const SimilarColorParams* params, int x, int y)
@@ -124,7 +117,7 @@ BOOL CMagicWandPane::OnInitDialog()
     SetDlgItemInt(IDC_WAND_TOLERANCE, UINT(wand->m_nTolerance), FALSE);
     for (UINT id : {IDS_FILL_MATCH_RGB, IDS_FILL_MATCH_COLOR, IDS_FILL_MATCH_HUE, IDS_FILL_MATCH_VALUE,
                     IDS_FILL_MATCH_SATURATION})
-        SendDlgItemMessage(IDC_WAND_MATCH, CB_ADDSTRING, 0, LPARAM(LoadText(id).c_str()));
+        SendDlgItemMessage(IDC_WAND_MATCH, CB_ADDSTRING, 0, LPARAM(ToolText(id).c_str()));
     SendDlgItemMessage(IDC_WAND_MATCH, CB_SETCURSEL, WPARAM(wand->m_nMode));
     m_pWand = wand;
     return TRUE;

@@ -11,6 +11,7 @@ class WA;
 
 // connected, tolerance, use HSV, channels (four 32-bit integers).
 using SimilarColorParams = selrows::SimilarParams;
+static_assert(sizeof(SimilarColorParams) == 16, "SimilarColorParams is four 32-bit integers");
 
 // A mask fragment of the image's size: 255 on the pixels similar to the seed (image
 // coordinates, rows from the bottom) and, with `connected`, reachable from it; 0

@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string LoadText(UINT id)
-{
-    char text[512] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return text;
-}
-
 HCURSOR LoadToolCursor(int id) { return ::LoadCursorA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(id)); }
 
 void ShowModeInPane(CSelect* tool)
@@ -45,6 +38,13 @@ void DropPane(CSelect* tool)
 }
 
 }  // namespace
+
+std::string ToolText(UINT id)
+{
+    char text[512] = "";
+    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
+    return text;
+}
 
 // ---- the shared procedures ------------------------------------------------------------
 
@@ -146,7 +146,7 @@ BOOL CFragmentLogicPane::OnInitDialog()
 {
     CHelpDialog::OnInitDialog();
     for (UINT id : {IDS_LOGIC_NEW, IDS_LOGIC_ADD, IDS_LOGIC_SUBTRACT})
-        SendDlgItemMessage(IDC_LOGIC_LIST, CB_ADDSTRING, 0, LPARAM(LoadText(id).c_str()));
+        SendDlgItemMessage(IDC_LOGIC_LIST, CB_ADDSTRING, 0, LPARAM(ToolText(id).c_str()));
     SendDlgItemMessage(IDC_LOGIC_LIST, CB_SETCURSEL, 0);
     if (m_pTool) {
         m_pTool->m_nLogicMode = 0;
@@ -221,25 +221,35 @@ void CRectSelectTool::OnDrag(int x, int y, CZenborView* view)
     ShowStatus(view);
 }
 
-void CRectSelectTool::ShowStatus(CZenborView* view)
+WA* CRectSelectTool::DraggedImageRect(CZenborView* view, RECT* r) const
 {
     CToolServices* s = ToolServices();
     const QDXFORM* xf = s->ViewTransform(view);
     WA* image = s->Image(view);
     if (!xf || !image)
+        return nullptr;
+    *r = RECT{m_ptStart.x, m_ptStart.y, m_ptCurrent.x, m_ptCurrent.y};
+    xf->XForm(r, QDXF_RECT);
+    return image;
+}
+
+void CRectSelectTool::ShowStatus(CZenborView* view)
+{
+    CToolServices* s = ToolServices();
+    RECT r;
+    WA* image = DraggedImageRect(view, &r);
+    if (!image)
         return;
-    RECT r = {m_ptStart.x, m_ptStart.y, m_ptCurrent.x, m_ptCurrent.y};
-    xf->XForm(&r, QDXF_RECT);
     const selrows::StatusBox b =
         selrows::StatusBoxOf(selrows::Pt{r.left, r.top}, selrows::Pt{r.right, r.bottom}, image->m_nHeight);
     char text[512] = "";
     char lx[64], ly[64], w[64], h[64];
     if (s->FormatRulerPosition(view, b.left, b.top, lx, ly, sizeof lx) &&
         s->FormatRulerPosition(view, b.width, b.height, w, h, sizeof w)) {
-        const std::string format = LoadText(m_bEllipse ? IDS_ELLIPSE_STATUS_RULER : IDS_RECT_STATUS_RULER);
+        const std::string format = ToolText(m_bEllipse ? IDS_ELLIPSE_STATUS_RULER : IDS_RECT_STATUS_RULER);
         std::snprintf(text, sizeof text, format.c_str(), lx, ly, w, h);
     } else {
-        const std::string format = LoadText(m_bEllipse ? IDS_ELLIPSE_STATUS_PIXELS : IDS_RECT_STATUS_PIXELS);
+        const std::string format = ToolText(m_bEllipse ? IDS_ELLIPSE_STATUS_PIXELS : IDS_RECT_STATUS_PIXELS);
         std::snprintf(text, sizeof text, format.c_str(), b.left, b.top, b.width, b.height);
     }
     s->SetStatusText(text);
@@ -279,13 +289,10 @@ void CRectSelectTool::OnLButtonUp(UINT flags, int x, int y, int* scratch, CZenbo
         return;
     }
     CSelect::OnLButtonUp(flags, x, y, scratch, view);
-    CToolServices* s = ToolServices();
-    const QDXFORM* xf = s->ViewTransform(view);
-    WA* image = s->Image(view);
-    if (!xf || !image)
+    RECT r;
+    WA* image = DraggedImageRect(view, &r);
+    if (!image)
         return;
-    RECT r = {m_ptStart.x, m_ptStart.y, m_ptCurrent.x, m_ptCurrent.y};
-    xf->XForm(&r, QDXF_RECT);
     QNRect q;
     RectToQNRect(&q, &r);
     // Intersected with the image: a drag that starts beside a small image must neither

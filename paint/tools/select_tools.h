@@ -5,12 +5,18 @@
 // a release without a press gives back the selection set aside.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "dravel_res.h"
 #include "helpdlg.h"
 #include "qdfrg.h"
 #include "select.h"
+
+class WA;
+
+// A string of the program's resources ("" when missing).
+std::string ToolText(UINT id);
 
 // At the press of any selection tool.
 void BeginSelectionChange(CSelect* tool, UINT flags, CZenborView* view);
@@ -48,6 +54,8 @@ public:
 protected:
     explicit CRectSelectTool(bool ellipse);
     void ShowStatus(CZenborView* view);
+    // The image and the dragged rectangle in its coordinates; null without an image.
+    WA* DraggedImageRect(CZenborView* view, RECT* r) const;
     bool m_bEllipse;
     int m_nCommand;
 };

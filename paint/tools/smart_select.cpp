@@ -65,6 +65,8 @@ void CSmartSelectTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view
     if (band.empty() && (m_outline.empty() || m_outline.back() == p)) {
         if (HWND window = s->ViewWindow(view))
             ::SetCapture(window);
+        if (m_outline.empty())
+            OpenGesture(image, [](CSelect* tool) { static_cast<CSmartSelectTool*>(tool)->EndTracing(); });
         selrows::AppendOutlinePoint(&m_outline, p);
         return;
     }
@@ -92,9 +94,26 @@ void CSmartSelectTool::OnMouseMove(UINT, int x, int y, CZenborView* view)
     m_ptBand = POINT{p.x, p.y};
 }
 
+void CSmartSelectTool::EndTracing()
+{
+    // The image goes or changes under an open outline: the line is taken off the view
+    // while its points still fit, and the tracing ends without a selection.
+    if (m_bTracing && !IsNoPoint(m_ptBand))
+        DrawSearchBand(selrows::Pt{m_ptBand.x, m_ptBand.y});
+    DrawTracedLine(0);
+    if (::GetCapture() && ::GetCapture() == ToolServices()->ViewWindow(m_pTraceView))
+        ::ReleaseCapture();
+    m_bTracing = 0;
+    m_outline.clear();
+    m_nAnchor = -1;
+    m_ptBand = kNoPoint;
+    CloseGesture();
+}
+
 void CSmartSelectTool::OnLButtonDblClk(UINT, int, int, CZenborView* view)
 {
     ::ReleaseCapture();
+    CloseGesture();
     if (m_outline.size() < 2) {
         m_bTracing = 0;
         m_outline.clear();

@@ -28,6 +28,9 @@ public:
     int m_nStepThreshold = 20;
     int m_nWidth = 15;                    // WIDTH, the pane's "Deviation"
 
+    // Ends an open tracing without a selection (the image is replaced or released).
+    void EndTracing();
+
 protected:
     selrows::Pt ImagePointOf(int x, int y, CZenborView* view) const;
     void DrawSearchBand(selrows::Pt target);

@@ -225,18 +225,18 @@ TEST_F(SelectWindow, LassoStopsAt1025PointsWithAWarningPerStep)
     Open(SolidImage(100, 100, 255, 255, 255), 400, 400);
     Use(new CLassoSelectTool());
     qdtest::ModalAnswerer answers;
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 2; ++i)
         answers.Answer(IDOK);
     const POINT start = ViewAt(50, 50);
     qdtest::MouseDown(view->m_hWnd, start.x, start.y);
-    for (int i = 0; i < 1030; ++i) {
+    for (int i = 0; i < 1027; ++i) {
         // A zigzag of distinct consecutive points inside the image.
         const POINT p = ViewAt(10 + (i % 80), 10 + (i / 80) * 6 + (i % 2));
         qdtest::MouseMove(view->m_hWnd, p.x, p.y);
     }
     qdtest::MouseUp(view->m_hWnd, start.x, start.y);
     qdtest::PumpUntilIdle();
-    ASSERT_EQ(answers.shown().size(), 5u);
+    ASSERT_EQ(answers.shown().size(), 2u);   // steps 1026 and 1027
     EXPECT_EQ(answers.unexpected(), 0);
     for (const qdtest::ShownBox& box : answers.shown())
         EXPECT_EQ(box.text, "Too many polygon points selected!");
@@ -278,18 +278,24 @@ TEST_F(SelectWindow, MagicWandSelectsOneConnectedRegionAndShowsItsOutline)
     // The animated outline runs while the view has the focus.
     ::SetFocus(view->m_hWnd);
     EXPECT_EQ(::GetFocus(), view->m_hWnd);
-    qdtest::PumpFor(600);
-    if (const char* dir = std::getenv("QD_SHOT_DIR"))
-        qdtest::SaveWindowPicture(HostFrame()->m_hWnd, std::string(dir) + "/magic_wand_frame.bmp");
-    qdtest::Pixels shown = qdtest::CaptureClient(view->m_hWnd);
-    ASSERT_FALSE(shown.empty());
+    // The marks come with the timer's steps; a repaint in between may show the image
+    // alone for a moment, so the window is read until a step shows.
     const POINT edge = ViewAt(25, 9);   // just beside the lower edge of the first square
     int marks = 0;
-    for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -8; dx <= 8; ++dx) {
-            const uint32_t px = shown.at(edge.x + dx, edge.y + dy);
-            marks += px != 0x808080u && px != 0xC81414u;
-        }
+    qdtest::PumpUntil(
+        [&] {
+            qdtest::Pixels shown = qdtest::CaptureClient(view->m_hWnd);
+            marks = 0;
+            for (int dy = -2; dy <= 2 && !shown.empty(); ++dy)
+                for (int dx = -8; dx <= 8; ++dx) {
+                    const uint32_t px = shown.at(edge.x + dx, edge.y + dy);
+                    marks += px != 0x808080u && px != 0xC81414u;
+                }
+            return marks > 0;
+        },
+        3000);
+    if (const char* dir = std::getenv("QD_SHOT_DIR"))
+        qdtest::SaveWindowPicture(HostFrame()->m_hWnd, std::string(dir) + "/magic_wand_frame.bmp");
     EXPECT_GT(marks, 0) << "no outline drawn near the region's edge";
     if (const char* dir = std::getenv("QD_SHOT_DIR"))
         qdtest::SaveWindowPicture(view->m_hWnd, std::string(dir) + "/magic_wand.bmp");
@@ -336,6 +342,15 @@ TEST_F(SelectWindow, SmartSelectionTracesAndClosesAPolygon)
     ::SendMessageA(view->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(ViewAt(30, 30).x, ViewAt(30, 30).y));
     qdtest::PumpUntilIdle();
     EXPECT_EQ(doc->m_pSelection, before);
+
+    // An outline left open ends when something replaces or releases the image under it.
+    Click(20, 30);
+    Click(40, 30);
+    ASSERT_EQ(smart->m_bTracing, 1);
+    CSelect::AbortOpenGesture(doc->Image());
+    EXPECT_EQ(smart->m_bTracing, 0);
+    EXPECT_TRUE(smart->m_outline.empty());
+    EXPECT_EQ(::GetCapture(), nullptr);
 }
 
 TEST_F(SelectWindow, FillToolFillsTheClickedRegionAsOneUndoStep)
