@@ -6,6 +6,7 @@
 #include "cases.h"
 #include "select_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -60,10 +61,19 @@ int64_t FloorFlood(int seedX, int seedY, std::vector<uint8_t>& mask, Similar sim
         for (int x = l; x <= r; ++x)
             m[x] = 255;
         count += r - l + 1;
-        for (int ny : {p.y - 1, p.y + 1})
-            if (ny >= 0 && ny < kH)
-                for (int x = l; x <= r; ++x)
-                    stack.push_back(Pt{x, ny});
+        // One seed per run of similar, unvisited pixels in the rows above and below.
+        for (int ny : {p.y - 1, p.y + 1}) {
+            if (ny < 0 || ny >= kH)
+                continue;
+            const uint8_t* nm = mask.data() + size_t(ny) * kW;
+            for (int x = l; x <= r; ++x) {
+                if (nm[x] || !similar(x, ny))
+                    continue;
+                stack.push_back(Pt{x, ny});
+                while (x + 1 <= r && !nm[x + 1] && similar(x + 1, ny))
+                    ++x;
+            }
+        }
     }
     return count;
 }
@@ -99,8 +109,8 @@ void BenchRegion()
         int64_t ours = 0;
         const qdbench::Result r = qdbench::Run(mode == 0 ? "wand-rgb-4000x3000" : "wand-color-4000x3000",
                                                int64_t(kW) * kH, [&] {
-                                                   selrows::MarkSimilar(image, p, sx, sy, mask);
-                                                   selrows::KeepConnected(mask, sx, sy);
+                                                   std::fill(maskBits.begin(), maskBits.end(), 0);
+                                                   selrows::SimilarRegion(image, p, sx, sy, mask);
                                                });
         ours = Count(maskBits);
         const uint8_t* s = photo.data() + stride * sy + sx * 3;
@@ -129,8 +139,8 @@ void BenchRegion()
     const pixel::ImageView indexed{pal.data(), kW, kW, kH, pixel::kPal8};
     const selrows::SimilarParams exact = selrows::MatchParams(0, 1);
     const qdbench::Result r = qdbench::Run("fill-region-4000x3000", int64_t(kW) * kH, [&] {
-        selrows::MarkSimilar(indexed, exact, sx, sy, mask);
-        selrows::KeepConnected(mask, sx, sy);
+        std::fill(maskBits.begin(), maskBits.end(), 0);
+        selrows::SimilarRegion(indexed, exact, sx, sy, mask);
         selrows::FillIndexWhere(indexed, selrows::Box{0, 0, kW, kH}, &mask, false, 7);
         // Back to index 1 for the next run, outside the region's own work.
         for (uint8_t& v : pal)

@@ -33,10 +33,7 @@ LPFRG BuildSimilarColorMask(const WA* image, int, const SimilarColorParams* para
     if (ok) {
         const pixel::ImageView source = win::ViewOf(image);
         const pixel::ImageView target = win::ViewOf(coverage);
-        ok = selrows::MarkSimilar(source, *params, x, y, target);
-        // Kinds the marking does not know leave the seed unmarked: an empty region.
-        if (ok && params->connected && target.Row(y)[x] == 0xFF)
-            ok = selrows::KeepConnected(target, x, y);
+        ok = selrows::SimilarRegion(source, *params, x, y, target);
     }
     FreePixelAccess(read);
     FreePixelAccess(write);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "brush_core.h"
@@ -15,58 +16,115 @@ namespace {
 int Min(int a, int b) { return a < b ? a : b; }
 int Max(int a, int b) { return a > b ? a : b; }
 
-// Bit set over the 64 x 64 x 64 colours of RGBToHSV's quarter-level input.
+// The 64 x 64 x 64 colours of RGBToHSV's quarter-level input.
 constexpr int kHsvKeys = 64 * 64 * 64;
 inline int HsvKey(int r, int g, int b) { return ((r >> 2) << 12) | ((g >> 2) << 6) | (b >> 2); }
 
-void MarkRgb(const pixel::ImageView& image, const SimilarParams& p, const uint8_t seed[3], const pixel::ImageView& mask)
+// Whether a pixel is similar to the seed, one tester per kind: each answers test(y, x)
+// from tables made once per build.
+struct PaletteTest {
+    const pixel::ImageView* image;
+    int bits, seed;
+    bool operator()(int y, int x) const { return pixel::GetSample(image->Row(y), bits, x) == seed; }
+};
+struct GreyTest {
+    const pixel::ImageView* image;
+    uint8_t pass[256];
+    bool operator()(int y, int x) const { return pass[image->Row(y)[x]] != 0; }
+};
+struct RgbTest {
+    const pixel::ImageView* image;
+    uint8_t pass[3][256];   // blue, green, red as stored
+    bool operator()(int y, int x) const
+    {
+        const uint8_t* q = image->Row(y) + size_t(x) * 3;
+        return (pass[0][q[0]] & pass[1][q[1]] & pass[2][q[2]]) != 0;
+    }
+};
+// The HSV test depends only on the quarter levels: each colour met is answered once
+// (0 not asked yet, 1 no, 0xFF yes).
+struct HsvTest {
+    const pixel::ImageView* image;
+    int sh, ss, sv, tolerance;
+    bool hue, sat, val;
+    uint8_t* answer;
+    bool operator()(int y, int x) const
+    {
+        const uint8_t* q = image->Row(y) + size_t(x) * 3;
+        const int key = HsvKey(q[2], q[1], q[0]);
+        uint8_t a = answer[key];
+        if (!a) {
+            int h = 0, s = 0, v = 0;
+            brush::RGBToHSV(unsigned(key >> 12), unsigned((key >> 6) & 63), unsigned(key & 63), &h, &s, &v);
+            const bool pass = !(hue && HueDistance(h, sh) >= tolerance) && !(sat && std::abs(s - ss) >= 2 * tolerance) &&
+                              !(val && std::abs(v - sv) >= 2 * tolerance);
+            a = answer[key] = pass ? 0xFF : 1;
+        }
+        return a == 0xFF;
+    }
+};
+
+// Every similar pixel of the image.
+template <class Test>
+void MarkAll(const pixel::ImageView& image, const pixel::ImageView& mask, const Test& test)
 {
-    // Per channel (blue, green, red as stored): 0xFF where the channel passes.
-    uint8_t pass[3][256];
-    static const int kBit[3] = {4, 2, 1};
-    for (int c = 0; c < 3; ++c)
-        for (int v = 0; v < 256; ++v)
-            pass[c][v] = !(p.channels & kBit[c]) || std::abs(v - seed[c]) < p.tolerance ? 0xFF : 0;
     for (int y = 0; y < image.height; ++y) {
-        const uint8_t* s = image.Row(y);
         uint8_t* m = mask.Row(y);
-        for (int x = 0; x < image.width; ++x, s += 3)
-            m[x] = uint8_t(pass[0][s[0]] & pass[1][s[1]] & pass[2][s[2]]);
+        for (int x = 0; x < image.width; ++x)
+            m[x] = test(y, x) ? 0xFF : 0;
     }
 }
 
-bool MarkHsv(const pixel::ImageView& image, const SimilarParams& p, const uint8_t seed[3], const pixel::ImageView& mask)
+// The similar pixels reachable from the seed through similar pixels sharing an edge: a
+// span fill that asks only the region and its border. The mask starts cleared and is its
+// own record of the pixels reached.
+template <class Test>
+bool FloodFrom(const pixel::ImageView& mask, int w, int h, int sx, int sy, const Test& test)
 {
-    int sh = 0, ss = 0, sv = 0;
-    brush::RGBToHSV(seed[2] / 4u, seed[1] / 4u, seed[0] / 4u, &sh, &ss, &sv);
-    // The test depends only on the quarter levels, so it is answered once per colour.
-    std::vector<uint32_t> pass;
+    std::vector<Pt> stack;
     try {
-        pass.assign(kHsvKeys / 32, 0);
+        stack.reserve(256);
+        stack.push_back(Pt{sx, sy});
+        while (!stack.empty()) {
+            const Pt p = stack.back();
+            stack.pop_back();
+            uint8_t* row = mask.Row(p.y);
+            if (row[p.x] || !test(p.y, p.x))
+                continue;
+            int l = p.x, r = p.x;
+            while (l > 0 && !row[l - 1] && test(p.y, l - 1))
+                --l;
+            while (r + 1 < w && !row[r + 1] && test(p.y, r + 1))
+                ++r;
+            std::memset(row + l, 0xFF, size_t(r - l + 1));
+            for (int ny = p.y - 1; ny <= p.y + 1; ny += 2) {
+                if (ny < 0 || ny >= h)
+                    continue;
+                const uint8_t* next = mask.Row(ny);
+                for (int x = l; x <= r; ++x) {
+                    if (next[x] || !test(ny, x))
+                        continue;
+                    stack.push_back(Pt{x, ny});
+                    while (x + 1 <= r && !next[x + 1] && test(ny, x + 1))
+                        ++x;
+                }
+            }
+        }
     } catch (const std::bad_alloc&) {
         return false;
     }
-    const bool hue = p.channels & 8, sat = p.channels & 16, val = p.channels & 32;
-    for (int r = 0; r < 64; ++r)
-        for (int g = 0; g < 64; ++g)
-            for (int b = 0; b < 64; ++b) {
-                int h = 0, s = 0, v = 0;
-                brush::RGBToHSV(unsigned(r), unsigned(g), unsigned(b), &h, &s, &v);
-                if ((hue && HueDistance(h, sh) >= p.tolerance) || (sat && std::abs(s - ss) >= 2 * p.tolerance) ||
-                    (val && std::abs(v - sv) >= 2 * p.tolerance))
-                    continue;
-                const int key = (r << 12) | (g << 6) | b;
-                pass[size_t(key) >> 5] |= 1u << (key & 31);
-            }
-    for (int y = 0; y < image.height; ++y) {
-        const uint8_t* s = image.Row(y);
-        uint8_t* m = mask.Row(y);
-        for (int x = 0; x < image.width; ++x, s += 3) {
-            const int key = HsvKey(s[2], s[1], s[0]);
-            m[x] = (pass[size_t(key) >> 5] >> (key & 31)) & 1 ? 0xFF : 0;
-        }
-    }
     return true;
+}
+
+template <class Test>
+bool Region(const pixel::ImageView& image, const SimilarParams& p, int sx, int sy, const pixel::ImageView& mask,
+            const Test& test)
+{
+    if (!p.connected) {
+        MarkAll(image, mask, test);
+        return true;
+    }
+    return FloodFrom(mask, image.width, image.height, sx, sy, test);
 }
 
 }  // namespace
@@ -123,99 +181,53 @@ int HueDistance(int a, int b)
     return Min((hi - lo) % 1536, (lo - hi + 1536) % 1536) / 6;
 }
 
-bool MarkSimilar(const pixel::ImageView& image, const SimilarParams& params, int seedX, int seedY,
-                 const pixel::ImageView& mask)
+bool SimilarRegion(const pixel::ImageView& image, const SimilarParams& params, int seedX, int seedY,
+                   const pixel::ImageView& mask)
 {
     if (image.empty() || seedX < 0 || seedY < 0 || seedX >= image.width || seedY >= image.height)
         return false;
     if (mask.width < image.width || mask.height < image.height)
         return false;
-    const int bits = pixel::BitsOfKind(image.kind);
     switch (image.kind) {
     case pixel::kBW:
     case pixel::kPal4:
     case pixel::kPal8: {
-        const int seed = pixel::GetSample(image.Row(seedY), bits, seedX);
-        for (int y = 0; y < image.height; ++y) {
-            uint8_t* m = mask.Row(y);
-            pixel::ReadSamples(image.Row(y), bits, 0, image.width,
-                               [&](int i, int v) { m[i] = v == seed ? 0xFF : 0; });
-        }
-        return true;
+        const int bits = pixel::BitsOfKind(image.kind);
+        const PaletteTest test{&image, bits, pixel::GetSample(image.Row(seedY), bits, seedX)};
+        return Region(image, params, seedX, seedY, mask, test);
     }
     case pixel::kGrey: {
+        GreyTest test{&image, {}};
         const int seed = image.Row(seedY)[seedX];
-        uint8_t pass[256];
         for (int v = 0; v < 256; ++v)
-            pass[v] = std::abs(v - seed) < params.tolerance ? 0xFF : 0;
-        for (int y = 0; y < image.height; ++y) {
-            const uint8_t* s = image.Row(y);
-            uint8_t* m = mask.Row(y);
-            for (int x = 0; x < image.width; ++x)
-                m[x] = pass[s[x]];
-        }
-        return true;
+            test.pass[v] = std::abs(v - seed) < params.tolerance ? 0xFF : 0;
+        return Region(image, params, seedX, seedY, mask, test);
     }
     case pixel::kTrue: {
         const uint8_t* s = image.Row(seedY) + size_t(seedX) * 3;
-        const uint8_t seed[3] = {s[0], s[1], s[2]};
         if (!params.useHsv) {
-            MarkRgb(image, params, seed, mask);
-            return true;
+            RgbTest test{&image, {}};
+            static const int kBit[3] = {4, 2, 1};
+            for (int c = 0; c < 3; ++c)
+                for (int v = 0; v < 256; ++v)
+                    test.pass[c][v] = !(params.channels & kBit[c]) || std::abs(v - s[c]) < params.tolerance ? 0xFF : 0;
+            return Region(image, params, seedX, seedY, mask, test);
         }
-        return MarkHsv(image, params, seed, mask);
+        std::vector<uint8_t> answer;
+        try {
+            answer.assign(kHsvKeys, 0);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        HsvTest test{&image, 0, 0, 0, params.tolerance, (params.channels & 8) != 0, (params.channels & 16) != 0,
+                     (params.channels & 32) != 0, answer.data()};
+        brush::RGBToHSV(s[2] / 4u, s[1] / 4u, s[0] / 4u, &test.sh, &test.ss, &test.sv);
+        return Region(image, params, seedX, seedY, mask, test);
     }
     default:
+        // Other kinds mark nothing.
         return true;
     }
-}
-
-bool KeepConnected(const pixel::ImageView& mask, int seedX, int seedY)
-{
-    if (mask.empty() || seedX < 0 || seedY < 0 || seedX >= mask.width || seedY >= mask.height ||
-        mask.Row(seedY)[seedX] != 0xFF)
-        return false;
-    // Span fill: reached pixels become 1, then 1 -> 255 and everything else -> 0.
-    const int w = mask.width, h = mask.height;
-    std::vector<Pt> stack;
-    try {
-        stack.reserve(1024);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    stack.push_back(Pt{seedX, seedY});
-    while (!stack.empty()) {
-        const Pt p = stack.back();
-        stack.pop_back();
-        uint8_t* row = mask.Row(p.y);
-        if (row[p.x] != 0xFF)
-            continue;
-        int l = p.x, r = p.x;
-        while (l > 0 && row[l - 1] == 0xFF)
-            --l;
-        while (r + 1 < w && row[r + 1] == 0xFF)
-            ++r;
-        for (int x = l; x <= r; ++x)
-            row[x] = 1;
-        for (int ny = p.y - 1; ny <= p.y + 1; ny += 2) {
-            if (ny < 0 || ny >= h)
-                continue;
-            const uint8_t* next = mask.Row(ny);
-            for (int x = l; x <= r; ++x) {
-                if (next[x] != 0xFF)
-                    continue;
-                stack.push_back(Pt{x, ny});
-                while (x + 1 <= r && next[x + 1] == 0xFF)
-                    ++x;
-            }
-        }
-    }
-    for (int y = 0; y < h; ++y) {
-        uint8_t* row = mask.Row(y);
-        for (int x = 0; x < w; ++x)
-            row[x] = row[x] == 1 ? 0xFF : 0;
-    }
-    return true;
 }
 
 bool MakeFillRequest(int type, pixel::Rgb paint, pixel::Rgb paper, int depth, int size, FillRequest* out)

@@ -54,14 +54,12 @@ struct SimilarParams {
 SimilarParams MatchParams(int mode, int tolerance);
 // The shorter way round the hue circle (0..1535), in 1/256 of the circle.
 int HueDistance(int a, int b);
-// Writes 255 into `mask` (an 8-bit view of the image's size, cleared by the caller) where
-// a pixel is similar to the seed; FALSE when the seed lies outside the image. Kinds other
-// than the five mark nothing.
-bool MarkSimilar(const pixel::ImageView& image, const SimilarParams& params, int seedX, int seedY,
-                 const pixel::ImageView& mask);
-// Keeps 255 only on the marked pixels reachable from the seed through marked pixels that
-// share an edge; every other pixel becomes 0. FALSE when the seed is not marked.
-bool KeepConnected(const pixel::ImageView& mask, int seedX, int seedY);
+// Writes 255 into `mask` (an 8-bit view of the image's size, cleared by the caller) on
+// the pixels similar to the seed and, with `connected`, reachable from it through similar
+// pixels that share an edge. FALSE when the seed lies outside the image or memory is
+// short. Kinds other than the five mark nothing.
+bool SimilarRegion(const pixel::ImageView& image, const SimilarParams& params, int seedX, int seedY,
+                   const pixel::ImageView& mask);
 
 // ---- fill tool ---------------------------------------------------------------------------
 struct FillRequest {

@@ -48,10 +48,7 @@ struct Mask {
 Mask Region(const TestImage& img, selrows::SimilarParams p, int sx, int sy)
 {
     Mask m(img.view.width, img.view.height);
-    EXPECT_TRUE(selrows::MarkSimilar(img.view, p, sx, sy, m.view));
-    if (p.connected) {
-        EXPECT_TRUE(selrows::KeepConnected(m.view, sx, sy));
-    }
+    EXPECT_TRUE(selrows::SimilarRegion(img.view, p, sx, sy, m.view));
     return m;
 }
 
@@ -210,7 +207,7 @@ TEST(SimilarRegion, PalettedKindsMatchTheExactIndex)
     EXPECT_EQ(b.At(4, 0), 0);
     // A seed beside the image fails.
     Mask none(10, 1);
-    EXPECT_FALSE(selrows::MarkSimilar(bw.view, selrows::MatchParams(0, 1), 10, 0, none.view));
+    EXPECT_FALSE(selrows::SimilarRegion(bw.view, selrows::MatchParams(0, 1), 10, 0, none.view));
 }
 
 TEST(FillRules, RequestTextsOfEveryType)
