@@ -426,3 +426,64 @@ TEST_F(SelectWindow, IndexedFillInsideAnEllipseAndOutsideAnInvertedOne)
         view = nullptr;
     }
 }
+
+TEST_F(SelectWindow, FillPanesReadTheirControlsIntoTheTool)
+{
+    ASSERT_NE(HostSite(), nullptr);
+    Open(SolidImage(40, 30, 255, 255, 255));
+    // Level 2: a rainbow shows depth and the picture but not the size.
+    Host().level = 2;
+    Host().profile["FILL/TYPE"] = 4;
+    Host().profile["FILL/WHAT"] = 0;
+    Host().profile["FILL/DEPTH"] = 500;   // out of range in the file: brought back
+    Use(new CFillTool());
+    auto* fill = static_cast<CFillTool*>(tool.get());
+    EXPECT_EQ(fill->m_nDepth, 100);
+    ASSERT_NE(tool->m_pPane, nullptr);
+    ASSERT_NE(tool->m_pPane->m_hWnd, nullptr);
+    EXPECT_EQ(Host().paneTemplate, IDD_FILL_PRO);
+    CWnd* pane = tool->m_pPane;
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(pane->m_hWnd, IDC_FILL_DEPTH)));
+    EXPECT_TRUE(::IsWindowVisible(::GetDlgItem(pane->m_hWnd, IDC_FILL_THUMB)));
+    EXPECT_FALSE(::IsWindowVisible(::GetDlgItem(pane->m_hWnd, IDC_FILL_SIZE)));
+    EXPECT_FALSE(::IsWindowEnabled(::GetDlgItem(pane->m_hWnd, IDC_FILL_TOLERANCE)));   // "None"
+    struct Edit {
+        int id;
+        const char* text;
+        int CFillTool::*field;
+        int expect;
+    } edits[] = {
+        {IDC_FILL_TOLERANCE, "0", &CFillTool::m_nTolerance, 1},
+        {IDC_FILL_TOLERANCE, "150", &CFillTool::m_nTolerance, 99},
+        {IDC_FILL_TOLERANCE, "37", &CFillTool::m_nTolerance, 37},
+        {IDC_FILL_DEPTH, "0", &CFillTool::m_nDepth, 1},
+        {IDC_FILL_DEPTH, "120", &CFillTool::m_nDepth, 99},
+        {IDC_FILL_SIZE, "40", &CFillTool::m_nSize, 16},
+        {IDC_FILL_SIZE, "0", &CFillTool::m_nSize, 1},
+    };
+    for (const Edit& e : edits) {
+        ::SetDlgItemTextA(pane->m_hWnd, e.id, e.text);
+        EXPECT_EQ(fill->*e.field, e.expect) << e.id << " " << e.text;
+    }
+    Drop();
+
+    // Level 1: "Selection"/"Colors" and a snapped tolerance; the tolerance list shows only
+    // for "Colors".
+    Host().level = 1;
+    Host().profile["FILL/WHAT"] = 3;
+    Host().profile["FILL/TOLERANCE"] = 37;
+    Use(new CFillTool());
+    fill = static_cast<CFillTool*>(tool.get());
+    ASSERT_NE(tool->m_pPane->m_hWnd, nullptr);
+    EXPECT_EQ(fill->m_nWhat, 1);
+    EXPECT_EQ(fill->m_nTolerance, 30);
+    EXPECT_EQ(fill->m_nType, 0);
+    HWND tolerance = ::GetDlgItem(tool->m_pPane->m_hWnd, IDC_FILL_TOLERANCE);
+    EXPECT_EQ(::SendMessageA(tolerance, CB_GETCURSEL, 0, 0), 2);
+    EXPECT_TRUE(::IsWindowVisible(tolerance));
+    ::SendDlgItemMessageA(tool->m_pPane->m_hWnd, IDC_FILL_MATCH, CB_SETCURSEL, 0, 0);
+    ::SendMessageA(tool->m_pPane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_FILL_MATCH, CBN_SELCHANGE),
+                   LPARAM(::GetDlgItem(tool->m_pPane->m_hWnd, IDC_FILL_MATCH)));
+    EXPECT_EQ(fill->m_nWhat, 0);
+    EXPECT_FALSE(::IsWindowVisible(tolerance));
+}
