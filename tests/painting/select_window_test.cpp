@@ -18,6 +18,7 @@
 #include "magic_wand.h"
 #include "painthost.h"
 #include "qdtest.h"
+#include "ruler_plan.h"
 #include "select_tools.h"
 #include "smart_select.h"
 
@@ -53,6 +54,7 @@ protected:
     void SetUp() override
     {
         Host().profile.clear();
+        Host().rulers = FALSE;
         Host().edge = 0;
         Host().level = 2;
         Host().paint = RGB(0, 0, 0);
@@ -165,6 +167,19 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     EXPECT_FALSE(In(doc->m_pSelection, 20, 18));
     EXPECT_TRUE(In(doc->m_pSelection, 12, 11));
     EXPECT_TRUE(In(doc->m_pSelection, 50, 10));
+}
+
+TEST_F(SelectWindow, StatusTextInTheRulerUnit)
+{
+    // 300 dots per inch: 30 pixels are 0.254 cm.
+    Host().rulers = TRUE;
+    Host().unit = RULER_CM;
+    Open(PatternImage(100, 100));
+    Use(new CEllipseSelectTool());
+    DragImage({30, 50}, {60, 80});
+    const std::string text = StatusPaneText();
+    EXPECT_EQ(text.rfind("Ellipse bounding rectangle coordinates: Upper left X - 0.25", 0), 0u) << text;
+    EXPECT_NE(text.find("Width - 0.25"), std::string::npos) << text;
 }
 
 TEST_F(SelectWindow, DragFromBesideASmallImageStopsAtTheRelease)
