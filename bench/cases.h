@@ -28,3 +28,5 @@ void BenchSideRepaint();
 void BenchAdjust();
 void BenchInsert();
 void BenchWeb();
+// The magic wand and the fill tool beside a plain scan-line flood fill.
+void BenchRegion();

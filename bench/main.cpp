@@ -34,6 +34,7 @@ static const BenchEntry kCases[] = {
     {"adjust", BenchAdjust},
     {"insert", BenchInsert},
     {"web", BenchWeb},
+    {"region", BenchRegion},
 };
 
 int main(int argc, char** argv)

@@ -59,5 +59,17 @@ BOOL CToolServices::OpenImageWithSelection(WA*, LPFRG selection)
     return FALSE;
 }
 
+void CToolServices::SetPreviousSelection(CZenborView*, LPFRG fragment)
+{
+    if (fragment)
+        DeleteFragment(fragment);
+}
+
+void CToolServices::SetSelection(CZenborView*, LPFRG fragment)
+{
+    if (fragment)
+        DeleteFragment(fragment);
+}
+
 CToolServices* ToolServices() { return ServicesSlot<CToolServices>::Get(); }
 void SetToolServices(CToolServices* services) { ServicesSlot<CToolServices>::Set(services); }

@@ -114,9 +114,6 @@ public:
     // The view zooms to num:den with `anchor` (a point of the current zoomed image) as the
     // visible part's new upper-left corner.
     virtual void SetZoom(CZenborView* /*view*/, int /*num*/, int /*den*/, POINT /*anchor*/) {}
-    // An image point in the unit of the view's rulers; FALSE when the rulers are hidden.
-    virtual BOOL FormatRulerPosition(CZenborView* /*view*/, int /*x*/, int /*y*/, char* /*xText*/,
-                                     char* /*yText*/, size_t /*size*/) { return FALSE; }
     // The pending paste of the view's document: whether there is one, handing it over
     // (picture and mask become the caller's), committing it, and a new one (picture and
     // mask pass to the document, the locked preview and its image rectangle to the view).
@@ -139,6 +136,46 @@ public:
     // A new untitled document of `image` (the caller keeps its reference) with `selection`
     // (the caller's reference passes) as its selection; FALSE when none opened.
     virtual BOOL OpenImageWithSelection(WA* /*image*/, LPFRG selection);
+
+    // ---- what the selection tools and the fill tool need besides
+    // Checks or unchecks a tool's command button on the "Selector Bar".
+    virtual void CheckSelectorBarButton(int /*command*/, BOOL /*checked*/) {}
+    // The document's previous selection (still the document's), null when there is none.
+    virtual LPFRG PreviousSelection(CZenborView* /*view*/) { return nullptr; }
+    // The previous-selection slot takes `fragment` as it is: what the slot held is the
+    // caller's to delete first. Without a document the fragment is deleted.
+    virtual void SetPreviousSelection(CZenborView* view, LPFRG fragment);
+    // The document's selection becomes `fragment` (the document's from now on); the one it
+    // replaces is the caller's. Without a document the fragment is deleted.
+    virtual void SetSelection(CZenborView* view, LPFRG fragment);
+    // The view's animated outline is taken off the window and its drawing state freed.
+    virtual void EraseSelectionOutline(CZenborView* /*view*/) {}
+    // The view's animated outline starts anew for the document's selection.
+    virtual void RestartSelectionOutline(CZenborView* /*view*/) {}
+    // A position (image pixels, rows from the top) in the ruler unit; FALSE when the view
+    // shows no rulers.
+    virtual BOOL FormatRulerPosition(CZenborView* /*view*/, int /*x*/, int /*y*/, char* /*xText*/, char* /*yText*/,
+                                     int /*size*/)
+    {
+        return FALSE;
+    }
+    virtual void SetEdgeHidingDegree(int /*degree*/) {}
+    // Fills the document's tool request and runs it on the image through the selection:
+    // the image before goes onto the undo ring. FALSE when nothing ran.
+    virtual BOOL RunToolRequest(CZenborView* /*view*/, const char* /*name*/, const char* /*params*/,
+                                const char* /*format*/)
+    {
+        return FALSE;
+    }
+    // The whole image is converted anew and the view repainted at once.
+    virtual void RedrawWholeImage(CZenborView* /*view*/) {}
+    // Runs a registered fill tool on `image` inside `fragment` with the progress box off
+    // (the fill pane's pattern picture). FALSE when it did not run.
+    virtual BOOL RunToolOnImage(const char* /*name*/, WA* /*image*/, const char* /*params*/, const char* /*format*/,
+                                LPFRG /*fragment*/)
+    {
+        return FALSE;
+    }
 };
 
 // The services in effect (never null).

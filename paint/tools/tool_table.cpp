@@ -2,10 +2,14 @@
 #include "tool_table.h"
 
 #include "dravel_res.h"
+#include "fill_tool.h"
+#include "magic_wand.h"
 #include "move_fragment.h"
 #include "paint_brush_tool.h"
 #include "pen_tool.h"
+#include "select_tools.h"
 #include "shape_tools.h"
+#include "smart_select.h"
 #include "zoom_tool.h"
 
 namespace {
@@ -19,14 +23,20 @@ CSelect* MakeEllipse() { return new CEllipseTool; }
 CSelect* MakePolygon() { return new CPolygonTool; }
 CSelect* MakePen() { return new CPenTool; }
 CSelect* MakePicker() { return new CColorPickerTool; }
+CSelect* MakeRectSelect() { return new CRectSelectTool(); }
+CSelect* MakeEllipseSelect() { return new CEllipseSelectTool(); }
+CSelect* MakeLassoSelect() { return new CLassoSelectTool(); }
+CSelect* MakeSmartSelect() { return new CSmartSelectTool(); }
+CSelect* MakeMagicWand() { return new CMagicWandTool(); }
+CSelect* MakeFill() { return new CFillTool(); }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
-    {ID_SELECT_RECT, kToolBarSelector, TRUE, nullptr},
-    {ID_SELECT_ELLIPSE, kToolBarSelector, TRUE, nullptr},
-    {ID_SELECT_LASSO, kToolBarSelector, TRUE, nullptr},
-    {ID_SELECT_SMART, kToolBarSelector, TRUE, nullptr},
-    {ID_SELECT_WAND, kToolBarSelector, TRUE, nullptr},
+    {ID_SELECT_RECT, kToolBarSelector, TRUE, MakeRectSelect},
+    {ID_SELECT_ELLIPSE, kToolBarSelector, TRUE, MakeEllipseSelect},
+    {ID_SELECT_LASSO, kToolBarSelector, TRUE, MakeLassoSelect},
+    {ID_SELECT_SMART, kToolBarSelector, TRUE, MakeSmartSelect},
+    {ID_SELECT_WAND, kToolBarSelector, TRUE, MakeMagicWand},
     {ID_MOVE_FRAGMENT, kToolBarSelector, FALSE, MakeMoveFragment},
     {ID_TOOL_BRUSH, kToolBarTools, TRUE, MakePaintBrush},
     {ID_TOOL_LINE, kToolBarTools, TRUE, MakeLine},
@@ -42,7 +52,7 @@ const ToolCommand kTools[] = {
     {ID_TOOL_SMOOTH, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_PEN, kToolBarTools, TRUE, MakePen},
     {ID_TOOL_PICKER, kToolBarTools, TRUE, MakePicker},
-    {ID_TOOL_FILL, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_FILL, kToolBarTools, TRUE, MakeFill},
     {ID_TOOL_TEXT, kToolBarTools, TRUE, nullptr},
 };
 }  // namespace

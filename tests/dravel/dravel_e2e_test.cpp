@@ -696,12 +696,12 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
 
 // The CF_DIB on the clipboard as colours, top-down, read with plain clipboard calls (24-bit
 // and paletted bitmaps of 1, 4 and 8 bits).
-Picture ReadClipboardPicture()
+Picture ReadClipboardPicture(UINT format = CF_DIB)
 {
     Picture pic;
     if (!OpenClipboard(nullptr))
         return pic;
-    HANDLE h = GetClipboardData(CF_DIB);
+    HANDLE h = GetClipboardData(format);
     const auto* p = h ? static_cast<const uint8_t*>(GlobalLock(h)) : nullptr;
     if (p) {
         BITMAPINFOHEADER bih;
@@ -754,6 +754,70 @@ TEST_F(DravelEndToEnd, CopyPutsTheWholeImageForAnotherProgram)
         for (int x = 0; x < 23; ++x)
             wrong += pic.at(x, y) != pattern(x, y);
     EXPECT_EQ(0, wrong);
+    EXPECT_EQ(0, Quit());
+}
+
+// The selection tools in the program itself: the Selector Bar's commands make the tools,
+// the wand's click selects one region and the rectangle's drag a rectangle; Copy then puts
+// the selection's picture (the wand's mask spans the image) and its mask on the clipboard.
+TEST_F(DravelEndToEnd, WandAndRectangleSelectWhatCopyThenTakes)
+{
+    const Colour kOther = 0x3050C0;
+    const std::string file = dir_.file("halves.bmp");
+    ASSERT_TRUE(WritePicture(file, 40, 30, [&](int x, int) { return x < 24 ? kGround : kOther; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(kGround, &view, &o));
+
+    struct Step {
+        const char* name;
+        UINT command;
+        POINT from, to;   // picture pixels, from the top-left
+        int width, height;
+        Colour colour;
+    } steps[] = {
+        {"wand", 32923, {30, 10}, {30, 10}, 40, 30, kOther},
+        {"rectangle", 32790, {4, 5}, {14, 12}, 10, 7, kGround},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        qdtest::PostCommand(main_, st.command);
+        qdtest::PumpFor(200);
+        if (st.from.x == st.to.x && st.from.y == st.to.y) {
+            qdtest::MouseDown(view, o.x + st.from.x, o.y + st.from.y);
+            qdtest::MouseUp(view, o.x + st.from.x, o.y + st.from.y);
+        } else {
+            qdtest::Drag(view, POINT{o.x + st.from.x, o.y + st.from.y},
+                         {POINT{o.x + (st.from.x + st.to.x) / 2, o.y + st.from.y}, POINT{o.x + st.to.x, o.y + st.to.y}});
+        }
+        qdtest::PumpFor(300);
+        EXPECT_TRUE(NoBox());
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        CloseClipboard();
+        qdtest::SendCommand(main_, 57634);   // Copy
+        ASSERT_TRUE(qdtest::PumpUntil([] { return IsClipboardFormatAvailable(CF_DIB) != FALSE; }, 5000));
+        EXPECT_TRUE(IsClipboardFormatAvailable(RegisterClipboardFormatA("QN_MASK8G")));
+        const Picture pic = ReadClipboardPicture();
+        EXPECT_EQ(st.width, pic.width);
+        EXPECT_EQ(st.height, pic.height);
+        const Picture mask = ReadClipboardPicture(RegisterClipboardFormatA("QN_MASK8G"));
+        ASSERT_EQ(pic.width, mask.width);
+        ASSERT_EQ(pic.height, mask.height);
+        // Inside the selection the mask is white and the picture the selected colour.
+        int selected = 0, wrong = 0;
+        for (int y = 0; y < pic.height; ++y)
+            for (int x = 0; x < pic.width; ++x)
+                if (mask.at(x, y) == 0xFFFFFF) {
+                    ++selected;
+                    wrong += pic.at(x, y) != st.colour;
+                }
+        EXPECT_EQ(st.command == 32923 ? 16 * 30 : 10 * 7, selected);
+        EXPECT_EQ(0, wrong);
+    }
+    Shot(main_, "dravel-rect-selection.bmp");
     EXPECT_EQ(0, Quit());
 }
 

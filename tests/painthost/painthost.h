@@ -100,6 +100,10 @@ public:
     }
     int ToolProgress(int position, int total) override;
     void SetProgressText(const char* text) override { progressText = text ? text : ""; }
+    // The selection tools and the fill tool.
+    std::map<int, BOOL> selectorButtons;   // "Selector Bar" command -> checked
+    void CheckSelectorBarButton(int command, BOOL checked) override { selectorButtons[command] = checked; }
+    void SetEdgeHidingDegree(int degree) override { edge = degree; }
 };
 
 // The host's services (the host starts on first use).

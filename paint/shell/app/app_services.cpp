@@ -173,6 +173,12 @@ public:
             if (f->m_wndBrushBar.m_hWnd)
                 f->m_wndBrushBar.GetToolBarCtrl().CheckButton(UINT(command), checked);
     }
+    void CheckSelectorBarButton(int command, BOOL checked) override
+    {
+        if (CMainFrame* f = TheMainFrame())
+            if (f->m_wndSelectorBar.m_hWnd)
+                f->m_wndSelectorBar.GetToolBarCtrl().CheckButton(UINT(command), checked);
+    }
     void SetAttribPane(CDialog* pane, int templateId) override
     {
         CMainFrame* f = TheMainFrame();

@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "quend_child_frm.h"
+#include <cstdio>
+
+#include "quend_child_frm.h"
 #include "site.h"
 #include "toolrun.h"
 #include "zenbor_doc.h"
@@ -154,20 +157,6 @@ void CViewToolServices::SetZoom(CZenborView* view, int num, int den, POINT ancho
         view->SetZoom(num, den, anchor);
 }
 
-BOOL CViewToolServices::FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, size_t size)
-{
-    if (!view || !view->m_bRulers || size == 0)
-        return FALSE;
-    auto* frame = DYNAMIC_DOWNCAST(CQuendChildFrm, view->GetParentFrame());
-    if (!frame)
-        return FALSE;
-    CString xs, ys;
-    frame->FormatPosition(x, y, nullptr, nullptr, &xs, &ys);
-    snprintf(xText, size, "%s", xs.GetString());
-    snprintf(yText, size, "%s", ys.GetString());
-    return TRUE;
-}
-
 BOOL CViewToolServices::HasPendingPaste(CZenborView* view) { return view && view->HasPendingPaste(); }
 
 void CViewToolServices::TakePendingPaste(CZenborView* view, HGLOBAL* picture, HGLOBAL* mask, POINT* centre)
@@ -234,4 +223,87 @@ void CViewToolServices::ActivateViewFrame(CZenborView* view)
 {
     if (CFrameWnd* frame = view ? view->GetParentFrame() : nullptr)
         frame->ActivateFrame();
+}
+
+LPFRG CViewToolServices::PreviousSelection(CZenborView* view)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    return doc ? doc->m_pPrevSelection : nullptr;
+}
+
+void CViewToolServices::SetPreviousSelection(CZenborView* view, LPFRG fragment)
+{
+    if (CZenborDoc* doc = DocumentOf(view))
+        doc->m_pPrevSelection = fragment;
+    else
+        CToolServices::SetPreviousSelection(view, fragment);
+}
+
+void CViewToolServices::SetSelection(CZenborView* view, LPFRG fragment)
+{
+    if (CZenborDoc* doc = DocumentOf(view))
+        doc->SetSelection(fragment);
+    else
+        CToolServices::SetSelection(view, fragment);
+}
+
+void CViewToolServices::EraseSelectionOutline(CZenborView* view)
+{
+    if (!view)
+        return;
+    view->EraseSelectionOutline();
+    FreeFrgBoundPrivateData(&view->m_outline);
+    view->m_outline.pFragment = nullptr;
+}
+
+void CViewToolServices::RestartSelectionOutline(CZenborView* view)
+{
+    if (view)
+        view->RestartOutline();
+}
+
+BOOL CViewToolServices::FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, int size)
+{
+    CQuendChildFrm* frame = view && view->m_bRulers ? DYNAMIC_DOWNCAST(CQuendChildFrm, view->GetParentFrame()) : nullptr;
+    if (!frame || size <= 0)
+        return FALSE;
+    CString xs, ys;
+    frame->FormatPosition(x, y, nullptr, nullptr, &xs, &ys);
+    snprintf(xText, size_t(size), "%s", xs.GetString());
+    snprintf(yText, size_t(size), "%s", ys.GetString());
+    return TRUE;
+}
+
+BOOL CViewToolServices::RunToolRequest(CZenborView* view, const char* name, const char* params, const char* format)
+{
+    CZenborDoc* doc = DocumentOf(view);
+    if (!doc || !doc->SetToolRequest(name, params, format))
+        return FALSE;
+    return doc->RunToolRequest();
+}
+
+void CViewToolServices::RedrawWholeImage(CZenborView* view)
+{
+    QD_DRAWCONTEXT* dc = view ? view->GetDrawContext() : nullptr;
+    if (!dc)
+        return;
+    dc->InvalidateImageRect(nullptr);
+    ::InvalidateRect(view->m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(view->m_hWnd);
+}
+
+BOOL CViewToolServices::RunToolOnImage(const char* name, WA* image, const char* params, const char* format,
+                                       LPFRG fragment)
+{
+    SitePrivateData* site = ToolSite();
+    if (!site || !image)
+        return FALSE;
+    CSiteHost* host = ToolSiteHost();
+    const BOOL saved = host ? host->ProgressEnabled() : FALSE;
+    if (host)
+        host->SetProgressEnabled(FALSE);
+    const BOOL ok = ::RunToolOnImage(site, name, image, params, format, fragment);
+    if (host)
+        host->SetProgressEnabled(saved);
+    return ok;
 }

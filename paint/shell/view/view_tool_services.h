@@ -28,7 +28,6 @@ public:
     int ZoomPercent(CZenborView* view) override;
     double ZoomFactor(CZenborView* view) override;
     void SetZoom(CZenborView* view, int num, int den, POINT anchor) override;
-    BOOL FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, size_t size) override;
     BOOL HasPendingPaste(CZenborView* view) override;
     void TakePendingPaste(CZenborView* view, HGLOBAL* picture, HGLOBAL* mask, POINT* centre) override;
     void CommitPendingPaste(CZenborView* view) override;
@@ -37,4 +36,14 @@ public:
     void ReplaceSelection(CZenborView* view, LPFRG fragment) override;
     void RedrawImageRect(CZenborView* view, const RECT& imageRect) override;
     void ActivateViewFrame(CZenborView* view) override;
+    // The selection tools and the fill tool.
+    LPFRG PreviousSelection(CZenborView* view) override;
+    void SetPreviousSelection(CZenborView* view, LPFRG fragment) override;
+    void SetSelection(CZenborView* view, LPFRG fragment) override;
+    void EraseSelectionOutline(CZenborView* view) override;
+    void RestartSelectionOutline(CZenborView* view) override;
+    BOOL FormatRulerPosition(CZenborView* view, int x, int y, char* xText, char* yText, int size) override;
+    BOOL RunToolRequest(CZenborView* view, const char* name, const char* params, const char* format) override;
+    void RedrawWholeImage(CZenborView* view) override;
+    BOOL RunToolOnImage(const char* name, WA* image, const char* params, const char* format, LPFRG fragment) override;
 };
