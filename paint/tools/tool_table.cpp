@@ -3,9 +3,11 @@
 
 #include "dravel_res.h"
 #include "paint_brush_tool.h"
+#include "text_tool.h"
 
 namespace {
 CSelect* MakePaintBrush() { return new CPaintBrushTool("PAINTBRUSH", ID_TOOL_BRUSH, 10); }
+CSelect* MakeText() { return new CText; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, nullptr},
@@ -30,7 +32,7 @@ const ToolCommand kTools[] = {
     {ID_TOOL_PEN, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_PICKER, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_FILL, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_TEXT, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_TEXT, kToolBarTools, TRUE, MakeText},
 };
 }  // namespace
 
