@@ -130,7 +130,9 @@ int CALLBACK OnFaceSize(const LOGFONTA*, const TEXTMETRICA* tm, DWORD type, LPAR
 
 CString CFontComboBase::GetCurrentText() const
 {
-    const int sel = GetCurSel();
+    // With an edit field what it shows is current: typing there may leave an item selected.
+    const bool editable = (GetStyle() & 3) == CBS_DROPDOWN;
+    const int sel = editable ? -1 : GetCurSel();
     if (sel >= 0)
         return CString(ItemText(this, sel).c_str());
     CString text;

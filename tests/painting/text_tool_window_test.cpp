@@ -203,6 +203,100 @@ TEST_F(TextToolWindow, HomeEndAndTheCaretKeysEditWhereTheCaretIs)
     EXPECT_EQ(4, tool->m_nCaret);
 }
 
+TEST_F(TextToolWindow, TextClippedAtTheEdgeComesBackWholeWhenDragged)
+{
+    Open(160, 60);
+    MakeTool();
+    const std::vector<uint8_t> white = Bytes(doc->Image());
+    Click(140, 45);
+    Keys({'H', 'E', 'L', 'L', 'O'});
+    const RECT before = tool->m_rcText;
+    ASSERT_GT(before.right, 160);   // partly outside the image
+    const int w = before.right - before.left, h = before.bottom - before.top;
+
+    // A drag from inside the text moves it 100 pixels left and 5 down.
+    const POINT grab{before.left + 2, before.top + 2};
+    qdtest::Drag(view->m_hWnd, ViewAt(grab.x, grab.y), {ViewAt(grab.x - 50, grab.y - 2), ViewAt(grab.x - 100, grab.y - 5)});
+    qdtest::PumpUntilIdle();
+    const RECT after = tool->m_rcText;
+    EXPECT_EQ(before.left - 100, after.left);
+    EXPECT_EQ(before.top - 5, after.top);
+    EXPECT_EQ(1, UndoSteps());
+    EXPECT_EQ("hello", tool->m_strText);
+
+    const std::vector<uint8_t> ref = DrawnByGdi(tool->m_font, "hello", w, h);
+    ASSERT_EQ(size_t(w) * size_t(h), ref.size());
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            ASSERT_EQ(ref[size_t(j) * size_t(w) + size_t(i)], At(doc->Image(), after.left + i, after.bottom - 1 - j)[0])
+                << i << "," << j;
+    // Where the text lay before is white again.
+    const std::vector<uint8_t> now = Bytes(doc->Image());
+    for (int y = 0; y < 60; ++y)
+        for (int x = after.right; x < 160; ++x)
+            ASSERT_EQ(white[size_t(y) * 480 + 3 * size_t(x)], now[size_t(y) * 480 + 3 * size_t(x)]) << x << "," << y;
+    // Typing goes on at the new place.
+    Keys({VK_END, '1'});
+    EXPECT_EQ("hello1", tool->m_strText);
+    EXPECT_EQ(after.left, tool->m_rcText.left);
+}
+
+TEST_F(TextToolWindow, SimplePaneDrawsNoShadowAndTallSampleSizes)
+{
+    Host().level = 0;
+    Host().profile["TEXT/SHADOWSHIFTX"] = 5;
+    Host().profile["TEXT/SHADOWSHIFTY"] = -5;
+    Host().profile["TEXT/SHADOWSMOOTH"] = 20;
+    Open(100, 50);
+    MakeTool();
+    ASSERT_NE(Host().pane, nullptr);
+    EXPECT_EQ(IDD_TEXT_SIMPLE, Host().paneTemplate);
+    EXPECT_FALSE(tool->m_bShadow);
+    Click(5, 40);
+    Keys({'W'});
+    EXPECT_EQ(nullptr, tool->m_pShadow.get());
+    EXPECT_TRUE(EqualRect(&tool->m_rcAffected, &tool->m_rcText));
+
+    // The owner-drawn size list measures each size in the face: 72 points is taller than
+    // the 32 pixels every item has at least.
+    HWND sizes = GetDlgItem(Host().pane->m_hWnd, IDC_TEXT_SIZE);
+    const int big = int(SendMessageA(sizes, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("72")));
+    const int small = int(SendMessageA(sizes, CB_FINDSTRINGEXACT, WPARAM(-1), LPARAM("8")));
+    ASSERT_GE(big, 0);
+    ASSERT_GE(small, 0);
+    EXPECT_GT(int(SendMessageA(sizes, CB_GETITEMHEIGHT, WPARAM(big), 0)), 32);
+    EXPECT_EQ(32, int(SendMessageA(sizes, CB_GETITEMHEIGHT, WPARAM(small), 0)));
+    view->SetTool(nullptr);
+    tool.reset();
+    EXPECT_EQ(0, Host().profile["TEXT/SHADOWSHIFTX"]);
+}
+
+TEST(FontSizeList, BitmapSizesInOrderOnceEachWithHalfPoints)
+{
+    CFontSizeCombo combo;
+    ASSERT_TRUE(combo.Create(CBS_DROPDOWN | WS_VSCROLL, CRect(0, 0, 80, 200), HostFrame(), 0x4321));
+    for (long twips : {300L, 210L, 240L, 210L, 205L, 160L})
+        combo.AddSize(twips);
+    const char* expected[] = {"8", "10.5", "12", "15"};
+    ASSERT_EQ(4, combo.GetCount());
+    for (int i = 0; i < 4; ++i) {
+        char text[16] = "";
+        combo.GetLBText(i, text);
+        EXPECT_STREQ(expected[i], text);
+    }
+    // The current size as typed.
+    struct Case {
+        const char* text;
+        int twips;
+    } cases[] = {{"12 ", 240}, {"12x", -2}, {"", -1}, {"0.5", 10}};
+    for (const Case& c : cases) {
+        combo.SetCurSel(-1);
+        combo.SetWindowText(c.text);
+        EXPECT_EQ(c.twips, combo.GetSize()) << c.text;
+    }
+    combo.DestroyWindow();
+}
+
 TEST_F(TextToolWindow, KeysWithoutATextInProgressChangeNothing)
 {
     Open(100, 50);
