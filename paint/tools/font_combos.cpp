@@ -28,12 +28,10 @@ std::string ItemText(const CComboBox* combo, int index)
     return s;
 }
 
-// Focus rectangle, background and text colours of an owner-drawn item; the context's
-// state is saved for the caller to restore.
+// Background and text colours of an owner-drawn item; the context's state is saved for
+// the caller to restore.
 void PrepareItem(const DRAWITEMSTRUCT* di)
 {
-    if (di->itemState & ODS_FOCUS)
-        ::DrawFocusRect(di->hDC, &di->rcItem);
     const bool selected = (di->itemState & ODS_SELECTED) != 0;
     COLORREF back = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : ::GetBkColor(di->hDC);
     win::GdiObject<HBRUSH> brush(::CreateSolidBrush(back));
@@ -217,6 +215,9 @@ void CFontNameCombo::DrawItem(LPDRAWITEMSTRUCT di)
                                             entry ? entry->face.c_str() : text.c_str()));
     DrawSampleAndText(di->hDC, di->rcItem, sample, text, false);
     ::RestoreDC(di->hDC, saved);
+    // Drawn last so that the item's own drawing does not cover it.
+    if (di->itemState & ODS_FOCUS)
+        ::DrawFocusRect(di->hDC, &di->rcItem);
 }
 
 int CFontNameCombo::CompareItem(LPCOMPAREITEMSTRUCT ci)
@@ -319,6 +320,8 @@ void CFontSizeSampleCombo::DrawItem(LPDRAWITEMSTRUCT di)
         }
     }
     ::RestoreDC(di->hDC, saved);
+    if (di->itemState & ODS_FOCUS)
+        ::DrawFocusRect(di->hDC, &di->rcItem);
 }
 
 void CFontSizeSampleCombo::MeasureItem(LPMEASUREITEMSTRUCT mi)

@@ -263,7 +263,7 @@ void CText::BuildLogFont()
     m_font.lfWeight = m_bBold ? FW_BOLD : FW_NORMAL;
     m_font.lfItalic = BYTE(m_bItalic);
     m_font.lfUnderline = BYTE(m_bUnderlined);
-    m_font.lfOutPrecision = OUT_TT_PRECIS;
+    m_font.lfOutPrecision = OUT_DEVICE_PRECIS;
     m_font.lfQuality = PROOF_QUALITY;
     std::strcpy(m_font.lfFaceName, "MS Sans Serif");
 }
@@ -312,8 +312,8 @@ void CText::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
             m_bTracking = 1;
             return;
         }
-        FinishText();
     }
+    // Outside the text (or in another view): it stays in the image and a new one starts.
     FinishText();
     m_pTextView = view;
     CToolMy::OnLButtonDown(flags, x, y, view);
