@@ -297,6 +297,106 @@ TEST(FontSizeList, BitmapSizesInOrderOnceEachWithHalfPoints)
     combo.DestroyWindow();
 }
 
+// Holds Shift or Ctrl down in this thread's key state for a scope.
+struct HeldKey {
+    explicit HeldKey(int vk) : vk_(vk)
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[vk_] = 0x80;
+        SetKeyboardState(keys);
+    }
+    ~HeldKey()
+    {
+        BYTE keys[256];
+        GetKeyboardState(keys);
+        keys[vk_] = 0;
+        SetKeyboardState(keys);
+    }
+    int vk_;
+};
+
+bool PutClipboardText(const char* text)
+{
+    if (!OpenClipboard(nullptr))
+        return false;
+    EmptyClipboard();
+    const size_t n = strlen(text) + 1;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, n);
+    bool ok = false;
+    if (block) {
+        memcpy(GlobalLock(block), text, n);
+        GlobalUnlock(block);
+        ok = SetClipboardData(CF_TEXT, block) != nullptr;
+        if (!ok)
+            GlobalFree(block);
+    }
+    CloseClipboard();
+    return ok;
+}
+
+std::string ClipboardText()
+{
+    std::string text;
+    if (!OpenClipboard(nullptr))
+        return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            text = p;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+TEST_F(TextToolWindow, ShiftInsertPastesTheFirstLineAndCtrlInsertCopies)
+{
+    Open(200, 60);
+    MakeTool();
+    Click(5, 40);
+    Keys({'A', 'B', VK_LEFT});
+    ASSERT_TRUE(PutClipboardText("one\r\ntwo"));
+    {
+        HeldKey shift(VK_SHIFT);
+        Keys({VK_INSERT});
+    }
+    EXPECT_EQ("aoneb", tool->m_strText);
+    EXPECT_EQ(1, tool->m_nCaret);   // before what was pasted
+    ASSERT_TRUE(PutClipboardText("other"));
+    {
+        HeldKey ctrl(VK_CONTROL);
+        Keys({VK_INSERT});
+    }
+    EXPECT_EQ("aoneb", ClipboardText());
+    EXPECT_EQ("aoneb", tool->m_strText);
+}
+
+TEST_F(TextToolWindow, DarkAndLightPaintGiveTheSameCoverage)
+{
+    Open(200, 60);
+    MakeTool();
+    Click(5, 40);
+    Keys({'W', 'A', 'V', 'E'});
+    ASSERT_TRUE(tool->m_pCoverage);
+    const size_t n = size_t(tool->m_nMaskW) * size_t(tool->m_nMaskH);
+    const std::vector<uint8_t> dark(tool->m_pCoverage.get(), tool->m_pCoverage.get() + n);
+    Host().paint = RGB(250, 250, 120);   // 620: light
+    tool->OnColorChanged();
+    ASSERT_TRUE(tool->m_pCoverage);
+    ASSERT_EQ(n, size_t(tool->m_nMaskW) * size_t(tool->m_nMaskH));
+    EXPECT_EQ(dark, std::vector<uint8_t>(tool->m_pCoverage.get(), tool->m_pCoverage.get() + n));
+    // The text is shown again in the new colour: full coverage is the paint itself.
+    int painted = 0;
+    for (int y = tool->m_rcText.top; y < tool->m_rcText.bottom; ++y)
+        for (int x = tool->m_rcText.left; x < tool->m_rcText.right; ++x) {
+            const uint8_t* p = At(doc->Image(), x, y);
+            EXPECT_NE(0, p[2]) << x << "," << y;   // no black left from the first colour
+            painted += p[0] == 120 && p[1] == 250 && p[2] == 250;
+        }
+    EXPECT_GT(painted, 10);
+}
+
 TEST_F(TextToolWindow, KeysWithoutATextInProgressChangeNothing)
 {
     Open(100, 50);
