@@ -63,8 +63,8 @@ void BlurShadow(uint8_t* shadow, int w, int h, int smooth)
 
 namespace {
 
-// Columns [x0, x1) of row `y` of a mask lying at `r` (w x h), or null when the row is not
-// in the mask; `first` receives the mask column of x0.
+// Row `y` (image rows) of a mask of w x h lying at `r`, or null when the mask has no
+// such row.
 const uint8_t* MaskRow(const uint8_t* mask, const Rect& r, int w, int h, int y)
 {
     const int row = y - r.top;
@@ -80,49 +80,63 @@ void Span(const Rect& r, int w, int x0, int x1, int* from, int* to)
     *to = std::min({x1, r.left + w, r.right});
 }
 
+// One row of the shadow: `mask` holds its values from image column `left` on.
 void ShadowRow(const uint8_t* before, uint8_t* row, int kind, const uint8_t* mask, int from, int to, int left,
                const CompositeJob& job)
 {
-    const int bits = pixel::BitsOfKind(kind);
-    for (int x = from; x < to; ++x) {
-        const int l = mask[x - left];
-        switch (kind) {
-        case pixel::kTrue: {
+    switch (kind) {
+    case pixel::kTrue: {
+        const pixel::Rgb c = job.shadowColour;
+        for (int x = from; x < to; ++x) {
+            const int v = mask[x - left];
             uint8_t* d = row + 3 * x;
             const uint8_t* o = before + 3 * x;
-            d[0] = uint8_t((l * job.shadowColour.b + (255 - l) * o[0]) / 255);
-            d[1] = uint8_t((l * job.shadowColour.g + (255 - l) * o[1]) / 255);
-            d[2] = uint8_t((l * job.shadowColour.r + (255 - l) * o[2]) / 255);
-            break;
+            d[0] = uint8_t((v * c.b + (255 - v) * o[0]) / 255);
+            d[1] = uint8_t((v * c.g + (255 - v) * o[1]) / 255);
+            d[2] = uint8_t((v * c.r + (255 - v) * o[2]) / 255);
         }
-        case pixel::kGrey: row[x] = uint8_t((l * job.paperIndex + before[x] * (255 - l)) / 255); break;
-        default:
-            if (l >= 128)
+        break;
+    }
+    case pixel::kGrey:
+        for (int x = from; x < to; ++x)
+            row[x] = uint8_t((mask[x - left] * job.paperIndex + before[x] * (255 - mask[x - left])) / 255);
+        break;
+    default: {
+        const int bits = pixel::BitsOfKind(kind);
+        for (int x = from; x < to; ++x)
+            if (mask[x - left] >= 128)
                 pixel::SetSample(row, bits, x, job.paperIndex);
-            break;
-        }
+        break;
+    }
     }
 }
 
+// One row of the text over what the row holds now.
 void TextRow(uint8_t* row, int kind, const uint8_t* mask, int from, int to, int left, const CompositeJob& job)
 {
-    const int bits = pixel::BitsOfKind(kind);
-    for (int x = from; x < to; ++x) {
-        const int g = mask[x - left];
-        switch (kind) {
-        case pixel::kTrue: {
+    switch (kind) {
+    case pixel::kTrue: {
+        const pixel::Rgb c = job.paint;
+        for (int x = from; x < to; ++x) {
+            const int v = mask[x - left];
             uint8_t* d = row + 3 * x;
-            d[0] = uint8_t(((255 - g) * d[0] + g * job.paint.b) / 255);
-            d[1] = uint8_t(((255 - g) * d[1] + g * job.paint.g) / 255);
-            d[2] = uint8_t(((255 - g) * d[2] + g * job.paint.r) / 255);
-            break;
+            d[0] = uint8_t(((255 - v) * d[0] + v * c.b) / 255);
+            d[1] = uint8_t(((255 - v) * d[1] + v * c.g) / 255);
+            d[2] = uint8_t(((255 - v) * d[2] + v * c.r) / 255);
         }
-        case pixel::kGrey: row[x] = uint8_t(((255 - g) * row[x] + g * job.paintIndex) / 255); break;
-        default:
-            if (g >= 128)
+        break;
+    }
+    case pixel::kGrey:
+        for (int x = from; x < to; ++x)
+            row[x] = uint8_t(((255 - mask[x - left]) * row[x] + mask[x - left] * job.paintIndex) / 255);
+        break;
+    default: {
+        const int bits = pixel::BitsOfKind(kind);
+        for (int x = from; x < to; ++x)
+            if (mask[x - left] >= 128)
                 pixel::SetSample(row, bits, x, job.paintIndex);
-            break;
-        }
+        break;
+    }
     }
 }
 

@@ -349,7 +349,7 @@ void CText::OnLButtonUp(UINT, int, int, int*, CZenborView*)
     }
 }
 
-void CText::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
+void CText::OnMouseMove(UINT, int x, int y, CZenborView* view)
 {
     if (!m_bTracking || !InProgress(view)) {
         if (view)
@@ -369,7 +369,6 @@ void CText::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
     ::OffsetRect(&m_rcAffected, dx, dy);
     ::OffsetRect(&m_rcShadow, dx, dy);
     m_ptDrag = POINT{x, y};
-    (void)flags;
     if (haveText)
         Redraw();
     UpdateCaret();
