@@ -524,3 +524,26 @@
 #define IDS_FILL_GRADIENT_V 135
 #define IDS_FILL_GRADIENT_H 136
 #define IDS_FILL_GRADIENT_R 138
+
+// The text tool: its panes (by interface level), their controls, the style buttons'
+// icons and the tool's cursors.
+#define IDD_TEXT_FULL 185
+#define IDD_TEXT_SIMPLE 249
+#define IDD_TEXT_SHADOW 252
+#define IDC_TEXT_FONT 1116
+#define IDC_TEXT_SIZE 1117
+#define IDC_TEXT_SHADOW 1118
+#define IDC_TEXT_SHIFT_X 1119
+#define IDC_TEXT_SHIFT_X_SPIN 1120
+#define IDC_TEXT_BOLD 1123
+#define IDC_TEXT_SHIFT_Y 1124
+#define IDC_TEXT_ITALIC 1125
+#define IDC_TEXT_UNDERLINE 1126
+#define IDC_TEXT_SHIFT_Y_SPIN 1127
+#define IDC_TEXT_EDGE 1096
+#define IDC_TEXT_EDGE_SPIN 1097
+#define IDI_TEXT_BOLD 220
+#define IDI_TEXT_ITALIC 221
+#define IDI_TEXT_UNDERLINE 222
+#define IDC_CURSOR_TEXT 275
+#define IDC_CURSOR_TEXT_MOVE 276

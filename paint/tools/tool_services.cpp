@@ -17,6 +17,22 @@ void CToolServices::WriteProfileInt(const char* section, const char* key, int va
         app->WriteProfileInt(section, key, value);
 }
 
+void CToolServices::GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                                     int size)
+{
+    if (!out || size <= 0)
+        return;
+    CWinApp* app = AfxGetApp();
+    const CString value = app ? app->GetProfileString(section, key, defaultValue) : CString(defaultValue);
+    lstrcpynA(out, value.GetString(), size);
+}
+
+void CToolServices::WriteProfileString(const char* section, const char* key, const char* value)
+{
+    if (CWinApp* app = AfxGetApp())
+        app->WriteProfileString(section, key, value);
+}
+
 int CToolServices::PushUndo(CZenborView*, WA* image)
 {
     // No document to take it.

@@ -46,6 +46,10 @@ public:
     // The program's settings file.
     virtual int GetProfileInt(const char* section, const char* key, int defaultValue);
     virtual void WriteProfileInt(const char* section, const char* key, int value);
+    // A text setting into `out` (cut to `size` bytes, terminated); `defaultValue` without one.
+    virtual void GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                                  int size);
+    virtual void WriteProfileString(const char* section, const char* key, const char* value);
 
     virtual HWND MainWindow() { return nullptr; }
     // Pane 0 of the status bar.

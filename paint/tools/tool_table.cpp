@@ -10,6 +10,7 @@
 #include "select_tools.h"
 #include "shape_tools.h"
 #include "smart_select.h"
+#include "text_tool.h"
 #include "zoom_tool.h"
 
 namespace {
@@ -29,6 +30,7 @@ CSelect* MakeLassoSelect() { return new CLassoSelectTool(); }
 CSelect* MakeSmartSelect() { return new CSmartSelectTool(); }
 CSelect* MakeMagicWand() { return new CMagicWandTool(); }
 CSelect* MakeFill() { return new CFillTool(); }
+CSelect* MakeText() { return new CText; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
@@ -53,7 +55,7 @@ const ToolCommand kTools[] = {
     {ID_TOOL_PEN, kToolBarTools, TRUE, MakePen},
     {ID_TOOL_PICKER, kToolBarTools, TRUE, MakePicker},
     {ID_TOOL_FILL, kToolBarTools, TRUE, MakeFill},
-    {ID_TOOL_TEXT, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_TEXT, kToolBarTools, TRUE, MakeText},
 };
 }  // namespace
 

@@ -422,6 +422,81 @@ TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
     EXPECT_EQ(0, Quit());
 }
 
+// ---- the text tool ----
+
+TEST_F(DravelEndToEnd, TextTypedWithASoftShadowIsOneUndoStep)
+{
+    const Colour ground = 0xFFFFF0;
+    Write("TEXT", "FONTSIZE", "24");
+    Write("TEXT", "BOLD", "1");
+    Write("TEXT", "SHADOWSHIFTX", "3");
+    Write("TEXT", "SHADOWSHIFTY", "-3");
+    Write("TEXT", "SHADOWSMOOTH", "50");
+    // At the professional level the shadow takes the paper colour.
+    Write("COLORS", "RPAPER", "0");
+    Write("COLORS", "GPAPER", "0");
+    Write("COLORS", "BPAPER", "160");
+    const std::string file = dir_.file("ivory.bmp");
+    ASSERT_TRUE(WritePicture(file, 240, 90, [&](int, int) { return ground; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(ground, &view, &o)) << "the picture is not on the screen";
+
+    // Keys before any click do nothing; then a click and the keys of "text".
+    qdtest::PostCommand(main_, 32881);
+    qdtest::PumpFor(300);
+    for (UINT k : {'Q', 'Z'})
+        qdtest::KeyPress(view, k);
+    qdtest::MouseDown(view, o.x + 20, o.y + 20);
+    qdtest::MouseUp(view, o.x + 20, o.y + 20);
+    qdtest::PumpFor(200);
+    for (UINT k : {'T', 'E', 'X', 'T'})
+        qdtest::KeyPress(view, k);
+    qdtest::PumpFor(400);
+    EXPECT_TRUE(NoBox());
+    Shot(main_, "dravel-text.bmp");
+
+    const std::string typed = dir_.file("typed.png");
+    ASSERT_TRUE(SaveAs(typed));
+    Picture pic = ReadBack(typed);
+    ASSERT_EQ(240, pic.width);
+    ASSERT_EQ(90, pic.height);
+    // Red letters from the clicked point on (none above or left of it) and a blue shadow
+    // mostly right of and below them; the blur's faint edge reaches further.
+    int red = 0, shadow = 0;
+    long redX = 0, redY = 0, shadowX = 0, shadowY = 0;
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const Colour c = pic.at(x, y);
+            const int r = int(c >> 16), g = int((c >> 8) & 255), b = int(c & 255);
+            if (c == ground)
+                continue;
+            if (r > 200 && g < 60 && b < 60) {
+                ++red, redX += x, redY += y;
+                if (x < 20 || y < 18)
+                    ADD_FAILURE() << "letter at " << x << "," << y;
+            } else if (b > r + 40 && b > g + 40) {
+                ++shadow, shadowX += x, shadowY += y;
+            }
+        }
+    ASSERT_GT(red, 40);
+    ASSERT_GT(shadow, 40);
+    EXPECT_GT(shadowX / shadow, redX / red);
+    EXPECT_GT(shadowY / shadow, redY / red);
+
+    // One Undo takes the text back whole.
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string undone = dir_.file("untyped.png");
+    ASSERT_TRUE(SaveAs(undone));
+    pic = ReadBack(undone);
+    ASSERT_EQ(240u * 90u, pic.px.size());
+    EXPECT_EQ(std::vector<Colour>(pic.px.size(), ground), pic.px);
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- free zoom ----
 
 TEST_F(DravelEndToEnd, FreeZoomByClickRightClickAndDrag)

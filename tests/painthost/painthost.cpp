@@ -103,6 +103,18 @@ void CHostServices::WriteProfileInt(const char* section, const char* key, int va
     profile[std::string(section) + "/" + key] = value;
 }
 
+void CHostServices::GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                                     int size)
+{
+    auto it = profileText.find(std::string(section) + "/" + key);
+    lstrcpynA(out, it == profileText.end() ? (defaultValue ? defaultValue : "") : it->second.c_str(), size);
+}
+
+void CHostServices::WriteProfileString(const char* section, const char* key, const char* value)
+{
+    profileText[std::string(section) + "/" + key] = value ? value : "";
+}
+
 void CHostServices::SetAttribPane(CDialog* newPane, int templateId)
 {
     if (pane && pane->m_hWnd)

@@ -28,6 +28,7 @@ public:
     int level = 2;
     CSelect* tool = nullptr;
     std::map<std::string, int> profile;   // "SECTION/KEY" -> value
+    std::map<std::string, std::string> profileText;   // "SECTION/KEY" -> text
     std::map<int, BOOL> buttons;          // "Brush Bar" command -> checked
     std::string status;
     // Colour pair, its palette indexes and the colour bar's state.
@@ -80,6 +81,9 @@ public:
     int InterfaceLevel() override { return level; }
     int GetProfileInt(const char* section, const char* key, int defaultValue) override;
     void WriteProfileInt(const char* section, const char* key, int value) override;
+    void GetProfileString(const char* section, const char* key, const char* defaultValue, char* out,
+                          int size) override;
+    void WriteProfileString(const char* section, const char* key, const char* value) override;
     void CheckBrushBarButton(int command, BOOL checked) override { buttons[command] = checked; }
     void SetAttribPane(CDialog* newPane, int templateId) override;
     // Free zoom, Move Fragment and the selection mover: every bar's buttons in `buttons`,

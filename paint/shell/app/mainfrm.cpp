@@ -346,7 +346,9 @@ void CMainFrame::DropToolOrCommitPaste()
 
 void CMainFrame::FinishText()
 {
-    // Ends the text input of a current text tool; none of the tool switch's tools takes text.
+    // The text being typed stays in the image as it is and typing ends; so does any other
+    // gesture left open between messages (only the current tool can have one).
+    CSelect::AbortOpenGesture(nullptr);
 }
 
 BOOL CMainFrame::OnToolCommand(UINT id)
