@@ -441,3 +441,25 @@
 #define IDS_DEPTH_24 61469
 #define IDS_PNG_FILTER 61471
 #define IDS_GIF_FILTER 1
+// The water, sharpen, smooth and clone tools: panes, controls, cursors and texts.
+#define IDD_WATER_TYPE 322
+#define IDD_WATER_SIZE 323
+#define IDD_WATER_PRO 324
+#define IDD_SMOOTH_SIZE 250
+#define IDD_SHARPEN_SIZE 251
+#define IDD_SHARPEN_PRO 188
+#define IDD_SMOOTH_PRO 189
+#define IDD_CLONE_TYPE 243
+#define IDD_CLONE_PRO 187
+#define IDC_WATER_TYPE 1148
+#define IDC_FILTER_MORE 1125
+#define IDC_CLONE_STYLE 1099
+#define IDC_CURSOR_WATER 277
+#define IDC_CURSOR_SHARPEN 232
+#define IDC_CURSOR_SMOOTH 233
+#define IDS_NEED_CLONE_SOURCE 118
+#define IDS_CLONE_KINDS_DIFFER 119
+#define IDS_CLONE_PALETTES_DIFFER 121
+#define IDS_NOT_FOR_PALETTED 122
+#define IDS_WATER_DROP 143
+#define IDS_SMEAR 144

@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(CBrushTypePane, CBrushSizePane)
     ON_CBN_SELCHANGE(IDC_BRUSH_PAPER, OnListChange)
 END_MESSAGE_MAP()
 
-CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool) : CBrushSizePane(tool, IDD_BRUSH_TYPE) {}
+CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool, UINT templateId) : CBrushSizePane(tool, templateId) {}
 
 BOOL CBrushTypePane::OnInitDialog()
 {
@@ -135,7 +135,7 @@ BEGIN_MESSAGE_MAP(CBrushProPane, CHelpDialog)
     ON_BN_CLICKED(IDC_BRUSH_DELETE, OnDelete)
 END_MESSAGE_MAP()
 
-CBrushProPane::CBrushProPane(CPaintBrushTool* tool) : CHelpDialog(IDD_BRUSH_PRO), m_pTool(tool)
+CBrushProPane::CBrushProPane(CPaintBrushTool* tool, UINT templateId) : CHelpDialog(templateId), m_pTool(tool)
 {
     m_hApply = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_APPLY));
     m_hDelete = ::LoadBitmapA(::GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDB_BRUSH_DELETE));

@@ -2,10 +2,17 @@
 #include "tool_table.h"
 
 #include "dravel_res.h"
+#include "clone_tool.h"
+#include "filter_brush_tool.h"
 #include "paint_brush_tool.h"
+#include "water_tool.h"
 
 namespace {
 CSelect* MakePaintBrush() { return new CPaintBrushTool("PAINTBRUSH", ID_TOOL_BRUSH, 10); }
+CSelect* MakeWater() { return new CWaterBrushTool; }
+CSelect* MakeSharpen() { return new CSharpenTool; }
+CSelect* MakeSmooth() { return new CSmoothTool; }
+CSelect* MakeClone() { return new CCloneTool; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, nullptr},
@@ -21,12 +28,12 @@ const ToolCommand kTools[] = {
     {ID_TOOL_RECT, kToolBarTools, TRUE, nullptr},      // ("RECT", ID_TOOL_RECT, 5)
     {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_ELLIPSE, 5)
     {ID_TOOL_POLYGON, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_POLYGON, 5)
-    {ID_TOOL_CLONE, kToolBarTools, TRUE, nullptr},     // ("CLONE", ID_TOOL_CLONE, 5)
+    {ID_TOOL_CLONE, kToolBarTools, TRUE, MakeClone},
     {ID_TOOL_AIR, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_ERASER, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_WATER, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_SHARPEN, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_SMOOTH, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_WATER, kToolBarTools, TRUE, MakeWater},
+    {ID_TOOL_SHARPEN, kToolBarTools, TRUE, MakeSharpen},
+    {ID_TOOL_SMOOTH, kToolBarTools, TRUE, MakeSmooth},
     {ID_TOOL_PEN, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_PICKER, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_FILL, kToolBarTools, TRUE, nullptr},

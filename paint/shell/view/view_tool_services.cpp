@@ -130,3 +130,21 @@ void CViewToolServices::ConvertToKind(WA* source, int kind, WA** out)
     if (host)
         host->SetProgressEnabled(saved);
 }
+
+void* CViewToolServices::CreateNamedTool(const char* name)
+{
+    SitePrivateData* site = ToolSite();
+    return site && name ? static_cast<void*>(QNCreateTool(site, name)) : nullptr;
+}
+
+void CViewToolServices::DeleteNamedTool(void* tool)
+{
+    if (SitePrivateData* site = ToolSite(); site && tool)
+        QNDeleteTool(site, static_cast<QNINST>(tool));
+}
+
+BOOL CViewToolServices::RunNamedToolInEllipse(void* tool, WA* image, const char* text, const char* format,
+                                              const RECT& rect, int edgeDegree)
+{
+    return tool ? RunToolInEllipse(static_cast<QNINST>(tool), image, text, format, &rect, edgeDegree) : FALSE;
+}

@@ -21,4 +21,8 @@ public:
     POINT ScrollPosition(CZenborView* view) override;
     void InstallImage(CZenborView* view, WA* image) override;
     void ConvertToKind(WA* source, int kind, WA** out) override;
+    void* CreateNamedTool(const char* name) override;
+    void DeleteNamedTool(void* tool) override;
+    BOOL RunNamedToolInEllipse(void* tool, WA* image, const char* text, const char* format, const RECT& rect,
+                               int edgeDegree) override;
 };
