@@ -37,6 +37,26 @@ void WaterPass(const ImageRows& before, const ImageRows& image, const StrokeMask
         u8* out = image.Row(y);
         const u8* in = before.bits ? before.Row(y) : out;
         const u8* dabRow = weights + std::ptrdiff_t(y - dabRect.top) * dabW - dabRect.left;
+        if (!mask.bits) {
+            // Without a selection every weight is 255: one blend per value.
+            for (int x = r.left; x < r.right; ++x) {
+                u8* o = out + std::ptrdiff_t(x) * Channels;
+                if (paint) {
+                    const int w = pressure == 255 ? dabRow[x] : dabRow[x] * pressure / 255;
+                    const int iw = 255 - w;
+                    for (int c = 0; c < Channels; ++c)
+                        o[c] = u8((iw * o[c] + w * int(colour[c])) / 255);
+                }
+                if (pick) {
+                    const u8* s = in + std::ptrdiff_t(x) * Channels;
+                    for (int c = 0; c < Channels; ++c)
+                        sum[c] += s[c];
+                }
+            }
+            if (pick)
+                *count += unsigned(r.right - r.left);
+            continue;
+        }
         for (int x0 = r.left; x0 < r.right; x0 += kChunk) {
             const int n = r.right - x0 < kChunk ? r.right - x0 : kChunk;
             mask.WeightRow(y, x0, x0 + n, m);
@@ -158,11 +178,18 @@ void SmearPixels(const ImageRows& image, const ImageRows& dab, int left, int top
                  const int* B, int offX, int offY, int bw, int bh)
 {
     const int W = image.width, H = image.height;
+    // The first factor of each displacement depends on the column (x) or the row (y) only.
+    int colTerm[kWaterMaxSize + 1], rowTerm[kWaterMaxSize + 1];
+    for (int j = offX; j < offX + bw; ++j)
+        colTerm[j] = A[j] * dX / 4096;
+    for (int i = offY; i < offY + bh; ++i)
+        rowTerm[i] = B[i] * dY / 4096;
     for (int i = offY; i < offY + bh; ++i) {
         u8* out = dab.Row(i);
+        const int Bi = B[i], ry = rowTerm[i];
         for (int j = offX; j < offX + bw; ++j) {
-            const int ox = 16 * j + ((A[j] * dX / 4096) * B[i] / 4096);
-            const int oy = 16 * i + ((B[i] * dY / 4096) * A[j] / 4096);
+            const int ox = 16 * j + colTerm[j] * Bi / 4096;
+            const int oy = 16 * i + ry * A[j] / 4096;
             const int X = left + (ox >> 4), Y = top + (oy >> 4);
             if (X < 1 || X > W - 2 || Y < 1 || Y > H - 2)
                 continue;
@@ -172,8 +199,8 @@ void SmearPixels(const ImageRows& image, const ImageRows& dab, int left, int top
             const u8* r1 = image.Row(Y + 1) + std::ptrdiff_t(X) * Channels;
             u8* o = out + std::ptrdiff_t(j) * Channels;
             for (int c = 0; c < Channels; ++c) {
-                const int v = (r0[c] * w00 + r0[c + Channels] * w10 + r1[c] * w01 + r1[c + Channels] * w11) / 225;
-                o[c] = u8(v > 255 ? 255 : v);
+                // The weights add up to 225: the result never exceeds 255.
+                o[c] = u8(unsigned(r0[c] * w00 + r0[c + Channels] * w10 + r1[c] * w01 + r1[c + Channels] * w11) / 225u);
             }
         }
     }
@@ -189,6 +216,8 @@ void SmearDab(const ImageRows& undo, const ImageRows& image, const StrokeMask& m
     if (image.kind != pixel::kTrue && image.kind != pixel::kGrey)
         return;
     const int S = dab.width < dab.height ? dab.width : dab.height;
+    if (S > kWaterMaxSize)
+        return;
     const int W = image.width, H = image.height;
     const int x0 = ClampInt(left, 0, W - 1), y0 = ClampInt(top, 0, H - 1);
     const int offX = left < 0 ? -left : 0, offY = top < 0 ? -top : 0;
