@@ -182,14 +182,12 @@ void CCloneTool::OnLButtonUp(UINT flags, int x, int y, int*, CZenborView* view)
 
 int CCloneTool::GetMaskAtPoint(const POINT* p)
 {
-    return GetMaskAt(p->x, p->y);
+    return MaskWeightInImage(p->x, p->y);
 }
 
 int CCloneTool::GetMaskAt(int x, int y)
 {
-    if (m_mask.bits && (x < 0 || y < 0 || x >= m_rcImage.right || y >= m_rcImage.bottom))
-        return 0;
-    return CBrushTool::GetMaskAt(x, y);
+    return MaskWeightInImage(x, y);
 }
 
 BOOL CCloneTool::PaintDab()

@@ -82,15 +82,12 @@ void CWaterBrushTool::FreeSmear()
 
 int CWaterBrushTool::GetMaskAtPoint(const POINT* p)
 {
-    return GetMaskAt(p->x, p->y);
+    return MaskWeightInImage(p->x, p->y);
 }
 
 int CWaterBrushTool::GetMaskAt(int x, int y)
 {
-    // With a selection, nothing outside the image is selected (an inverted one included).
-    if (m_mask.bits && (x < 0 || y < 0 || x >= m_rcImage.right || y >= m_rcImage.bottom))
-        return 0;
-    return CBrushTool::GetMaskAt(x, y);
+    return MaskWeightInImage(x, y);
 }
 
 void CWaterBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)

@@ -433,6 +433,30 @@ TEST_F(EffectBrushes, CloneNeedsASourceAndKeepsItsOffsetAcrossStrokes)
     EXPECT_EQ(clone->m_pWrite, nullptr);
 }
 
+// The press gives the mouse capture back, so a stroke can stay open without its release;
+// Undo ends it first (its accessors closed) and then takes it back.
+TEST_F(EffectBrushes, CloneStrokeLeftOpenIsEndedByUndo)
+{
+    Open(TrueImage(100, 60, [](int x, int) { return x < 20 ? 0x0000FFu : 0xFFFFFFu; }));
+    Host().profile["CLONE/BRUSHSIZE"] = 5;
+    auto* clone = Use(std::make_unique<CCloneTool>());
+    ShiftClick(10, 30);
+    const POINT at = ViewAt(view, 60, 30);
+    qdtest::MouseDown(view->m_hWnd, at.x, at.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(GetCapture(), nullptr);
+    ASSERT_NE(clone->m_pWrite, nullptr);
+    EXPECT_EQ(Pixel(doc->Image(), 60, 30), 0x0000FFu);
+    qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(clone->m_pWrite, nullptr);
+    EXPECT_EQ(Pixel(doc->Image(), 60, 30), 0xFFFFFFu);
+    // The next stroke works as before, with the offset it fixed.
+    Stroke({{65, 30}, {65, 30}});
+    EXPECT_EQ(Pixel(doc->Image(), 65, 30), 0x0000FFu);
+    EXPECT_EQ(clone->m_pWrite, nullptr);
+}
+
 TEST_F(EffectBrushes, CloneRefusesOtherKindsAndPalettes)
 {
     CZenborDoc* colour = Open(TrueImage(40, 40, [](int, int) { return 0xFF0000u; }));
