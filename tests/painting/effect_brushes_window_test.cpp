@@ -284,6 +284,49 @@ TEST_F(EffectBrushes, WaterValuesAreKeptToThePaneRanges)
     EXPECT_FALSE(Host().buttons[ID_TOOL_WATER]);
 }
 
+// What each level's pane does to the stored values when it opens, and the clone's style.
+TEST_F(EffectBrushes, PanesOfTheLevelsSetTheirFixedValues)
+{
+    Open(TrueImage(20, 20, [](int, int) { return 0u; }));
+    struct Case {
+        int level, size, strength, type;   // stored
+        int paneTemplate, wantSize, wantStrength, wantType;
+    } cases[] = {
+        {0, 37, 8, 1, IDD_WATER_SIZE, 30, 3, 0},    // simple: water drop, strength 3
+        {1, 55, 8, 1, IDD_WATER_TYPE, 50, 3, 1},    // intermediate: the type stays
+        {2, 55, 8, 1, IDD_WATER_PRO, 55, 8, 1},
+    };
+    for (const Case& c : cases) {
+        Host().level = c.level;
+        Host().profile["WATERBRUSH/BRUSHSIZE"] = c.size;
+        Host().profile["WATERBRUSH/BRUSHEDGE"] = c.strength;
+        Host().profile["WATERBRUSH/WATERTO"] = c.type;
+        auto* water = Use(std::make_unique<CWaterBrushTool>());
+        EXPECT_EQ(Host().paneTemplate, c.paneTemplate) << c.level;
+        EXPECT_EQ(water->m_water.size, c.wantSize) << c.level;
+        EXPECT_EQ(water->m_water.strength, c.wantStrength) << c.level;
+        EXPECT_EQ(water->m_water.type, c.wantType) << c.level;
+        Use(std::unique_ptr<CSelect>());
+    }
+    // The clone: "Common" at level 1 whatever was stored; at level 2 the style list sets it.
+    Host().profile["CLONE/STYLE"] = 1;
+    Host().level = 1;
+    auto* clone = Use(std::make_unique<CCloneTool>());
+    EXPECT_EQ(Host().paneTemplate, IDD_CLONE_TYPE);
+    EXPECT_EQ(clone->m_nStyle, 0);
+    Use(std::unique_ptr<CSelect>());
+    EXPECT_EQ(Host().profile["CLONE/STYLE"], 0);
+    Host().level = 2;
+    clone = Use(std::make_unique<CCloneTool>());
+    ASSERT_EQ(Host().paneTemplate, IDD_CLONE_PRO);
+    HWND list = GetDlgItem(Host().pane->m_hWnd, IDC_CLONE_STYLE);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    SendMessageA(list, CB_SETCURSEL, 1, 0);
+    SendMessageA(Host().pane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_CLONE_STYLE, CBN_SELCHANGE), LPARAM(list));
+    EXPECT_EQ(clone->m_nStyle, 1);
+}
+
 // ---- sharpening and smoothing brushes ---------------------------------------------------
 
 // Two dabs (the press at 20 and one at 21; the line's end point takes none): the sharpening brush filters the image of the
