@@ -156,7 +156,7 @@ void CCloneTool::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
     const RECT old = {m_ptCrossHair.x - kCrossHair, m_ptCrossHair.y - kCrossHair, m_ptCrossHair.x + kCrossHair,
                       m_ptCrossHair.y + kCrossHair};
     CBrushTool::OnMouseMove(flags, x, y, view);
-    if (m_bCrossHairDrawn) {
+    if (m_bCrossHairDrawn && ::IsWindow(m_hSourceWnd)) {
         if (std::abs(m_ptViewOffset.x) < kRepaintDistance && std::abs(m_ptViewOffset.y) < kRepaintDistance &&
             view == m_pSourceView) {
             // The dabs may have painted under the cross-hair: the repaint takes it away,
@@ -167,6 +167,11 @@ void CCloneTool::OnMouseMove(UINT flags, int x, int y, CZenborView* view)
         } else {
             EraseCrossHair();
         }
+    }
+    // The source view is used only while its window exists.
+    if (!::IsWindow(m_hSourceWnd)) {
+        m_bCrossHairDrawn = 0;
+        return;
     }
     POINT target, at;
     ViewPointToImage(POINT{x, y}, &target, view);

@@ -284,6 +284,35 @@ TEST_F(EffectBrushes, WaterValuesAreKeptToThePaneRanges)
     EXPECT_FALSE(Host().buttons[ID_TOOL_WATER]);
 }
 
+// Cloning from another image whose window closes in the middle of a stroke: the stroke
+// goes on from the image the tool still holds; the next press drops the source.
+TEST_F(EffectBrushes, CloneSourceWindowClosingMidStroke)
+{
+    CZenborDoc* source = Open(TrueImage(60, 40, [](int, int) { return 0x00FF00u; }));
+    CZenborDoc* target = Open(TrueImage(60, 40, [](int, int) { return 0xFFFFFFu; }));
+    ASSERT_TRUE(source && target);
+    Host().profile["CLONE/BRUSHSIZE"] = 5;
+    auto* clone = Use(std::make_unique<CCloneTool>());
+    CZenborView* sourceView = views[0];
+    CZenborView* targetView = views[1];
+    ShiftClick(20, 20, sourceView);
+    const POINT press = ViewAt(targetView, 20, 20), move = ViewAt(targetView, 30, 20);
+    qdtest::MouseDown(targetView->m_hWnd, press.x, press.y);
+    qdtest::PumpUntilIdle();
+    sourceView->SetTool(nullptr);
+    ::SendMessageA(::GetParent(sourceView->m_hWnd), WM_CLOSE, 0, 0);
+    qdtest::PumpUntilIdle();
+    views.erase(views.begin());
+    qdtest::MouseMove(targetView->m_hWnd, move.x, move.y);
+    qdtest::MouseUp(targetView->m_hWnd, move.x, move.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(Pixel(target->Image(), 25, 20), 0x00FF00u);
+    EXPECT_EQ(clone->m_pWrite, nullptr);
+    Stroke({{40, 20}, {45, 20}}, targetView);
+    EXPECT_EQ(clone->m_bSourceSet, 0);
+    EXPECT_EQ(Pixel(target->Image(), 42, 20), 0xFFFFFFu);
+}
+
 // What each level's pane does to the stored values when it opens, and the clone's style.
 TEST_F(EffectBrushes, PanesOfTheLevelsSetTheirFixedValues)
 {
