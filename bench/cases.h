@@ -15,6 +15,7 @@ void BenchToolInterface();
 void BenchImages();
 void BenchToollibs();
 void BenchPainting();
+void BenchEffectBrushes();
 void BenchDocument();
 void BenchConverter();
 void BenchFilters();

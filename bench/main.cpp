@@ -22,6 +22,7 @@ static const BenchEntry kCases[] = {
     {"images", BenchImages},
     {"toollibs", BenchToollibs},
     {"painting", BenchPainting},
+    {"effectbrushes", BenchEffectBrushes},
     {"document", BenchDocument},
     {"converter", BenchConverter},
     {"filters", BenchFilters},

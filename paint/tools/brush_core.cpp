@@ -474,6 +474,109 @@ void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask
     }
 }
 
+// The clone's dab: the coverage rules of RenderDab, the colour of each pixel taken from
+// the source at the clone offset (pixels whose source lies outside it are left), varied
+// per pixel, and the logic modes comparing each source pixel with the press-time pixel.
+void RenderCloneDab(const ImageRows& before, const ImageRows& image, const StrokeMask& mask, const DabJob& job,
+                    const CloneSource& source)
+{
+    const int kind = image.kind;
+    if (!pixel::IsKind(kind) || source.rows.empty() || source.rows.kind != kind || !job.dab)
+        return;
+    const Rect r = Intersect(job.dabRect, Rect{0, 0, image.width, image.height});
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    const int dabW = job.dabRect.right - job.dabRect.left;
+    const bool paper = !job.paper.empty();
+    const int threshold = paper ? 64 : 128;
+    const bool vary = source.rnd && (source.hvar || source.vvar || source.svar);
+    const int bits = pixel::BitsOfKind(kind);
+    u8 weights[kChunk];
+    for (int y = r.top; y < r.bottom; ++y) {
+        const int sy = y + source.dy;
+        if (sy < 0 || sy >= source.rows.height)
+            continue;
+        RowArgs a;
+        a.out = image.Row(y);
+        a.before = before.bits ? before.Row(y) : a.out;
+        a.paper = paper ? job.paper.bits + std::ptrdiff_t(y % job.paper.height) * job.paper.stride : nullptr;
+        a.paperWidth = job.paper.width;
+        const u8* src = source.rows.Row(sy);
+        // Only columns whose source lies inside the source image.
+        const int x0 = r.left + source.dx < 0 ? -source.dx : r.left;
+        const int x1 = r.right + source.dx > source.rows.width ? source.rows.width - source.dx : r.right;
+        for (int c0 = x0; c0 < x1; c0 += kChunk) {
+            const int n = x1 - c0 < kChunk ? x1 - c0 : kChunk;
+            a.dab = job.dab + std::ptrdiff_t(y - job.dabRect.top) * dabW + (c0 - job.dabRect.left);
+            mask.WeightRow(y, c0, c0 + n, weights);
+            a.weight = weights;
+            a.x0 = c0;
+            a.n = n;
+            for (int i = 0; i < n; ++i) {
+                const int x = c0 + i, sx = x + source.dx;
+                if (kind == pixel::kTrue || kind == pixel::kGrey) {
+                    if (weights[i] == 0)
+                        continue;
+                    const bool isTrue = kind == pixel::kTrue;
+                    const int e = Coverage(a, i, job.opacity, isTrue);
+                    if (e == 0)
+                        continue;
+                    int sr, sg, sb;
+                    if (isTrue) {
+                        const u8* s = src + std::ptrdiff_t(sx) * 3;
+                        sb = s[0], sg = s[1], sr = s[2];
+                    } else {
+                        sr = sg = sb = src[sx];
+                    }
+                    if (vary) {
+                        const RGB3 v = VaryColour(RGB3{u8(sr), u8(sg), u8(sb)}, source.hvar, source.vvar,
+                                                  source.svar, source.rnd);
+                        sr = v.r, sg = v.g, sb = v.b;
+                    }
+                    int cr = sr, cg = sg, cb = sb;
+                    if (job.logic) {
+                        LogicState L = {job.logic, 0, 0, 0};
+                        RGBToHSV(unsigned(sr), unsigned(sg), unsigned(sb), &L.H, &L.S, &L.V);
+                        const u8* q = a.before + std::ptrdiff_t(x) * (isTrue ? 3 : 1);
+                        const int qr = isTrue ? q[2] : q[0], qg = isTrue ? q[1] : q[0], qb = q[0];
+                        if (!LogicColour(L, qr, qg, qb, &cr, &cg, &cb, true))
+                            continue;
+                    }
+                    const int ie = 255 - e;
+                    if (isTrue) {
+                        u8* p = a.out + std::ptrdiff_t(x) * 3;
+                        p[0] = u8((p[0] * ie + cb * e) / 255);
+                        p[1] = u8((p[1] * ie + cg * e) / 255);
+                        p[2] = u8((p[2] * ie + cr * e) / 255);
+                    } else {
+                        u8* p = a.out + x;
+                        *p = u8((ie * *p + cb * e) / 255);
+                    }
+                    continue;
+                }
+                // Paletted kinds: the source index where fully selected and covered enough.
+                if (weights[i] != 255)
+                    continue;
+                const int sh = a.dab[i];
+                const int cov = a.paper ? PaperCoverage(sh, a.paper[x % a.paperWidth], job.opacity) : sh;
+                if (cov <= threshold)
+                    continue;
+                const int index = pixel::GetSample(src, bits, sx);
+                if (job.logic && job.palette) {
+                    const RGB3& sc = job.palette[index];
+                    const RGB3& bc = job.palette[pixel::GetSample(a.before, bits, x)];
+                    LogicState L = {job.logic, 0, 0, 0};
+                    RGBToHSV(sc.r, sc.g, sc.b, &L.H, &L.S, &L.V);
+                    int cr, cg, cb;
+                    if (!LogicColour(L, bc.r, bc.g, bc.b, &cr, &cg, &cb, false))
+                        continue;
+                }
+                pixel::SetSample(a.out, bits, x, index);
+            }
+        }
+    }
+}
+
 RGB3 VaryColour(RGB3 c, int hvar, int vvar, int svar, int (*rnd)())
 {
     if (hvar == 0 && vvar == 0 && svar == 0)

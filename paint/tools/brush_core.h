@@ -127,6 +127,19 @@ struct DabJob {
 // (both of the same size and kind). Kinds other than 1, 2, 4, 8, 16 are left alone.
 void RenderDab(const ImageRows& before, const ImageRows& image, const StrokeMask& mask, const DabJob& job);
 
+// Where the clone's pixels come from: the source image's rows (the target's kind), the
+// offset from a target pixel to its source pixel, and the custom brush's colour variation
+// applied to each source pixel (`rnd` as for VaryColour).
+struct CloneSource {
+    ImageRows rows;
+    int dx = 0, dy = 0;
+    int hvar = 0, vvar = 0, svar = 0;
+    int (*rnd)() = nullptr;
+};
+// Paints one clone dab: RenderDab's coverage with each pixel's colour from the source.
+void RenderCloneDab(const ImageRows& before, const ImageRows& image, const StrokeMask& mask, const DabJob& job,
+                    const CloneSource& source);
+
 // One colour variation of a dab (percent variations 0..100); `rnd` is called for value,
 // saturation and hue in this order and only when a variation is set.
 RGB3 VaryColour(RGB3 c, int hvar, int vvar, int svar, int (*rnd)());

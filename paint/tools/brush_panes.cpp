@@ -83,7 +83,7 @@ BEGIN_MESSAGE_MAP(CBrushTypePane, CBrushSizePane)
     ON_CBN_SELCHANGE(IDC_BRUSH_PAPER, OnListChange)
 END_MESSAGE_MAP()
 
-CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool) : CBrushSizePane(tool, IDD_BRUSH_TYPE) {}
+CBrushTypePane::CBrushTypePane(CPaintBrushTool* tool, UINT templateId) : CBrushSizePane(tool, templateId) {}
 
 BOOL CBrushTypePane::OnInitDialog()
 {

@@ -33,7 +33,7 @@ protected:
 
 class CBrushTypePane : public CBrushSizePane {
 public:
-    explicit CBrushTypePane(CPaintBrushTool* tool);
+    explicit CBrushTypePane(CPaintBrushTool* tool, UINT templateId = IDD_BRUSH_TYPE);
     BOOL OnInitDialog() override;
 
     int m_nPresetIndex = 0;

@@ -77,6 +77,13 @@ int CBrushTool::GetMaskAt(int x, int y)
     return m_mask.WeightAt(x, y);
 }
 
+int CBrushTool::MaskWeightInImage(int x, int y) const
+{
+    if (m_mask.bits && (x < 0 || y < 0 || x >= m_rcImage.right || y >= m_rcImage.bottom))
+        return 0;
+    return m_mask.WeightAt(x, y);
+}
+
 void CBrushTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
 {
     CToolMy::OnLButtonDown(flags, x, y, view);

@@ -54,6 +54,9 @@ public:
 protected:
     void FreeSelectionMask();
     void CountRedraw(CZenborView* view);
+    // The mask's weight, with nothing outside the image selected when the stroke has a
+    // selection (an inverted one included): for tools that read pixels around the dab.
+    int MaskWeightInImage(int x, int y) const;
     // The mask as the pixel code reads it (every weight 255 without one).
     brush::StrokeMask m_mask;
 };

@@ -206,14 +206,25 @@ BOOL CPaintBrushTool::PaintDab()
 void CPaintBrushTool::RenderDab(const RECT& imageRect, const brush::ImageRows& before, const brush::ImageRows& image,
                                 const RECT& dabRect, int kind, BYTE red, BYTE green, BYTE blue)
 {
+    brush::DabJob job;
+    brush::RGB3 palette[256];
+    brush::ImageRows clipped;
+    if (MakeDabJob(imageRect, image, dabRect, kind, red, green, blue, &job, palette, &clipped))
+        brush::RenderDab(before.bits ? before : image, clipped, m_mask, job);
+}
+
+bool CPaintBrushTool::MakeDabJob(const RECT& imageRect, const brush::ImageRows& image, const RECT& dabRect, int kind,
+                                 BYTE red, BYTE green, BYTE blue, brush::DabJob* out, brush::RGB3* palette,
+                                 brush::ImageRows* clipped)
+{
     if (m_brush.angleVar == 1 && m_bFirstDabPending)
-        return;
+        return false;
     if (!m_pRotatedDab || !image.bits || image.kind != kind)
-        return;
+        return false;
     const bool pressure = (m_nCommand == ID_TOOL_BRUSH || m_nCommand == ID_TOOL_CLONE) && m_bPressure;
     m_brush.trans = brush::PressureOpacity(pressure, pressure ? ToolServices()->GetPenPressure() : 255);
 
-    brush::DabJob job;
+    brush::DabJob& job = *out;
     job.dab = m_pRotatedDab;
     job.dabRect = brush::Rect{dabRect.left, dabRect.top, dabRect.left + m_nBrushW, dabRect.top + m_nBrushH};
     job.opacity = m_brush.trans;
@@ -225,7 +236,6 @@ void CPaintBrushTool::RenderDab(const RECT& imageRect, const brush::ImageRows& b
     job.index = m_nPaintIndex;
     if (m_brush.angleVar != 0)
         UpdateDabAngle();
-    brush::RGB3 palette[256];
     if (job.logic != 0 && kind != 16 && kind != 8) {
         if (const RGBQUAD* bar = ToolServices()->ColorBarPalette()) {
             for (int i = 0; i < 256; ++i)
@@ -233,10 +243,10 @@ void CPaintBrushTool::RenderDab(const RECT& imageRect, const brush::ImageRows& b
             job.palette = palette;
         }
     }
-    brush::ImageRows clipped = image;
-    clipped.width = imageRect.right < image.width ? int(imageRect.right) : image.width;
-    clipped.height = imageRect.bottom < image.height ? int(imageRect.bottom) : image.height;
-    brush::RenderDab(before.bits ? before : image, clipped, m_mask, job);
+    *clipped = image;
+    clipped->width = imageRect.right < image.width ? int(imageRect.right) : image.width;
+    clipped->height = imageRect.bottom < image.height ? int(imageRect.bottom) : image.height;
+    return true;
 }
 
 void CPaintBrushTool::EndStroke(int x, int y)

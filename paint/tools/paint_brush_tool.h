@@ -21,6 +21,10 @@ public:
     void RenderDab(const RECT& imageRect, const brush::ImageRows& before, const brush::ImageRows& image,
                    const RECT& dabRect, int kind, BYTE red, BYTE green, BYTE blue);
     void FreeDabBuffers();
+    // The dab to paint now (dab, opacity, paper, logic, the colour varied) and the image
+    // clipped to the image rectangle; false when this dab paints nothing.
+    bool MakeDabJob(const RECT& imageRect, const brush::ImageRows& image, const RECT& dabRect, int kind, BYTE red,
+                    BYTE green, BYTE blue, brush::DabJob* job, brush::RGB3* palette, brush::ImageRows* clipped);
 
     int m_bPressure = 1;
     int m_nCommand;

@@ -180,6 +180,19 @@ public:
     {
         return FALSE;
     }
+
+    // ---- registered tools of the tool interface run inside a brush dab
+    // A new instance of the registered tool `name` (deleted with DeleteNamedTool), null
+    // when no such tool is registered.
+    virtual void* CreateNamedTool(const char* /*name*/) { return nullptr; }
+    virtual void DeleteNamedTool(void* /*tool*/) {}
+    // Runs the tool on `image` in place inside the ellipse inscribed in `rect`, with the
+    // parameter text read by `format` and the given edge hiding degree; TRUE when done.
+    virtual BOOL RunNamedToolInEllipse(void* /*tool*/, WA* /*image*/, const char* /*text*/, const char* /*format*/,
+                                       const RECT& /*rect*/, int /*edgeDegree*/)
+    {
+        return FALSE;
+    }
 };
 
 // The services in effect (never null).

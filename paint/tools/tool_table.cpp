@@ -2,7 +2,9 @@
 #include "tool_table.h"
 
 #include "dravel_res.h"
+#include "clone_tool.h"
 #include "fill_tool.h"
+#include "filter_brush_tool.h"
 #include "magic_wand.h"
 #include "move_fragment.h"
 #include "paint_brush_tool.h"
@@ -11,6 +13,7 @@
 #include "shape_tools.h"
 #include "smart_select.h"
 #include "text_tool.h"
+#include "water_tool.h"
 #include "zoom_tool.h"
 
 namespace {
@@ -31,6 +34,10 @@ CSelect* MakeSmartSelect() { return new CSmartSelectTool(); }
 CSelect* MakeMagicWand() { return new CMagicWandTool(); }
 CSelect* MakeFill() { return new CFillTool(); }
 CSelect* MakeText() { return new CText; }
+CSelect* MakeWater() { return new CWaterBrushTool; }
+CSelect* MakeSharpen() { return new CSharpenTool; }
+CSelect* MakeSmooth() { return new CSmoothTool; }
+CSelect* MakeClone() { return new CCloneTool; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
@@ -46,12 +53,12 @@ const ToolCommand kTools[] = {
     {ID_TOOL_RECT, kToolBarTools, TRUE, MakeRectangle},
     {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, MakeEllipse},
     {ID_TOOL_POLYGON, kToolBarTools, TRUE, MakePolygon},
-    {ID_TOOL_CLONE, kToolBarTools, TRUE, nullptr},     // ("CLONE", ID_TOOL_CLONE, 5)
+    {ID_TOOL_CLONE, kToolBarTools, TRUE, MakeClone},
     {ID_TOOL_AIR, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_ERASER, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_WATER, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_SHARPEN, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_SMOOTH, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_WATER, kToolBarTools, TRUE, MakeWater},
+    {ID_TOOL_SHARPEN, kToolBarTools, TRUE, MakeSharpen},
+    {ID_TOOL_SMOOTH, kToolBarTools, TRUE, MakeSmooth},
     {ID_TOOL_PEN, kToolBarTools, TRUE, MakePen},
     {ID_TOOL_PICKER, kToolBarTools, TRUE, MakePicker},
     {ID_TOOL_FILL, kToolBarTools, TRUE, MakeFill},

@@ -422,6 +422,79 @@ TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
     EXPECT_EQ(0, Quit());
 }
 
+// The water, sharpening and smoothing brushes in the program: each stroke goes through
+// the real registered filters (sharpen, smooth) or the water brush's carried colour, is
+// one undo step, and changes only the band it passed over.
+TEST_F(DravelEndToEnd, WaterSharpenAndSmoothStrokesAreOneUndoStepEach)
+{
+    const Colour dark = 0x202020, light = 0xE0E0E0;
+    Write("SHARP", "BRUSHSIZE", "9");
+    Write("SMOOTH", "BRUSHSIZE", "9");
+    Write("WATERBRUSH", "BRUSHSIZE", "10");
+    Write("WATERBRUSH", "BRUSHEDGE", "3");
+    // The registered filters come from the named-tools library beside the program.
+    ASSERT_FALSE(qdtest::CopyProgramTo("Qdnamed.dll", dir_).empty());
+    const std::string file = dir_.file("edge.bmp");
+    ASSERT_TRUE(WritePicture(file, 60, 60, [&](int x, int) { return x < 30 ? dark : light; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(dark, &view, &o)) << "the picture is not on the screen";
+    const UINT kSharpenTool = 32889, kSmoothTool = 32890, kWaterTool = 32906;
+    // Rows (top-down) of the three strokes across the edge.
+    const struct {
+        UINT tool;
+        int row;
+    } strokes[] = {{kSharpenTool, 10}, {kSmoothTool, 30}, {kWaterTool, 48}};
+    for (const auto& s : strokes) {
+        qdtest::PostCommand(main_, s.tool);
+        qdtest::PumpFor(200);
+        qdtest::Drag(view, POINT{o.x + 20, o.y + s.row}, {POINT{o.x + 30, o.y + s.row}, POINT{o.x + 40, o.y + s.row}});
+        qdtest::PumpFor(300);
+        EXPECT_TRUE(NoBox()) << s.tool;
+    }
+    Shot(main_, "dravel-effect-brushes.bmp");
+
+    const std::string painted = dir_.file("effects.png");
+    ASSERT_TRUE(SaveAs(painted));
+    Picture pic = ReadBack(painted);
+    ASSERT_EQ(60u * 60u, pic.px.size());
+    auto grey = [&](int x, int y) { return int(pic.at(x, y) & 0xFF); };
+    // Sharpening: more contrast across the edge; smoothing: values between the two sides.
+    EXPECT_TRUE(grey(29, 10) < 0x20 || grey(30, 10) > 0xE0) << grey(29, 10) << " " << grey(30, 10);
+    EXPECT_GT(grey(29, 30), 0x20);
+    EXPECT_LT(grey(30, 30), 0xE0);
+    // Water: the dark colour carried into the light side.
+    EXPECT_LT(grey(34, 48), 0xE0);
+    // Away from the strokes nothing changed.
+    for (int y : {0, 20, 40, 59})
+        for (int x : {0, 29, 30, 59})
+            EXPECT_EQ(pic.at(x, y), x < 30 ? dark : light) << x << "," << y;
+
+    // Three strokes, three undo steps: one Undo takes back the water stroke only.
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string once = dir_.file("once.png");
+    ASSERT_TRUE(SaveAs(once));
+    pic = ReadBack(once);
+    ASSERT_EQ(60u * 60u, pic.px.size());
+    EXPECT_EQ(pic.at(34, 48), light);
+    EXPECT_GT(grey(29, 30), 0x20);
+    for (int i = 0; i < 2; ++i) {
+        qdtest::PostCommand(main_, kUndo);
+        qdtest::PumpFor(300);
+    }
+    const std::string undone = dir_.file("undone3.png");
+    ASSERT_TRUE(SaveAs(undone));
+    pic = ReadBack(undone);
+    ASSERT_EQ(60u * 60u, pic.px.size());
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            ASSERT_EQ(pic.at(x, y), x < 30 ? dark : light) << x << "," << y;
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- the text tool ----
 
 TEST_F(DravelEndToEnd, TextTypedWithASoftShadowIsOneUndoStep)

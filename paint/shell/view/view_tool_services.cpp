@@ -307,3 +307,21 @@ BOOL CViewToolServices::RunToolOnImage(const char* name, WA* image, const char* 
         host->SetProgressEnabled(saved);
     return ok;
 }
+
+void* CViewToolServices::CreateNamedTool(const char* name)
+{
+    SitePrivateData* site = ToolSite();
+    return site && name ? static_cast<void*>(QNCreateTool(site, name)) : nullptr;
+}
+
+void CViewToolServices::DeleteNamedTool(void* tool)
+{
+    if (SitePrivateData* site = ToolSite(); site && tool)
+        QNDeleteTool(site, static_cast<QNINST>(tool));
+}
+
+BOOL CViewToolServices::RunNamedToolInEllipse(void* tool, WA* image, const char* text, const char* format,
+                                              const RECT& rect, int edgeDegree)
+{
+    return tool ? RunToolInEllipse(static_cast<QNINST>(tool), image, text, format, &rect, edgeDegree) : FALSE;
+}

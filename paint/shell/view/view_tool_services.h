@@ -46,4 +46,8 @@ public:
     BOOL RunToolRequest(CZenborView* view, const char* name, const char* params, const char* format) override;
     void RedrawWholeImage(CZenborView* view) override;
     BOOL RunToolOnImage(const char* name, WA* image, const char* params, const char* format, LPFRG fragment) override;
+    void* CreateNamedTool(const char* name) override;
+    void DeleteNamedTool(void* tool) override;
+    BOOL RunNamedToolInEllipse(void* tool, WA* image, const char* text, const char* format, const RECT& rect,
+                               int edgeDegree) override;
 };
