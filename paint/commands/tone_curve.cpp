@@ -64,6 +64,8 @@ CToneCurve::CToneCurve(void* owner, const CurveArea& area, ChangeFn change, void
         m_inToCol[i] = uint8_t((i * w) >> 8);
         m_outToRow[i] = uint8_t((i * h) >> 8);
     }
+    // The top row is white whatever the height (i x 256 / H falls short of 255 there).
+    m_rowToOut[h - 1] = 255;
     memset(m_values, 0, sizeof m_values);
     memset(m_flags, 0, sizeof m_flags);
     memset(m_table, 0, sizeof m_table);

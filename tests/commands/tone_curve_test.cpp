@@ -63,6 +63,14 @@ TEST(ToneCurve, StraightLinesFitTwoPointsInSmallerAreas)
     curve.ValuesToTable();
     for (int i = 0; i < 256; ++i)
         ASSERT_NEAR(line[i], curve.Table()[i], 4) << i;
+
+    // The identity there keeps black and white at its ends: the top row is 255 although
+    // 117 x 256 / 118 is not.
+    const std::vector<uint8_t> identity = Identity();
+    curve.SetTable(identity.data());
+    curve.ValuesToTable();
+    EXPECT_EQ(0, curve.Table()[0]);
+    EXPECT_EQ(255, curve.Table()[255]);
 }
 
 TEST(ToneCurve, OneBumpFitsItsPeak)
