@@ -8,7 +8,7 @@
 
 #include "dravel_res.h"
 
-BEGIN_MESSAGE_MAP(CCurvesDlg, CHelpDialog)
+BEGIN_MESSAGE_MAP(CCurvesDlg, CAdjustDialog)
     ON_MESSAGE(kCurveChanged, OnCurveChanged)
     ON_MESSAGE(kCurvePosition, OnCurvePosition)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_CHANNEL_MASTER, IDC_CHANNEL_BLUE, OnChannel)
@@ -64,7 +64,7 @@ const COLORREF kChannelPens[kCurveChannels] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB
 }  // namespace
 
 CCurvesDlg::CCurvesDlg(CWnd* parent)
-    : CHelpDialog(IDD_CURVES, parent), m_pProcessor(new CAdjustProcessor), m_histogram(new HistogramBlock{})
+    : CAdjustDialog(IDD_CURVES, parent), m_histogram(new HistogramBlock{})
 {
     LoadLastCurves();
     memcpy(m_curves, m_startCurves, sizeof m_curves);
@@ -74,7 +74,6 @@ CCurvesDlg::~CCurvesDlg()
 {
     SaveLastCurves();
     delete m_pCurveWnd;
-    delete m_pProcessor;
 }
 
 std::string CCurvesDlg::LastCurvesPath()
@@ -109,12 +108,9 @@ bool CCurvesDlg::Grey() const { return m_pProcessor && m_pProcessor->Kind() == W
 BOOL CCurvesDlg::SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, COLORPICKPROC pick,
                           CDocEdit* document)
 {
-    if (!image || !notify || !m_pProcessor)
+    if (!SetSource(image, fragment, degree, notify, document))
         return FALSE;
     m_pfnPick = pick;
-    m_pDocument = document;
-    m_pProcessor->SetSource(image, fragment, degree);
-    m_pProcessor->SetNotify(notify, 0, document);
     ComputeHistogram();
     return TRUE;
 }
@@ -229,18 +225,7 @@ void CCurvesDlg::Pass(bool write)
     }
 }
 
-void CCurvesDlg::Preview()
-{
-    if (!m_bPreview) {
-        if (m_bPreviewShown) {
-            m_pProcessor->Update(TRUE, TRUE);
-            m_bPreviewShown = FALSE;
-        }
-        return;
-    }
-    m_bPreviewShown = TRUE;
-    Pass(true);
-}
+void CCurvesDlg::ShowAdjustment() { Pass(true); }
 
 void CCurvesDlg::ComputeHistogram() { Pass(false); }
 
@@ -434,28 +419,11 @@ void CCurvesDlg::OnSave()
         AfxMessageBox(IDS_FILE_WRITE_ERROR, MB_OK | MB_ICONEXCLAMATION);
 }
 
-void CCurvesDlg::OnPreviewCheck()
+void CCurvesDlg::PreviewSwitched()
 {
-    m_bPreview = IsDlgButtonChecked(IDC_ADJUST_PREVIEW) ? TRUE : FALSE;
-    Preview();
-    if (!m_bPreview) {
-        ComputeHistogram();
-        if (m_pCurveWnd)
-            m_pCurveWnd->ShowHistogram(m_bHistogram, Counts());
-    }
-}
-
-void CCurvesDlg::OnOK()
-{
-    // The image must hold the result before the dialog closes.
-    m_bPreview = TRUE;
-    Preview();
-    CHelpDialog::OnOK();
-}
-
-void CCurvesDlg::OnCancel()
-{
-    m_bPreview = FALSE;
-    Preview();
-    EndDialog(IDCANCEL);
+    if (m_bPreview)
+        return;
+    ComputeHistogram();
+    if (m_pCurveWnd)
+        m_pCurveWnd->ShowHistogram(m_bHistogram, Counts());
 }

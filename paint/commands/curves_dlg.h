@@ -8,22 +8,20 @@
 #include <memory>
 #include <string>
 
-#include "adjust_processor.h"
+#include "adjust_dialog_base.h"
 #include "curve_rows.h"
 #include "curve_wnd.h"
-#include "helpdlg.h"
 
 // The eyedroppers' colour under a screen point (PickImageColor of the adjust commands).
 typedef BOOL (*COLORPICKPROC)(COLORREF* colour, int screenX, int screenY, CDocEdit* document);
 
-class CCurvesDlg : public CHelpDialog {
+class CCurvesDlg : public CAdjustDialog {
 public:
     explicit CCurvesDlg(CWnd* parent = nullptr);
     ~CCurvesDlg() override;
 
     BOOL SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, COLORPICKPROC pick,
                   CDocEdit* document);
-    void Preview();
     void ComputeHistogram();
 
     // gamma.dat beside the program.
@@ -32,19 +30,13 @@ public:
     void SaveLastCurves() const;
 
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
 
-    BOOL m_bPreview = FALSE;
-    CAdjustProcessor* m_pProcessor = nullptr;
-    CDocEdit* m_pDocument = nullptr;
     COLORPICKPROC m_pfnPick = nullptr;
     CCurveWnd* m_pCurveWnd = nullptr;
     int m_nChannel = 0;
     BOOL m_bFreehand = FALSE;
     BOOL m_bFreehandEdited = TRUE;
     CurveSet m_curves;
-    BOOL m_bPreviewShown = FALSE;
     BOOL m_bPicking = FALSE;
     HWND m_hPrevCapture = nullptr;
     CurveSet m_startCurves;
@@ -70,7 +62,8 @@ protected:
     void OnRestore();
     void OnLoad();
     void OnSave();
-    void OnPreviewCheck();
+    void ShowAdjustment() override;
+    void PreviewSwitched() override;
     void OnLButtonUp(UINT flags, CPoint pt);
     void DoDataExchange(CDataExchange* dx) override;
     DECLARE_MESSAGE_MAP()

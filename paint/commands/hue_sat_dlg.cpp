@@ -10,7 +10,7 @@
 
 #include "dravel_res.h"
 
-BEGIN_MESSAGE_MAP(CHueSaturationDlg, CHelpDialog)
+BEGIN_MESSAGE_MAP(CHueSaturationDlg, CAdjustDialog)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_HS_MASTER, IDC_HS_MAGENTA, OnRangeButton)
     ON_CONTROL_RANGE(EN_CHANGE, IDC_HS_HUE_EDIT, IDC_HS_LIGHT_EDIT, OnEditChange)
     ON_WM_HSCROLL()
@@ -38,25 +38,18 @@ using File = std::unique_ptr<FILE, CloseFile>;
 }  // namespace
 
 CHueSaturationDlg::CHueSaturationDlg(COLORREF sample, CWnd* parent)
-    : CHelpDialog(IDD_HUE_SATURATION, parent),
+    : CAdjustDialog(IDD_HUE_SATURATION, parent),
       m_crBase{RGB(255, 0, 0), RGB(255, 255, 0), RGB(0, 255, 0), RGB(0, 255, 255), RGB(0, 0, 255), RGB(255, 0, 255)},
-      m_crSample(sample), m_tables(new HueSatTables), m_pProcessor(new CAdjustProcessor)
+      m_crSample(sample), m_tables(new HueSatTables)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&controls);
     BuildHueSatTables(m_settings, true, *m_tables);
 }
 
-CHueSaturationDlg::~CHueSaturationDlg() { delete m_pProcessor; }
-
 BOOL CHueSaturationDlg::SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, CDocEdit* document)
 {
-    if (!image || !notify || !m_pProcessor)
-        return FALSE;
-    m_pDocument = document;
-    m_pProcessor->SetSource(image, fragment, degree);
-    m_pProcessor->SetNotify(notify, 0, document);
-    return TRUE;
+    return SetSource(image, fragment, degree, notify, document);
 }
 
 void CHueSaturationDlg::AdjustPixel(int* red, int* green, int* blue) const
@@ -167,18 +160,10 @@ void CHueSaturationDlg::UpdateSwatches(BOOL reset)
     }
 }
 
-void CHueSaturationDlg::Preview()
+void CHueSaturationDlg::ShowAdjustment()
 {
     CAdjustProcessor& p = *m_pProcessor;
-    if (!m_bPreview) {
-        if (m_bPreviewShown) {
-            p.Update(TRUE, TRUE);
-            m_bPreviewShown = FALSE;
-        }
-        return;
-    }
     CWaitCursor wait;
-    m_bPreviewShown = TRUE;
     const int kind = p.Kind();
     if (kind == WA_KIND_TRUE) {
         BYTE* backup = nullptr;
@@ -284,24 +269,4 @@ void CHueSaturationDlg::OnSave()
     const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && fclose(f.release()) == 0;
     if (!written)
         AfxMessageBox(IDS_FILE_WRITE_ERROR, MB_OK | MB_ICONEXCLAMATION);
-}
-
-void CHueSaturationDlg::OnPreviewCheck()
-{
-    m_bPreview = IsDlgButtonChecked(IDC_ADJUST_PREVIEW) ? TRUE : FALSE;
-    Preview();
-}
-
-void CHueSaturationDlg::OnOK()
-{
-    m_bPreview = TRUE;
-    Preview();
-    CHelpDialog::OnOK();
-}
-
-void CHueSaturationDlg::OnCancel()
-{
-    m_bPreview = FALSE;
-    Preview();
-    EndDialog(IDCANCEL);
 }

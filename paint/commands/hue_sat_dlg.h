@@ -6,28 +6,22 @@
 
 #include <memory>
 
-#include "adjust_processor.h"
+#include "adjust_dialog_base.h"
 #include "color_swatch.h"
-#include "helpdlg.h"
 #include "hue_sat_rows.h"
 
-class CHueSaturationDlg : public CHelpDialog {
+class CHueSaturationDlg : public CAdjustDialog {
 public:
     explicit CHueSaturationDlg(COLORREF sample, CWnd* parent = nullptr);
-    ~CHueSaturationDlg() override;
 
     BOOL SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, CDocEdit* document);
     void AdjustPixel(int* red, int* green, int* blue) const;
     void BuildTables(BOOL reset);
     void UpdateSwatches(BOOL reset);
     void SelectRange(int buttonId);
-    void Preview();
 
     BOOL OnInitDialog() override;
-    void OnOK() override;
-    void OnCancel() override;
 
-    BOOL m_bPreview = FALSE;
     BOOL m_bUpdates = FALSE;
     int m_nRange = 0;
     COLORREF m_crBase[6];
@@ -37,9 +31,6 @@ public:
     CColorSwatchButton m_swatches[6];
     CColorSwatchButton m_sample;
     int m_nHueMin = -180, m_nHueMax = 180;
-    BOOL m_bPreviewShown = FALSE;
-    CAdjustProcessor* m_pProcessor = nullptr;
-    CDocEdit* m_pDocument = nullptr;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -49,7 +40,7 @@ protected:
     void OnReset();
     void OnLoad();
     void OnSave();
-    void OnPreviewCheck();
+    void ShowAdjustment() override;
     DECLARE_MESSAGE_MAP()
 
 private:
