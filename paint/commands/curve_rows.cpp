@@ -32,6 +32,14 @@ long long Det3(const long long m[3][3])
            m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
 }
 
+// A value rounded to single precision, also where the processor computes in a wider format
+// and would keep the wider value in a register.
+float Single(float v)
+{
+    volatile float stored = v;
+    return stored;
+}
+
 }  // namespace
 
 void IdentityCurve(uint8_t curve[256])
@@ -96,7 +104,7 @@ void SetGreyPoint(uint8_t curve[256], int p)
     const float det = float(Det3(m));
     if (det == 0.0f)
         return;
-    const float a = float(Det3(mA)) / det, b = float(Det3(mB)) / det, c = float(Det3(mC)) / det;
+    const float a = Single(float(Det3(mA)) / det), b = Single(float(Det3(mB)) / det), c = Single(float(Det3(mC)) / det);
     // The coefficients are single precision, the polynomial is evaluated wider: the value
     // at the grey point can then fall just short of 128, and is truncated.
     for (int x = lo + 1; x < hi; ++x) {

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -159,6 +160,23 @@ TEST(CurveWindow, DragSendsTheCurveToTheParent)
     curve.SetCurve(identity.data(), TRUE);
     ASSERT_EQ(1u, parent.tables.size());
     EXPECT_EQ(identity, parent.tables[0]);
+
+    // Histogram bars in the button face darkened by half its distance from white; none for
+    // counts that are all 0. Column 200 at the bottom row is far below the curve.
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const auto darker = [](int c) { return std::max(0, c - (255 - c) / 2); };
+    const uint32_t bar = uint32_t(darker(GetRValue(face))) << 16 | uint32_t(darker(GetGValue(face))) << 8 |
+                         uint32_t(darker(GetBValue(face)));
+    std::vector<int> counts(256, 0);
+    curve.ShowHistogram(TRUE, counts.data());
+    EXPECT_NE(bar, qdtest::CaptureClient(curve.m_hWnd).at(a.left + 200, a.bottom - 1));
+    counts[200] = 7;
+    curve.ShowHistogram(TRUE, counts.data());
+    const qdtest::Pixels withBar = qdtest::CaptureClient(curve.m_hWnd);
+    EXPECT_EQ(bar, withBar.at(a.left + 200, a.bottom - 1));
+    EXPECT_EQ(bar, withBar.at(a.left + 200, a.bottom - 150));
+    EXPECT_NE(bar, withBar.at(a.left + 199, a.bottom - 1));
+    curve.ShowHistogram(FALSE, counts.data());
 
     // Column 128 raised from 128 to 192: two parabolas meeting there with the slope
     // ((192 x 50) / 128 + (63 x 50) / 127) >> 1 = 49, i.e. 0.98. Left: y = -0.0040625 x^2 +
@@ -378,20 +396,23 @@ TEST_F(CurvesWindow, BlackPointFromTheImageAndTheLastCurvesNextTime)
     WA* image = doc->Image();
     const COLORREF picked = Pixel(image, 80, 110);
     const int p = (GetRValue(picked) + GetGValue(picked) + GetBValue(picked)) / 3;
-    qdtest::ModalAnswerer answers;
-    answers.Answer([&](HWND box) {
-        Aside(box);
-        Click(box, IDC_PICK_BLACK);
-        EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(box, IDC_PICK_BLACK));
-        POINT at = ViewAt(80, 110);
-        ClientToScreen(view->m_hWnd, &at);
-        ScreenToClient(box, &at);
-        SendMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
-        EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(box, IDC_PICK_BLACK));
-        return IDCANCEL;
-    });
-    qdtest::SendCommand(view->m_hWnd, ID_CURVES);
-    qdtest::PumpUntilIdle();
+    {
+        // One answerer at a time: a second one alive would answer the next dialog too.
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            Aside(box);
+            Click(box, IDC_PICK_BLACK);
+            EXPECT_EQ(BST_CHECKED, IsDlgButtonChecked(box, IDC_PICK_BLACK));
+            POINT at = ViewAt(80, 110);
+            ClientToScreen(view->m_hWnd, &at);
+            ScreenToClient(box, &at);
+            SendMessageA(box, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+            EXPECT_EQ(BST_UNCHECKED, IsDlgButtonChecked(box, IDC_PICK_BLACK));
+            return IDCANCEL;
+        });
+        qdtest::SendCommand(view->m_hWnd, ID_CURVES);
+        qdtest::PumpUntilIdle();
+    }
     // Black point p on the identity (t = 254): up to p black, then p / (254 - p) + 1.
     std::vector<uint8_t> gamma = Gamma();
     ASSERT_EQ(1030u, gamma.size());
@@ -506,6 +527,40 @@ TEST_F(CurvesWindow, HueSaturationMasterHuePreviewsAndOkAppliesOneUndoStep)
     qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
     qdtest::PumpUntilIdle();
     EXPECT_EQ(before, Bytes(doc->Image()));
+}
+
+TEST_F(CurvesWindow, HueSaturationOnAPaletteChangesOnlyThePalette)
+{
+    WA* image = NewImageFromBits(WA_KIND_PAL8, 40, 30, nullptr);
+    ASSERT_NE(nullptr, image);
+    PALETTEENTRY palette[256] = {};
+    palette[1] = PALETTEENTRY{255, 0, 0, 0};
+    palette[2] = PALETTEENTRY{0, 0, 255, 0};
+    image->SetPaletteEntries(0, 256, palette);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            image->RowBits(y)[x] = BYTE(x % 3);
+    Open(image);
+    image = doc->Image();
+    const std::vector<BYTE> rows = Bytes(image);
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND box) {
+        SetDlgItemTextA(box, IDC_HS_HUE_EDIT, "180");
+        return IDOK;
+    });
+    qdtest::SendCommand(view->m_hWnd, ID_HUE_SATURATION);
+    qdtest::PumpUntilIdle();
+    const PALETTEENTRY red = image->Palette()[1], blue = image->Palette()[2], black = image->Palette()[0];
+    EXPECT_EQ(0, red.peRed);
+    EXPECT_EQ(255, red.peGreen);
+    EXPECT_EQ(255, red.peBlue);
+    // Blue (hue 1024) becomes yellow (1792 - 1536 = 256).
+    EXPECT_EQ(255, blue.peRed);
+    EXPECT_EQ(255, blue.peGreen);
+    EXPECT_EQ(0, blue.peBlue);
+    EXPECT_EQ(0, black.peRed + black.peGreen + black.peBlue);
+    EXPECT_EQ(rows, Bytes(image));
+    EXPECT_NE(nullptr, doc->Images().Entry(0));
 }
 
 TEST_F(CurvesWindow, HueSaturationFilesAndCancel)
