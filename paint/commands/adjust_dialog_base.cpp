@@ -1,7 +1,19 @@
 // The adjustment dialogs' shared preview, OK and Cancel.
 #include "adjust_dialog_base.h"
 
+#include <cstdio>
+#include <memory>
+
 #include "dravel_res.h"
+
+namespace {
+
+struct CloseFile {
+    void operator()(FILE* f) const { fclose(f); }
+};
+using File = std::unique_ptr<FILE, CloseFile>;
+
+}  // namespace
 
 CAdjustDialog::CAdjustDialog(UINT templateId, CWnd* parent)
     : CHelpDialog(templateId, parent), m_pProcessor(new CAdjustProcessor)
@@ -53,4 +65,26 @@ void CAdjustDialog::OnPreviewCheck()
     m_bPreview = IsDlgButtonChecked(IDC_ADJUST_PREVIEW) ? TRUE : FALSE;
     Preview();
     PreviewSwitched();
+}
+
+std::vector<uint8_t> ReadSettingsFile(const char* path)
+{
+    std::vector<uint8_t> bytes;
+    File f(fopen(path, "rb"));
+    if (!f)
+        return bytes;
+    uint8_t chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f.get())) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return bytes;
+}
+
+bool WriteSettingsFile(const char* path, const std::vector<uint8_t>& bytes)
+{
+    File f(fopen(path, "wb"));
+    if (!f)
+        return false;
+    const bool written = fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
+    return fclose(f.release()) == 0 && written;
 }

@@ -3,6 +3,9 @@
 // it was).
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "adjust_processor.h"
 #include "helpdlg.h"
 
@@ -31,3 +34,9 @@ protected:
     // After the check box changed the preview.
     virtual void PreviewSwitched() {}
 };
+
+// The settings files of the adjustment dialogs: the whole file (empty when it cannot be
+// read), and the file created anew with the bytes (false when it cannot be created or
+// written).
+std::vector<uint8_t> ReadSettingsFile(const char* path);
+bool WriteSettingsFile(const char* path, const std::vector<uint8_t>& bytes);

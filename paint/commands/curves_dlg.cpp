@@ -30,35 +30,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-struct CloseFile {
-    void operator()(FILE* f) const { fclose(f); }
-};
-using File = std::unique_ptr<FILE, CloseFile>;
-
-// The whole file, empty when it cannot be read.
-std::vector<uint8_t> ReadWholeFile(const char* path)
-{
-    std::vector<uint8_t> bytes;
-    File f(fopen(path, "rb"));
-    if (!f)
-        return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    return bytes;
-}
-
-// Creates the file anew with the bytes; false when it cannot be created or written.
-bool WriteWholeFile(const char* path, const std::vector<uint8_t>& bytes)
-{
-    File f(fopen(path, "wb"));
-    if (!f)
-        return false;
-    const bool written = fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-    return fclose(f.release()) == 0 && written;
-}
-
 const COLORREF kChannelPens[kCurveChannels] = {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)};
 
 }  // namespace
@@ -92,7 +63,7 @@ void CCurvesDlg::LoadLastCurves()
     CWaitCursor wait;
     for (int c = 0; c < kCurveChannels; ++c)
         IdentityCurve(m_startCurves[c]);
-    const std::vector<uint8_t> bytes = ReadWholeFile(LastCurvesPath().c_str());
+    const std::vector<uint8_t> bytes = ReadSettingsFile(LastCurvesPath().c_str());
     ReadCurveFile(bytes.data(), bytes.size(), m_startCurves);
 }
 
@@ -100,7 +71,7 @@ void CCurvesDlg::SaveLastCurves() const
 {
     CWaitCursor wait;
     // Silent: the next dialog starts from the identity when this cannot be written.
-    WriteWholeFile(LastCurvesPath().c_str(), WriteCurveFile(m_curves, Grey()));
+    WriteSettingsFile(LastCurvesPath().c_str(), WriteCurveFile(m_curves, Grey()));
 }
 
 bool CCurvesDlg::Grey() const { return m_pProcessor && m_pProcessor->Kind() == WA_KIND_GRAY; }
@@ -398,7 +369,7 @@ void CCurvesDlg::OnLoad()
     {
         CWaitCursor wait;
         const CString path = dlg.GetPathName();
-        const std::vector<uint8_t> bytes = ReadWholeFile(path);
+        const std::vector<uint8_t> bytes = ReadSettingsFile(path);
         if (!ReadCurveFile(bytes.data(), bytes.size(), m_curves))
             return;
     }
@@ -415,7 +386,7 @@ void CCurvesDlg::OnSave()
         return;
     CWaitCursor wait;
     const CString path = dlg.GetPathName();
-    if (!WriteWholeFile(path, WriteCurveFile(m_curves, Grey())))
+    if (!WriteSettingsFile(path, WriteCurveFile(m_curves, Grey())))
         AfxMessageBox(IDS_FILE_WRITE_ERROR, MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -30,11 +30,6 @@ const int kSwatchIds[6] = {IDC_HS_SWATCH_RED,  IDC_HS_SWATCH_YELLOW, IDC_HS_SWAT
 const char* const kNeighbours[kHueRanges][2] = {{"", ""},   {"M", "Y"}, {"R", "G"}, {"Y", "C"},
                                                 {"G", "B"}, {"C", "M"}, {"B", "R"}};
 
-struct CloseFile {
-    void operator()(FILE* f) const { fclose(f); }
-};
-using File = std::unique_ptr<FILE, CloseFile>;
-
 }  // namespace
 
 CHueSaturationDlg::CHueSaturationDlg(COLORREF sample, CWnd* parent)
@@ -241,15 +236,8 @@ void CHueSaturationDlg::OnLoad()
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
-    std::vector<uint8_t> bytes(kHueSatFileSize + 1);
-    size_t n = 0;
-    {
-        File f(fopen(dlg.GetPathName(), "rb"));
-        if (!f)
-            return;
-        n = fread(bytes.data(), 1, bytes.size(), f.get());
-    }
-    if (!ReadHueSatFile(bytes.data(), n, m_settings))
+    const std::vector<uint8_t> bytes = ReadSettingsFile(dlg.GetPathName());
+    if (!ReadHueSatFile(bytes.data(), bytes.size(), m_settings))
         return;
     SelectRange(IDC_HS_MASTER + m_nRange);
     UpdateSwatches(FALSE);
@@ -264,9 +252,6 @@ void CHueSaturationDlg::OnSave()
     CFileDialog dlg(FALSE, ext, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
-    const std::vector<uint8_t> bytes = WriteHueSatFile(m_settings);
-    File f(fopen(dlg.GetPathName(), "wb"));
-    const bool written = f && fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && fclose(f.release()) == 0;
-    if (!written)
+    if (!WriteSettingsFile(dlg.GetPathName(), WriteHueSatFile(m_settings)))
         AfxMessageBox(IDS_FILE_WRITE_ERROR, MB_OK | MB_ICONEXCLAMATION);
 }
