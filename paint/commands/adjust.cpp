@@ -4,6 +4,8 @@
 
 #include "adjust_dialogs.h"
 #include "adjust_rows.h"
+#include "curves_dlg.h"
+#include "hue_sat_dlg.h"
 #include "command_services.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
@@ -56,15 +58,16 @@ BOOL PickImageColor(COLORREF* colour, int screenX, int screenY, CDocEdit* docume
 
 namespace {
 
-template <class Dialog>
-void RunAdjustment(CDocEdit& doc)
+// make(): the dialog; start(dialog, image, selection, degree): its SetImage.
+template <class Make, class Start>
+void RunAdjustment(CDocEdit& doc, Make make, Start start)
 {
     WA* image = doc.Image();
     if (!image)
         return;
     doc.CommitPendingPastes();
     CommandServices()->FinishText();
-    auto dialog = std::make_unique<Dialog>();
+    auto dialog = make();
     // The image as it is now goes onto the undo ring at OK.
     WAPtr undo(DuplicateImage(image));
     if (!undo) {
@@ -73,11 +76,21 @@ void RunAdjustment(CDocEdit& doc)
     }
     // No selection is no fragment: the whole image, every pixel adjusted alike (a
     // whole-image rectangle would be feathered along the image border).
-    dialog->SetImage(image, doc.Selection(), CommandServices()->EdgeHidingDegree(), RedrawDocumentViews, &doc);
+    start(*dialog, image, doc.Selection(), CommandServices()->EdgeHidingDegree());
     if (dialog->DoModal() == IDOK) {
         doc.PushUndo(undo.release());
         doc.SetModified(TRUE);
     }
+}
+
+template <class Dialog>
+void RunAdjustment(CDocEdit& doc)
+{
+    RunAdjustment(
+        doc, [] { return std::make_unique<Dialog>(); },
+        [&doc](Dialog& dialog, WA* image, LPFRG selection, int degree) {
+            dialog.SetImage(image, selection, degree, RedrawDocumentViews, &doc);
+        });
 }
 
 }  // namespace
@@ -85,6 +98,32 @@ void RunAdjustment(CDocEdit& doc)
 void AdjustBrightnessContrast(CDocEdit& doc) { RunAdjustment<CBrightnessContrastDlg>(doc); }
 
 void AdjustSmartTune(CDocEdit& doc) { RunAdjustment<CSmartTuneDlg>(doc); }
+
+void AdjustCurves(CDocEdit& doc)
+{
+    RunAdjustment(
+        doc, [] { return std::make_unique<CCurvesDlg>(); },
+        [&doc](CCurvesDlg& dialog, WA* image, LPFRG selection, int degree) {
+            dialog.SetImage(image, selection, degree, RedrawDocumentViews, PickImageColor, &doc);
+        });
+}
+
+void AdjustHueSaturation(CDocEdit& doc)
+{
+    COLORREF paint = 0, paper = 0;
+    CommandServices()->GetColors(&paint, &paper);
+    RunAdjustment(
+        doc, [paint] { return std::make_unique<CHueSaturationDlg>(paint); },
+        [&doc](CHueSaturationDlg& dialog, WA* image, LPFRG selection, int degree) {
+            dialog.SetImage(image, selection, degree, RedrawDocumentViews, &doc);
+        });
+}
+
+void UpdateAdjustHueSaturation(CDocEdit& doc, CCmdUI* ui)
+{
+    WA* image = doc.Image();
+    ui->Enable(image && HueSaturationAllowed(image->m_nKind, doc.Selection() != nullptr));
+}
 
 void UpdateAdjust(CDocEdit& doc, CCmdUI* ui)
 {

@@ -57,6 +57,10 @@ void AdjustBrightnessContrast(CDocEdit& doc);
 void AdjustSmartTune(CDocEdit& doc);
 // Brightness/Contrast, Levels, Curves and Smart Tune.
 void UpdateAdjust(CDocEdit& doc, CCmdUI* ui);
+// ---- Adjust: Curves and Hue/Saturation (adjust.cpp)
+void AdjustCurves(CDocEdit& doc);
+void AdjustHueSaturation(CDocEdit& doc);
+void UpdateAdjustHueSaturation(CDocEdit& doc, CCmdUI* ui);
 // The dialogs' repaint callback: every view of the document shows the rectangle anew.
 int RedrawDocumentViews(const RECT* imageRect, BOOL paletteChanged, int userData, CDocEdit* document);
 // The eyedroppers' colour under a screen point, red | green << 8 | blue << 16; FALSE (and

@@ -183,7 +183,6 @@ BEGIN_MESSAGE_MAP(CPrepareGifDlg, CPreviewDialog)
     ON_BN_CLICKED(IDC_INTERLACE, OnInterlace)
     ON_BN_CLICKED(IDC_WEB_PREVIEW, OnPreviewBox)
     ON_WM_LBUTTONUP()
-    ON_WM_DRAWITEM()
 END_MESSAGE_MAP()
 
 CPrepareGifDlg::CPrepareGifDlg(int templateId, int flatButtons, CWnd* parent)
@@ -279,6 +278,8 @@ BOOL CPrepareGifDlg::OnInitDialog()
     }
     CPreviewDialog::OnInitDialog();
     m_nHelpContext = IsPng() ? 56 : 55;
+    m_swatch.SubclassDlgItem(IDC_COLOR_SWATCH, this);
+    m_swatch.SetColor(m_crTrans);
     HANDLE icon = ::LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDI_PICK_COLOR), IMAGE_ICON, 16, 16, 0);
     HWND pick = ::GetDlgItem(m_hWnd, IDC_PICK_COLOR);
     ::SendMessageA(pick, BM_SETIMAGE, IMAGE_ICON, LPARAM(icon));
@@ -624,23 +625,9 @@ void CPrepareGifDlg::OnLButtonUp(UINT flags, CPoint pt)
                 m_crTrans = RGB(e.peRed, e.peGreen, e.peBlue);
             }
         }
-        ::InvalidateRect(::GetDlgItem(m_hWnd, IDC_COLOR_SWATCH), nullptr, TRUE);
+        m_swatch.SetColor(m_crTrans);
         UpdateData(TRUE);
         SetOverlay();
     }
     CHelpDialog::OnLButtonUp(flags, pt);
-}
-
-void CPrepareGifDlg::OnDrawItem(int id, LPDRAWITEMSTRUCT item)
-{
-    if (id != IDC_COLOR_SWATCH) {
-        Default();
-        return;
-    }
-    // The swatch: the transparent colour in a sunken frame.
-    RECT r = item->rcItem;
-    ::DrawEdge(item->hDC, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
-    HBRUSH brush = ::CreateSolidBrush(::IsWindowEnabled(item->hwndItem) ? m_crTrans : ::GetSysColor(COLOR_BTNFACE));
-    ::FillRect(item->hDC, &r, brush);
-    ::DeleteObject(brush);
 }

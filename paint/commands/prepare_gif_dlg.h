@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "color_swatch.h"
 #include "preview_dlg.h"
 #include "qddth32.h"
 #include "win/image_ref.h"
@@ -46,6 +47,7 @@ public:
     int m_nTransIndex = -1;
     COLORREF m_crTrans = 0x00FF0000;
     PALETTEENTRY m_palette[256] = {};
+    CColorSwatchButton m_swatch;   // the transparent colour
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
@@ -57,7 +59,6 @@ protected:
     void OnPreviewBox();
     void OnPick();
     void OnLButtonUp(UINT flags, CPoint pt);
-    void OnDrawItem(int id, LPDRAWITEMSTRUCT item);
     DECLARE_MESSAGE_MAP()
 
 private:

@@ -380,8 +380,9 @@ TEST_F(AdjustWindow, CommandsEnableByKindAndSelection)
         }
         EXPECT_EQ(c.enabled, Enabled(ID_BRIGHTNESS_CONTRAST)) << c.kind << " " << c.selection;
         EXPECT_EQ(c.enabled, Enabled(ID_SMART_TUNE)) << c.kind << " " << c.selection;
-        // Not built yet: no handler, so disabled.
-        EXPECT_FALSE(Enabled(ID_HUE_SATURATION)) << c.kind;
+        EXPECT_EQ(c.enabled, Enabled(ID_CURVES)) << c.kind << " " << c.selection;
+        // Hue/Saturation: never for grey.
+        EXPECT_EQ(c.enabled && c.kind != WA_KIND_GRAY, Enabled(ID_HUE_SATURATION)) << c.kind << " " << c.selection;
         CloseAllWindows();
     }
 }

@@ -1307,6 +1307,11 @@ TEST_F(WebDialogs, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
     POINT at{(pane.left + pane.right) / 2, (pane.top + pane.bottom) / 2};
     ScreenToClient(dlg, &at);
     SendMessageA(dlg, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    // The swatch shows the picked colour (checked against the stored one below).
+    qdtest::PumpFor(300);
+    const qdtest::Pixels swatch = OnScreen(GetDlgItem(dlg, 1199));
+    ASSERT_FALSE(swatch.empty());
+    const uint32_t swatchShows = swatch.at(swatch.width / 2, swatch.height / 2);
 
     // Save As writes a GIF of at most 16 colours with the picture's size.
     const std::string saved = dir_.file("photo.gif");
@@ -1327,6 +1332,8 @@ TEST_F(WebDialogs, PrepareGifReducesDepthOnlyWithPreviewPicksAndSaves)
     const std::string index = StoredSetting(ini_, "INTERNET_GIF", "TransIndex");
     EXPECT_GE(atoi(index.c_str()), 0) << "no colour was picked: " << index;
     EXPECT_LT(atoi(index.c_str()), 16);
+    const unsigned trans = unsigned(strtoul(StoredSetting(ini_, "INTERNET_GIF", "ColorTrans").c_str(), nullptr, 10));
+    EXPECT_EQ((trans & 0xFF) << 16 | (trans & 0xFF00) | (trans >> 16 & 0xFF), swatchShows);
     EXPECT_EQ(0, Quit());
 }
 
