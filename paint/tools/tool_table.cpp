@@ -3,9 +3,13 @@
 
 #include "dravel_res.h"
 #include "paint_brush_tool.h"
+#include "airbrush_tool.h"
+#include "eraser_tool.h"
 
 namespace {
 CSelect* MakePaintBrush() { return new CPaintBrushTool("PAINTBRUSH", ID_TOOL_BRUSH, 10); }
+CSelect* MakeAirbrush() { return new CAirbrushTool; }
+CSelect* MakeEraser() { return new CEraserTool; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, nullptr},
@@ -22,8 +26,8 @@ const ToolCommand kTools[] = {
     {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_ELLIPSE, 5)
     {ID_TOOL_POLYGON, kToolBarTools, TRUE, nullptr},   // ("RECT", ID_TOOL_POLYGON, 5)
     {ID_TOOL_CLONE, kToolBarTools, TRUE, nullptr},     // ("CLONE", ID_TOOL_CLONE, 5)
-    {ID_TOOL_AIR, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_ERASER, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_AIR, kToolBarTools, TRUE, MakeAirbrush},
+    {ID_TOOL_ERASER, kToolBarTools, TRUE, MakeEraser},
     {ID_TOOL_WATER, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_SHARPEN, kToolBarTools, TRUE, nullptr},
     {ID_TOOL_SMOOTH, kToolBarTools, TRUE, nullptr},
