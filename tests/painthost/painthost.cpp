@@ -167,3 +167,17 @@ void CloseAllWindows()
     theApp.CloseAllDocuments(FALSE);
     qdtest::PumpUntilIdle();
 }
+
+void SaveShot(HWND window, const char* name)
+{
+    if (!window || ::GetFileAttributesA("Z:\\tmp\\painting-shots") == INVALID_FILE_ATTRIBUTES)
+        return;
+    qdtest::PumpUntilIdle();
+    RECT r;
+    ::GetWindowRect(window, &r);
+    HDC screen = ::GetDC(nullptr);
+    const qdtest::Pixels px = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ::ReleaseDC(nullptr, screen);
+    if (!px.empty())
+        qdtest::SaveBmp(px, std::string("Z:\\tmp\\painting-shots\\") + name);
+}

@@ -90,3 +90,6 @@ CZenborView* ViewOf(CZenborDoc* doc);
 void CloseAllWindows();
 // Pane 0 of the host's status bar as it shows now.
 std::string StatusPaneText();
+// Saves what the screen shows of `window` as Z:\tmp\painting-shots\<name> when that
+// folder exists (to look at by hand); does nothing otherwise.
+void SaveShot(HWND window, const char* name);

@@ -110,6 +110,7 @@ TEST_F(SprayEraseWindow, AirbrushStrokeSpraysInsideItsBandAsOneUndoStep)
     EXPECT_EQ(Host().paneTemplate, IDD_AIR_PRO);
     Stroke({{10, 20}, {20, 20}, {30, 20}});
     EXPECT_EQ(air->m_nDots, 100);
+    SaveShot(HostFrame()->m_hWnd, "airbrush-stroke.bmp");
 
     // Dots land only in the squares around the line's points (x 5..33, y 15..24).
     WA* img = doc->Image();
@@ -169,6 +170,7 @@ TEST_F(SprayEraseWindow, AirbrushPanesForceSnapAndWriteBack)
         EXPECT_EQ(Selected(IDC_AIR_DENSITY), d[1]) << d[0];
         EXPECT_EQ(air->m_nDensity, d[2]) << d[0];
         EXPECT_EQ(Selected(IDC_BRUSH_PAPER), 3);   // "Crackles"
+        SaveShot(HostFrame()->m_hWnd, "airbrush-level1.bmp");
         Drop();
     }
     air = Make<CAirbrushTool>();
@@ -232,6 +234,7 @@ TEST_F(SprayEraseWindow, EraserToBackgroundStrokeIsOneUndoStep)
     EXPECT_TRUE(Host().buttons[ID_TOOL_ERASER]);
     EXPECT_EQ(Host().paneTemplate, IDD_ERASER_PRO);
     Stroke({{10, 20}, {20, 20}, {30, 20}});
+    SaveShot(HostFrame()->m_hWnd, "eraser-stroke.bmp");
     const struct {
         int x, y;
         COLORREF c;
@@ -365,6 +368,7 @@ TEST_F(SprayEraseWindow, EraserPanes)
         EXPECT_STREQ(text, modes[i]);
     }
     EXPECT_EQ(Selected(IDC_ERASE_MODE), 4);
+    SaveShot(HostFrame()->m_hWnd, "eraser-level1.bmp");
     Select(IDC_ERASE_MODE, 3);
     EXPECT_EQ(eraser->m_nMode, 3);
     Drop();

@@ -304,6 +304,7 @@ TEST_F(BrushPanes, BrushParametersWindow)
     ::SendMessageA(sheet->m_hWnd, WM_COMMAND, MAKEWPARAM(CPBrushPropertySheet::kPreviewId, 1),
                    LPARAM(sheet->m_hPreview));
     EXPECT_NE(sheet->m_pPreview, preview);   // a click paints a new preview
+    SaveShot(frame, "brush-parameters.bmp");
 
     // Colours: a variation above 100 is stored as 100.
     HWND colours = sheet->m_page1.m_hWnd;
