@@ -28,3 +28,4 @@ void BenchSideRepaint();
 void BenchAdjust();
 void BenchInsert();
 void BenchWeb();
+void BenchSprayErase();

@@ -34,6 +34,7 @@ static const BenchEntry kCases[] = {
     {"adjust", BenchAdjust},
     {"insert", BenchInsert},
     {"web", BenchWeb},
+    {"spray-erase", BenchSprayErase},
 };
 
 int main(int argc, char** argv)

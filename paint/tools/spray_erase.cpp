@@ -15,52 +15,71 @@ int AirbrushDotCount(int size, int density)
     return dots < 1 ? 1 : dots;
 }
 
+namespace {
+
+// Division by a fixed divisor below 2^17 of numbers below 2^15 as a multiply and shift
+// (exact in that range): the dots' positions cost no hardware division.
+struct SmallDivisor {
+    explicit SmallDivisor(int d) : d(d), m((std::uint64_t(1) << 32) / std::uint64_t(d) + 1u) {}
+    int Quotient(int n) const { return int((std::uint64_t(std::uint32_t(n)) * m) >> 32); }
+    int Remainder(int n) const { return n - Quotient(n) * d; }
+    int d;
+    std::uint64_t m;
+};
+
+}  // namespace
+
 void SprayDab(const ImageRows& image, const StrokeMask& mask, const SprayJob& job, std::uint32_t* random)
 {
     const int kind = image.kind;
-    if (!pixel::IsKind(kind) || image.empty() || job.size < 1)
+    if (!pixel::IsKind(kind) || image.empty() || job.size < 1 || job.size > 181)
         return;
-    const int w = job.size, h = job.size, area = w * h;
-    const int left = job.cx - w / 2, top = job.cy - h / 2;
-    const bool texture = !job.texture.empty();
+    // Everything the loop reads is held in locals: the pixel stores could alias the job.
+    const int w = job.size, h = job.size, dots = job.dots, disc2 = job.disc2;
+    const int cx = job.cx, cy = job.cy, width = image.width, height = image.height;
+    const bool round = job.round;
+    const int red = job.r, green = job.g, blue = job.b, index = job.index;
+    const SmallDivisor area(w * h), side(w);
+    const int left = cx - w / 2, top = cy - h / 2;
+    const ByteView tex = job.texture;
+    const bool texture = !tex.empty();
     const bool paletted = pixel::IsPaletted(kind);
     const int bits = pixel::BitsOfKind(kind);
-    for (int i = 0; i < job.dots; ++i) {
-        const int r = NextRandom15(random) % area;
-        const int x = left + r % w, y = top + r / h;
-        if (x < 0 || y < 0 || x >= image.width || y >= image.height)
+    std::uint32_t state = *random;
+    for (int i = 0; i < dots; ++i) {
+        // Square dabs: the row of r is r div h, which is r div w.
+        const int r = area.Remainder(NextRandom15(&state));
+        const int row = side.Quotient(r);
+        const int x = left + (r - row * w), y = top + row;
+        if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height))
             continue;
-        if (job.round) {
-            const int dx = x - job.cx, dy = y - job.cy;
-            if (dx * dx + dy * dy > job.disc2)
-                continue;
-        }
-        const int m = mask.WeightAt(x, y);
-        const int texel =
-            texture ? job.texture.bits[std::ptrdiff_t(y % job.texture.height) * job.texture.stride + x % job.texture.width]
-                    : 0;
-        u8* row = image.Row(y);
+        // Inside the disc or not is random: decided without a branch, a dot outside it
+        // blends with weight 0 and leaves the pixel as it was.
+        const int dx = x - cx, dy = y - cy;
+        const bool inDisc = !round || dx * dx + dy * dy <= disc2;
+        const int m = mask.bits ? mask.WeightAt(x, y) : 255;
+        const int texel = texture ? tex.bits[std::ptrdiff_t(y % tex.height) * tex.stride + x % tex.width] : 0;
+        u8* pixels = image.Row(y);
         if (paletted) {
             // A dot sets the whole pixel or nothing: only where fully selected and the
             // paper leaves room.
-            if ((texture && texel >= 192) || m != 255)
+            if (!inDisc || (texture && texel >= 192) || m != 255)
                 continue;
-            pixel::SetSample(row, bits, x, job.index);
+            pixel::SetSample(pixels, bits, x, index);
             continue;
         }
-        const int weight = texture ? m * (255 - texel) / 255 : m;
-        if (weight == 0)
-            continue;
+        const int weight = inDisc ? (texture ? m * (255 - texel) / 255 : m) : 0;
         const int keep = 255 - weight;
         if (kind == pixel::kGrey) {
-            row[x] = u8((weight * job.b + keep * row[x]) / 255);
+            pixels[x] = u8((weight * blue + keep * pixels[x]) / 255);
         } else {
-            u8* p = row + std::ptrdiff_t(x) * 3;
-            p[0] = u8((weight * job.b + keep * p[0]) / 255);
-            p[1] = u8((weight * job.g + keep * p[1]) / 255);
-            p[2] = u8((weight * job.r + keep * p[2]) / 255);
+            u8* p = pixels + std::ptrdiff_t(x) * 3;
+            p[0] = u8((weight * blue + keep * p[0]) / 255);
+            p[1] = u8((weight * green + keep * p[1]) / 255);
+            p[2] = u8((weight * red + keep * p[2]) / 255);
         }
     }
+    *random = state;
 }
 
 // ---- eraser ------------------------------------------------------------------------------

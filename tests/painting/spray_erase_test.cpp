@@ -77,6 +77,24 @@ TEST(Airbrush, DiscKeepsDistance25AndDropsDistance26)
     }
 }
 
+TEST(Airbrush, EverySizeReachesExactlyItsSquare)
+{
+    for (int size = 1; size <= 99; ++size) {
+        TestImage img(pixel::kGrey, 120, 120, 200);
+        SprayJob job;
+        job.cx = 60, job.cy = 60, job.size = size;
+        SprayMany(img.view, StrokeMask(), job);
+        const int left = 60 - size / 2, top = 60 - size / 2;
+        int wrong = 0;
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const bool inside = x >= left && x < left + size && y >= top && y < top + size;
+                wrong += (*img.at(x, y) == 0) != inside;
+            }
+        EXPECT_EQ(wrong, 0) << "size " << size;
+    }
+}
+
 TEST(Airbrush, SizeOneAlwaysHitsTheCentreAndDotsOffTheImageAreDropped)
 {
     TestImage img(pixel::kGrey, 8, 8, 9);
