@@ -46,6 +46,25 @@ void SprayDab(const ImageRows& image, const StrokeMask& mask, const SprayJob& jo
     const bool paletted = pixel::IsPaletted(kind);
     const int bits = pixel::BitsOfKind(kind);
     std::uint32_t state = *random;
+    if (kind == pixel::kTrue && !mask.bits && !texture) {
+        // The common case in its own loop: every selected dot inside the disc takes the
+        // colour, others are left alone.
+        for (int i = 0; i < dots; ++i) {
+            const int r = area.Remainder(NextRandom15(&state));
+            const int row = side.Quotient(r);
+            const int x = left + (r - row * w), y = top + row;
+            const int dx = x - cx, dy = y - cy;
+            if (unsigned(x) >= unsigned(width) || unsigned(y) >= unsigned(height) ||
+                (round && dx * dx + dy * dy > disc2))
+                continue;
+            u8* p = image.Row(y) + std::ptrdiff_t(x) * 3;
+            p[0] = u8(blue);
+            p[1] = u8(green);
+            p[2] = u8(red);
+        }
+        *random = state;
+        return;
+    }
     for (int i = 0; i < dots; ++i) {
         // Square dabs: the row of r is r div h, which is r div w.
         const int r = area.Remainder(NextRandom15(&state));

@@ -60,21 +60,23 @@ void SprayMany(const ImageRows& image, const StrokeMask& mask, SprayJob job)
 
 TEST(Airbrush, DiscKeepsDistance25AndDropsDistance26)
 {
-    for (bool round : {true, false}) {
-        TestImage img(pixel::kGrey, 40, 40, 200);
-        SprayJob job;
-        job.cx = 20, job.cy = 20, job.size = 10, job.round = round, job.disc2 = AirbrushDisc2(10);
-        SprayMany(img.view, StrokeMask(), job);
-        // The square of an even size reaches 5 left and below the centre, 4 right and above.
-        EXPECT_EQ(*img.at(15, 20), 0) << round;          // distance² 25
-        EXPECT_EQ(*img.at(20, 15), 0) << round;          // 25
-        EXPECT_EQ(*img.at(15, 19), round ? 200 : 0);     // 26
-        EXPECT_EQ(*img.at(19, 15), round ? 200 : 0);     // 26
-        EXPECT_EQ(*img.at(24, 24), round ? 200 : 0);     // 32
-        EXPECT_EQ(*img.at(14, 20), 200) << round;        // outside the square
-        EXPECT_EQ(*img.at(25, 20), 200) << round;
-        EXPECT_EQ(*img.at(20, 25), 200) << round;
-    }
+    for (int kind : {pixel::kGrey, pixel::kTrue})
+        for (bool round : {true, false}) {
+            TestImage img(kind, 40, 40, 200);
+            const int bytes = kind == pixel::kTrue ? 3 : 1;
+            SprayJob job;
+            job.cx = 20, job.cy = 20, job.size = 10, job.round = round, job.disc2 = AirbrushDisc2(10);
+            SprayMany(img.view, StrokeMask(), job);
+            // The square of an even size reaches 5 left and below the centre, 4 right and above.
+            const int probes[][3] = {
+                {15, 20, 0}, {20, 15, 0},                                                    // distance² 25
+                {15, 19, round ? 200 : 0}, {19, 15, round ? 200 : 0}, {24, 24, round ? 200 : 0},   // 26, 26, 32
+                {14, 20, 200}, {25, 20, 200}, {20, 25, 200},                                 // outside the square
+            };
+            for (const auto& p : probes)
+                EXPECT_EQ(*img.at(p[0], p[1], bytes), p[2]) << "kind " << kind << " round " << round << " at " << p[0]
+                                                            << "," << p[1];
+        }
 }
 
 TEST(Airbrush, EverySizeReachesExactlyItsSquare)
