@@ -143,12 +143,9 @@ BOOL CAirbrushDensityPane::OnInitDialog()
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 22;
     static const char* const densities[brush::kDensityEntries] = {"Low", "Midle", "High"};
-    static const char* const papers[brush::kPaperPresets] = {"No", "Bricks", "Canvas", "Crackles",
-                                                            "Old paint", "Marble", "Note paper", "Stucco"};
     for (const char* d : densities)
         ListAdd(this, IDC_AIR_DENSITY, CString(d));
-    for (const char* p : papers)
-        ListAdd(this, IDC_BRUSH_PAPER, CString(p));
+    FillPaperPresetList(this, IDC_BRUSH_PAPER);
     ListSelect(this, IDC_AIR_DENSITY, densityItem);
     ListSelect(this, IDC_BRUSH_PAPER, paperItem);
     FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);

@@ -82,10 +82,7 @@ void CEraserTool::RefusePress(UINT flags, int x, int y, CZenborView* view)
 void CEraserTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
 {
     CToolServices* services = ToolServices();
-    int paintIndex = -1, paperIndex = -1;
-    services->GetColorIndexes(&paintIndex, &paperIndex);
-    m_nPaintIndex = BYTE(paintIndex);
-    m_nPaperIndex = BYTE(paperIndex);
+    CopyColors();
     const int size = brush::ClampInt(m_nSize, 1, brush::kMaxBrushSize);
     m_nBrushW = m_nBrushH = size;
 
@@ -130,10 +127,6 @@ void CEraserTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     m_pUndoImage = source;
     m_rcImage = RECT{0, 0, live->m_nWidth, live->m_nHeight};
     m_nKind = live->m_nKind;
-    COLORREF paint = 0, paper = 0xFFFFFF;
-    services->GetColors(&paint, &paper);
-    m_paint[0] = GetRValue(paint), m_paint[1] = GetGValue(paint), m_paint[2] = GetBValue(paint);
-    m_paper[0] = GetRValue(paper), m_paper[1] = GetGValue(paper), m_paper[2] = GetBValue(paper);
 
     FreeAccessors();
     m_pRead = source ? NewPixelAccess(source, 0) : nullptr;

@@ -35,6 +35,14 @@ void FillSizeList(CWnd* pane, int id, int index)
     ListSelect(pane, id, index);
 }
 
+void FillPaperPresetList(CWnd* pane, int id)
+{
+    static const char* const names[brush::kPaperPresets] = {"No", "Bricks", "Canvas", "Crackles",
+                                                           "Old paint", "Marble", "Note paper", "Stucco"};
+    for (const char* name : names)
+        ListAdd(pane, id, CString(name));
+}
+
 int SnapSizeToList(int* size)
 {
     const int entry = brush::SizeEntryOf(*size);

@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "image_helpers.h"
 #include "qdtest.h"
 #include "qdtmb.h"
 #include "quend_child_frm.h"
@@ -180,4 +181,18 @@ void SaveShot(HWND window, const char* name)
     ::ReleaseDC(nullptr, screen);
     if (!px.empty())
         qdtest::SaveBmp(px, std::string("Z:\\tmp\\painting-shots\\") + name);
+}
+
+WA* FilledTrueImage(int w, int h, BYTE value)
+{
+    WA* image = NewImageFromBits(WA_KIND_TRUE, w, h, nullptr);
+    for (int y = 0; image && y < h; ++y)
+        memset(image->RowBits(y), value, size_t(image->m_nBytesPerRow));
+    return image;
+}
+
+COLORREF TruePixel(WA* image, int x, int y)
+{
+    const BYTE* p = image->RowBits(y) + x * 3;
+    return RGB(p[2], p[1], p[0]);
 }

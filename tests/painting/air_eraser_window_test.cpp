@@ -16,20 +16,6 @@
 
 namespace {
 
-WA* FilledImage(int w, int h, BYTE v)
-{
-    WA* image = NewImageFromBits(WA_KIND_TRUE, w, h, nullptr);
-    for (int y = 0; image && y < h; ++y)
-        memset(image->RowBits(y), v, size_t(image->m_nBytesPerRow));
-    return image;
-}
-
-COLORREF Pixel(WA* image, int x, int y)
-{
-    const BYTE* p = image->RowBits(y) + x * 3;
-    return RGB(p[2], p[1], p[0]);
-}
-
 class SprayEraseWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,7 +88,7 @@ protected:
 
 TEST_F(SprayEraseWindow, AirbrushStrokeSpraysInsideItsBandAsOneUndoStep)
 {
-    Open(FilledImage(60, 40, 255));
+    Open(FilledTrueImage(60, 40, 255));
     Host().profile["AIRBRUSH/BRUSHSIZE"] = 10;
     Host().profile["AIRBRUSH/BRUSHEDGE"] = 99;   // as many dots as the square has pixels
     CAirbrushTool* air = Make<CAirbrushTool>();
@@ -117,11 +103,11 @@ TEST_F(SprayEraseWindow, AirbrushStrokeSpraysInsideItsBandAsOneUndoStep)
     int inside = 0, outside = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 60; ++x) {
-            const bool dot = Pixel(img, x, y) == RGB(0, 0, 0);
+            const bool dot = TruePixel(img, x, y) == RGB(0, 0, 0);
             const bool band = x >= 5 && x <= 33 && y >= 15 && y <= 24;
             (band ? inside : outside) += dot ? 1 : 0;
             if (!dot) {
-                EXPECT_EQ(Pixel(img, x, y), RGB(255, 255, 255)) << x << "," << y;   // no blends without a selection
+                EXPECT_EQ(TruePixel(img, x, y), RGB(255, 255, 255)) << x << "," << y;   // no blends without a selection
             }
         }
     EXPECT_GT(inside, 150);
@@ -134,7 +120,7 @@ TEST_F(SprayEraseWindow, AirbrushStrokeSpraysInsideItsBandAsOneUndoStep)
     qdtest::PumpUntilIdle();
     for (int y = 15; y < 25; ++y)
         for (int x = 5; x < 34; ++x)
-            ASSERT_EQ(Pixel(doc->Image(), x, y), RGB(255, 255, 255)) << x << "," << y;
+            ASSERT_EQ(TruePixel(doc->Image(), x, y), RGB(255, 255, 255)) << x << "," << y;
 }
 
 TEST_F(SprayEraseWindow, AirbrushPanesForceSnapAndWriteBack)
@@ -227,7 +213,7 @@ TEST_F(SprayEraseWindow, SettingsFromOutsideAreClampedToThePanes)
 
 TEST_F(SprayEraseWindow, EraserToBackgroundStrokeIsOneUndoStep)
 {
-    Open(FilledImage(60, 40, 0));
+    Open(FilledTrueImage(60, 40, 0));
     Host().profile["ERASEBRUSH/BRUSHSIZE"] = 5;
     Host().profile["ERASEBRUSH/ERASETO"] = 1;
     CEraserTool* eraser = Make<CEraserTool>();
@@ -243,10 +229,10 @@ TEST_F(SprayEraseWindow, EraserToBackgroundStrokeIsOneUndoStep)
         {7, 20, RGB(0, 0, 0)},       {32, 20, RGB(0, 0, 0)},       {20, 23, RGB(0, 0, 0)},
     };
     for (const auto& e : table)
-        EXPECT_EQ(Pixel(doc->Image(), e.x, e.y), e.c) << e.x << "," << e.y;
+        EXPECT_EQ(TruePixel(doc->Image(), e.x, e.y), e.c) << e.x << "," << e.y;
     ASSERT_NE(doc->Images().Entry(0), nullptr);
     EXPECT_EQ(doc->Images().Entry(1), nullptr);
-    EXPECT_EQ(Pixel(doc->Images().Entry(0), 20, 20), RGB(0, 0, 0));
+    EXPECT_EQ(TruePixel(doc->Images().Entry(0), 20, 20), RGB(0, 0, 0));
     EXPECT_EQ(eraser->m_pWeights, nullptr);   // freed with the stroke
     EXPECT_EQ(eraser->m_pDabBuffer, nullptr);
 
@@ -259,14 +245,14 @@ TEST_F(SprayEraseWindow, EraserToBackgroundStrokeIsOneUndoStep)
     qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
     qdtest::PumpUntilIdle();
     for (const auto& e : table)
-        EXPECT_EQ(Pixel(doc->Image(), e.x, e.y), RGB(0, 0, 0)) << e.x << "," << e.y;
+        EXPECT_EQ(TruePixel(doc->Image(), e.x, e.y), RGB(0, 0, 0)) << e.x << "," << e.y;
 }
 
 TEST_F(SprayEraseWindow, EraseLastActionReadsTheNewestUndoImageOnlyWhenItFits)
 {
     // The last action made a black image white: erasing it brings black back where the
     // eraser passes, and pushes nothing.
-    Open(FilledImage(40, 30, 255));
+    Open(FilledTrueImage(40, 30, 255));
     Host().profile["ERASEBRUSH/BRUSHSIZE"] = 3;
     Host().profile["ERASEBRUSH/ERASETO"] = 0;
     CEraserTool* eraser = Make<CEraserTool>();
@@ -281,12 +267,12 @@ TEST_F(SprayEraseWindow, EraseLastActionReadsTheNewestUndoImageOnlyWhenItFits)
         EXPECT_EQ(answers.shown()[0].caption, "Painting Tests");
     }
     EXPECT_EQ(doc->Images().Entry(0), nullptr);
-    EXPECT_EQ(Pixel(doc->Image(), 15, 10), RGB(255, 255, 255));
+    EXPECT_EQ(TruePixel(doc->Image(), 15, 10), RGB(255, 255, 255));
     EXPECT_EQ(eraser->m_bTracking, 0);
     EXPECT_EQ(eraser->m_pDabBuffer, nullptr);
 
     // Newest undo images of another size or kind are not read.
-    WA* other[] = {FilledImage(41, 30, 0), FilledImage(40, 29, 0), NewImageFromBits(WA_KIND_GRAY, 40, 30, nullptr)};
+    WA* other[] = {FilledTrueImage(41, 30, 0), FilledTrueImage(40, 29, 0), NewImageFromBits(WA_KIND_GRAY, 40, 30, nullptr)};
     for (WA* image : other) {
         doc->PushUndo(image);
         qdtest::ModalAnswerer answers;
@@ -295,19 +281,19 @@ TEST_F(SprayEraseWindow, EraseLastActionReadsTheNewestUndoImageOnlyWhenItFits)
         ASSERT_EQ(answers.shown().size(), 1u) << image->m_nWidth << "x" << image->m_nHeight;
         EXPECT_EQ(answers.TextOf(0), "Nothing to erase!!!");
         EXPECT_EQ(doc->Images().Entry(0), image);
-        EXPECT_EQ(Pixel(doc->Image(), 15, 10), RGB(255, 255, 255));
+        EXPECT_EQ(TruePixel(doc->Image(), 15, 10), RGB(255, 255, 255));
     }
 
-    WA* before = FilledImage(40, 30, 0);
+    WA* before = FilledTrueImage(40, 30, 0);
     doc->PushUndo(before);
     {
         qdtest::ModalAnswerer answers;
         Stroke({{10, 10}, {20, 10}});
         EXPECT_TRUE(answers.shown().empty());
     }
-    EXPECT_EQ(Pixel(doc->Image(), 15, 10), RGB(0, 0, 0));
-    EXPECT_EQ(Pixel(doc->Image(), 9, 11), RGB(0, 0, 0));
-    EXPECT_EQ(Pixel(doc->Image(), 15, 12), RGB(255, 255, 255));
+    EXPECT_EQ(TruePixel(doc->Image(), 15, 10), RGB(0, 0, 0));
+    EXPECT_EQ(TruePixel(doc->Image(), 9, 11), RGB(0, 0, 0));
+    EXPECT_EQ(TruePixel(doc->Image(), 15, 12), RGB(255, 255, 255));
     EXPECT_EQ(doc->Images().Entry(0), before);   // nothing pushed
     EXPECT_TRUE(doc->IsModified());
 }

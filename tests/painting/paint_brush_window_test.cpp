@@ -17,17 +17,12 @@ namespace {
 
 WA* WhiteImage(int w, int h)
 {
-    WA* image = NewImageFromBits(WA_KIND_TRUE, w, h, nullptr);
-    for (int y = 0; image && y < h; ++y)
-        memset(image->RowBits(y), 255, size_t(image->m_nBytesPerRow));
-    return image;
+    return FilledTrueImage(w, h, 255);
 }
 
-// Red, green and blue of an image pixel (rows counted upward).
 COLORREF Pixel(WA* image, int x, int y)
 {
-    const BYTE* p = image->RowBits(y) + x * 3;
-    return RGB(p[2], p[1], p[0]);
+    return TruePixel(image, x, y);
 }
 
 class PaintBrushWindow : public ::testing::Test {
