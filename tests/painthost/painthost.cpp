@@ -9,6 +9,7 @@
 
 #include "image_helpers.h"
 #include "qdtest.h"
+#include "tool_my.h"
 #include "qdtmb.h"
 #include "quend_child_frm.h"
 
@@ -195,4 +196,22 @@ COLORREF TruePixel(WA* image, int x, int y)
 {
     const BYTE* p = image->RowBits(y) + x * 3;
     return RGB(p[2], p[1], p[0]);
+}
+
+POINT ViewPointOf(CZenborView* view, int x, int y)
+{
+    POINT v;
+    ImagePointToView(POINT{x, y}, &v, view);
+    return v;
+}
+
+void StrokeInView(CZenborView* view, const std::vector<POINT>& imagePoints)
+{
+    if (imagePoints.empty())
+        return;
+    std::vector<POINT> path;
+    for (size_t i = 1; i < imagePoints.size(); ++i)
+        path.push_back(ViewPointOf(view, imagePoints[i].x, imagePoints[i].y));
+    qdtest::Drag(view->m_hWnd, ViewPointOf(view, imagePoints[0].x, imagePoints[0].y), path);
+    qdtest::PumpUntilIdle();
 }
