@@ -31,3 +31,4 @@ void BenchInsert();
 void BenchWeb();
 // The magic wand and the fill tool beside a plain scan-line flood fill.
 void BenchRegion();
+void BenchSprayErase();

@@ -36,6 +36,7 @@ static const BenchEntry kCases[] = {
     {"insert", BenchInsert},
     {"web", BenchWeb},
     {"region", BenchRegion},
+    {"spray-erase", BenchSprayErase},
 };
 
 int main(int argc, char** argv)

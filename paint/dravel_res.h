@@ -298,6 +298,26 @@
 #define IDC_LOGIC_SATURATION 1114
 #define IDS_CLICK_TO_UPDATE 142
 
+// ---- the airbrush and the eraser ----
+#define IDC_CURSOR_AIR 228
+#define IDC_CURSOR_ERASER 229
+#define IDD_AIR_SIZE 239
+#define IDD_AIR_DENSITY 240
+#define IDD_AIR_PRO 183
+#define IDD_ERASER_SIZE 244
+#define IDD_ERASER_MODE 245
+#define IDD_ERASER_PRO 181
+#define IDC_AIR_DENSITY 1140
+#define IDC_ERASE_MODE 1104
+#define IDS_ERASE_LAST 2010
+#define IDS_ERASE_TO_PAPER 2011
+#define IDS_ERASE_TO_PAINT 2012
+#define IDS_ERASE_PAPER_TO_PAINT 2013
+#define IDS_ERASE_PAINT_TO_PAPER 2014
+#define IDS_ERASER_SQUARE 2015
+#define IDS_ERASER_ROUND 2016
+#define IDS_NOTHING_TO_ERASE 2017
+
 // ---- the adjustments: dialogs, their controls and texts ----
 #define IDD_BRIGHTNESS_CONTRAST 388
 #define IDD_SMART_TUNE 390

@@ -8,34 +8,9 @@
 #include "brush_props.h"
 #include "dravel_res.h"
 #include "paint_brush_tool.h"
+#include "pane_lists.h"
 #include "pane_rules.h"
 #include "tool_services.h"
-
-namespace {
-
-CString LoadText(UINT id)
-{
-    char text[256] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return CString(text);
-}
-
-int Selection(const CWnd* pane, int id)
-{
-    return int(pane->SendDlgItemMessage(id, CB_GETCURSEL));
-}
-
-void AddString(CWnd* pane, int id, const CString& text)
-{
-    pane->SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(text.GetString()));
-}
-
-const int kSizeStrings[brush::kSizeEntries] = {IDS_SIZE_2, IDS_SIZE_10, IDS_SIZE_20, IDS_SIZE_30, IDS_SIZE_40,
-                                                IDS_SIZE_50};
-const char* const kPaperPresetNames[brush::kPaperPresets] = {"No", "Bricks", "Canvas", "Crackles",
-                                                              "Old paint", "Marble", "Note paper", "Stucco"};
-
-}  // namespace
 
 // ---- level 0: sizes -------------------------------------------------------------------
 
@@ -54,18 +29,16 @@ BOOL CBrushSizePane::OnInitDialog()
     m_nSizeIndex = m_pToolCopy ? brush::SizeEntryOf(m_pToolCopy->m_brush.size) : 0;
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 18;
-    for (int id : kSizeStrings)
-        AddString(this, IDC_BRUSH_SIZE_LIST, LoadText(id));
-    SendDlgItemMessage(IDC_BRUSH_SIZE_LIST, CB_SETCURSEL, WPARAM(m_nSizeIndex));
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeIndex);
     if (m_pToolCopy && (m_pToolCopy->m_nCommand == ID_TOOL_LINE ||
                         m_pToolCopy->m_nCommand == ID_TOOL_CURVE))
-        SetDlgItemText(IDC_BRUSH_SIZE_LABEL, LoadText(IDS_WIDTH).GetString());
+        SetDlgItemText(IDC_BRUSH_SIZE_LABEL, LoadPaneText(IDS_WIDTH).GetString());
     return TRUE;
 }
 
 void CBrushSizePane::SaveToTool()
 {
-    m_nSizeIndex = Selection(this, IDC_BRUSH_SIZE_LIST);
+    m_nSizeIndex = ListSelection(this, IDC_BRUSH_SIZE_LIST);
     if (m_nSizeIndex >= 0)
         m_pToolCopy->m_brush.size = brush::SizeOfEntry(m_nSizeIndex);
 }
@@ -93,12 +66,11 @@ BOOL CBrushTypePane::OnInitDialog()
     }
     CBrushSizePane::OnInitDialog();
     m_nHelpContext = 19;
-    for (const char* name : kPaperPresetNames)
-        AddString(this, IDC_BRUSH_PAPER, CString(name));
+    FillPaperPresetList(this, IDC_BRUSH_PAPER);
     for (int i = 0; i < brush::kPresets; ++i) {
-        CString text = LoadText(IDS_PRESET_FIRST + i);
+        CString text = LoadPaneText(IDS_PRESET_FIRST + i);
         if (text.GetLength())
-            AddString(this, IDC_BRUSH_TYPE, text);
+            ListAdd(this, IDC_BRUSH_TYPE, text);
     }
     SendDlgItemMessage(IDC_BRUSH_TYPE, CB_SETCURSEL, WPARAM(m_nPresetIndex));
     SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(m_nPaperIndex));
@@ -110,8 +82,8 @@ BOOL CBrushTypePane::OnInitDialog()
 void CBrushTypePane::SaveToTool()
 {
     CBrushSizePane::SaveToTool();
-    m_nPresetIndex = Selection(this, IDC_BRUSH_TYPE);
-    m_nPaperIndex = Selection(this, IDC_BRUSH_PAPER);
+    m_nPresetIndex = ListSelection(this, IDC_BRUSH_TYPE);
+    m_nPaperIndex = ListSelection(this, IDC_BRUSH_PAPER);
     brush::ApplyPreset(&m_pToolCopy->m_brush, m_nPresetIndex);
     m_pToolCopy->m_brush.paper = brush::PaperOfPreset(m_nPaperIndex);
 }
@@ -166,8 +138,8 @@ void CBrushProPane::SaveBrushFile()
     m_bWriteBack = false;
     if (WriteCustomBrushFile(m_strBrushFile, m_brushes) == BrushFileStatus::writeFailed) {
         char text[MAX_PATH + 128];
-        snprintf(text, sizeof text, LoadText(IDS_BRUSHES_NOT_SAVED).GetString(), m_strBrushFile.c_str());
-        CString title = LoadText(AFX_IDS_APP_TITLE);
+        snprintf(text, sizeof text, LoadPaneText(IDS_BRUSHES_NOT_SAVED).GetString(), m_strBrushFile.c_str());
+        CString title = LoadPaneText(AFX_IDS_APP_TITLE);
         ::MessageBoxA(ToolServices()->MainWindow(), text, title.GetLength() ? title.GetString() : nullptr,
                       MB_OK | MB_ICONWARNING);
     }
@@ -183,9 +155,9 @@ BOOL CBrushProPane::OnInitDialog()
         return TRUE;
     brush::BrushValues& b = m_pToolCopy->m_brush;
     for (int i = 0; i < m_pToolCopy->m_nBrushTypes; ++i) {
-        CString text = LoadText(IDS_BRUSH_TYPE_FIRST + i);
+        CString text = LoadPaneText(IDS_BRUSH_TYPE_FIRST + i);
         if (text.GetLength())
-            AddString(this, IDC_BRUSH_TYPE, text);
+            ListAdd(this, IDC_BRUSH_TYPE, text);
     }
     SendDlgItemMessage(IDC_BRUSH_TYPE, CB_SETCURSEL, WPARAM(b.type < m_pToolCopy->m_nBrushTypes ? b.type : 0));
     // The edits' texts set here reach the tool again through their change handlers.
@@ -194,9 +166,9 @@ BOOL CBrushProPane::OnInitDialog()
     SetDlgItemInt(IDC_BRUSH_SIZE_EDIT, UINT(size));
     SendDlgItemMessage(IDC_BRUSH_EDGE_SPIN, UDM_SETRANGE32, 0, 99);
     SetDlgItemInt(IDC_BRUSH_EDGE_EDIT, UINT(edge));
-    AddString(this, IDC_BRUSH_PAPER, LoadText(IDS_PAPER_NONE));
+    ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(IDS_PAPER_NONE));
     for (int i = 0; i < brush::kPapers - 1; ++i)
-        AddString(this, IDC_BRUSH_PAPER, LoadText(IDS_PAPER_FIRST + i));
+        ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(IDS_PAPER_FIRST + i));
     SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(b.paper));
 
     const int cmd = m_pToolCopy->m_nCommand;
@@ -211,7 +183,7 @@ BOOL CBrushProPane::OnInitDialog()
         if (m_hDelete)
             SendDlgItemMessage(IDC_BRUSH_DELETE, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_hDelete));
         for (const auto& brushParams : m_brushes)
-            AddString(this, IDC_BRUSH_PREDEFINED, brushParams->m_strName);
+            ListAdd(this, IDC_BRUSH_PREDEFINED, brushParams->m_strName);
         SendDlgItemMessage(IDC_BRUSH_PREDEFINED, CB_SETCURSEL, 0);
     }
     return TRUE;
@@ -232,20 +204,20 @@ void CBrushProPane::OnEdgeEdit()
 void CBrushProPane::OnTypeChange()
 {
     if (Ready())
-        m_pToolCopy->m_brush.type = Selection(this, IDC_BRUSH_TYPE);
+        m_pToolCopy->m_brush.type = ListSelection(this, IDC_BRUSH_TYPE);
 }
 
 void CBrushProPane::OnPaperChange()
 {
     if (Ready())
-        m_pToolCopy->m_brush.paper = Selection(this, IDC_BRUSH_PAPER);
+        m_pToolCopy->m_brush.paper = ListSelection(this, IDC_BRUSH_PAPER);
 }
 
 void CBrushProPane::OnApply()
 {
     if (!Ready())
         return;
-    const int sel = Selection(this, IDC_BRUSH_PREDEFINED);
+    const int sel = ListSelection(this, IDC_BRUSH_PREDEFINED);
     if (sel < 0 || sel >= int(m_brushes.size()))
         return;
     brush::BrushValues& b = m_pToolCopy->m_brush;
@@ -267,7 +239,7 @@ void CBrushProPane::OnSave()
     auto params = std::make_unique<CCustomBrushParams>();
     params->m_strName = dlg.m_strName;
     params->CopyFrom(m_pToolCopy->m_brush);
-    AddString(this, IDC_BRUSH_PREDEFINED, params->m_strName);
+    ListAdd(this, IDC_BRUSH_PREDEFINED, params->m_strName);
     m_brushes.push_back(std::move(params));
     // Selected by prefix from the second entry on, wrapping to the start.
     SendDlgItemMessage(IDC_BRUSH_PREDEFINED, CB_SELECTSTRING, 0, LPARAM(dlg.m_strName.GetString()));
@@ -277,7 +249,7 @@ void CBrushProPane::OnDelete()
 {
     if (!Ready())
         return;
-    const int sel = Selection(this, IDC_BRUSH_PREDEFINED);
+    const int sel = ListSelection(this, IDC_BRUSH_PREDEFINED);
     if (sel < 0 || sel >= int(m_brushes.size()))
         return;
     SendDlgItemMessage(IDC_BRUSH_PREDEFINED, CB_DELETESTRING, WPARAM(sel));

@@ -25,6 +25,7 @@ int Variation(const CWnd* page, int id)
 // ---- colours ---------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPBrushPage1, CPropertyPage)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_EN_CHANGE(IDC_HUE_VAR, OnHue)
     ON_EN_CHANGE(IDC_VALUE_VAR, OnValue)
     ON_EN_CHANGE(IDC_SATURATION_VAR, OnSaturation)
@@ -71,6 +72,7 @@ void CPBrushPage1::OnSaturation()
 // ---- angles ----------------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPBrushPage2, CPropertyPage)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_EN_CHANGE(IDC_ANGLE, OnAngle)
     ON_BN_CLICKED(IDC_ANGLE_NONE, OnNoVariations)
     ON_BN_CLICKED(IDC_ANGLE_DIRECTION, OnByDirection)
@@ -143,6 +145,7 @@ const int kLogicRadios[7] = {IDC_LOGIC_NORMAL, IDC_LOGIC_DARKER, IDC_LOGIC_LIGHT
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPBrushPage3, CPropertyPage)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_LOGIC_DARKER, IDC_LOGIC_SATURATION, OnLogic)
 END_MESSAGE_MAP()
 
@@ -174,6 +177,7 @@ void CPBrushPage3::OnLogic(UINT id)
 // ---- sheet and frame -------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CPBrushPropertySheet, CPropertySheet)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_CONTROL(QDTMB_CLICKED, CPBrushPropertySheet::kPreviewId, RedrawPreview)
 END_MESSAGE_MAP()
 
@@ -196,14 +200,28 @@ BOOL CPBrushPropertySheet::OnInitDialog()
 {
     m_page1.m_pTool = m_page2.m_pTool = m_page3.m_pTool = m_pTool;
     const BOOL result = CPropertySheet::OnInitDialog();
-    // Room for the preview right of the pages.
+    // Pages 120 pixels wide: the tab control and the sheet change by the same amount.
+    HWND tabWnd = GetTabControl()->m_hWnd;
+    RECT tab;
+    ::GetWindowRect(tabWnd, &tab);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tab), 2);
+    RECT display = tab;
+    TabCtrl_AdjustRect(tabWnd, FALSE, &display);
+    display.right = display.left + 120;
+    TabCtrl_AdjustRect(tabWnd, TRUE, &display);
+    const int grow = int((display.right - display.left) - (tab.right - tab.left));
+    tab.right = tab.left + (display.right - display.left);
+    ::SetWindowPos(tabWnd, nullptr, 0, 0, tab.right - tab.left, tab.bottom - tab.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     RECT sheet;
+    ::GetWindowRect(m_hWnd, &sheet);
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, sheet.right - sheet.left + grow, sheet.bottom - sheet.top,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetActivePage(0);
+    // Room for the preview right of the pages.
     ::GetWindowRect(m_hWnd, &sheet);
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, sheet.right - sheet.left + 150, sheet.bottom - sheet.top,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    RECT tab;
-    ::GetWindowRect(GetTabControl()->m_hWnd, &tab);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&tab), 2);
     char text[64] = "";
     ::LoadStringA(::GetModuleHandleA(nullptr), IDS_CLICK_TO_UPDATE, text, sizeof text);
     m_hLabel = ::CreateWindowA("STATIC", text, WS_CHILD | WS_VISIBLE | SS_CENTER, tab.right + 7, tab.top, 140, 14,
@@ -283,7 +301,17 @@ void CPBrushPropertySheet::Refresh()
 BEGIN_MESSAGE_MAP(CPropertyFrame, CMiniFrameWnd)
     ON_WM_CREATE()
     ON_WM_CLOSE()
+    ON_WM_ACTIVATE()
 END_MESSAGE_MAP()
+
+void CPropertyFrame::OnActivate(UINT state, CWnd* other, BOOL minimized)
+{
+    CMiniFrameWnd::OnActivate(state, other, minimized);
+    // The sheet learns of it too (its pages keep their focus across activations).
+    if (m_pSheet && m_pSheet->m_hWnd)
+        ::SendMessageA(m_pSheet->m_hWnd, WM_ACTIVATE, MAKEWPARAM(state, minimized),
+                       LPARAM(other ? other->m_hWnd : nullptr));
+}
 
 CPropertyFrame* CPropertyFrame::Open(CPaintBrushTool* tool, CBrushProPane* pane)
 {

@@ -19,7 +19,10 @@ public:
     CPaintBrushTool* m_pTool = nullptr;
     int m_bInitialised = 0;
 
+    enum : int { kHelpContext = 34 };
+
 protected:
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return kHelpContext; }
     void OnHue();
     void OnValue();
     void OnSaturation();
@@ -34,7 +37,10 @@ public:
     CPaintBrushTool* m_pTool = nullptr;
     int m_bInitialised = 0;
 
+    enum : int { kHelpContext = 35 };
+
 protected:
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return kHelpContext; }
     void ShowAngle(bool show);
     void OnAngle();
     void OnNoVariations();
@@ -51,7 +57,10 @@ public:
     CPaintBrushTool* m_pTool = nullptr;
     int m_bInitialised = 0;
 
+    enum : int { kHelpContext = 36 };
+
 protected:
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return kHelpContext; }
     void OnLogic(UINT id);
     DECLARE_MESSAGE_MAP()
 };
@@ -75,9 +84,10 @@ public:
     int m_nLastDabRow = 0;
     CPaintBrushTool* m_pTool;
 
-    enum : int { kPreviewId = 4096 };
+    enum : int { kPreviewId = 4096, kHelpContext = 37 };
 
 protected:
+    LRESULT OnHelpHitTest(WPARAM, LPARAM) { return kHelpContext; }
     void PostNcDestroy() override { delete this; }
     static void PreviewPoint(int x, int y, void* sheet);
     DECLARE_MESSAGE_MAP()
@@ -97,5 +107,6 @@ public:
 protected:
     int OnCreate(LPCREATESTRUCT cs);
     void OnClose();
+    void OnActivate(UINT state, CWnd* other, BOOL minimized);
     DECLARE_MESSAGE_MAP()
 };

@@ -254,3 +254,15 @@ void CPaintBrushTool::EndStroke(int x, int y)
     CBrushTool::EndStroke(x, y);
     FreeDabBuffers();
 }
+
+void ReadCustomBrushKeys(const char* section, brush::BrushValues* v)
+{
+    for (const CustomKey& k : kCustomKeys)
+        v->*k.field = ToolServices()->GetProfileInt(section, k.key, 0);
+}
+
+void WriteCustomBrushKeys(const char* section, const brush::BrushValues& v)
+{
+    for (const CustomKey& k : kCustomKeys)
+        ToolServices()->WriteProfileInt(section, k.key, v.*k.field);
+}

@@ -44,3 +44,7 @@ int PaperBitmapId(int paper);
 int ShapeBitmapId(int type);
 // An 8-bit bitmap resource of the program read in place; empty when missing or damaged.
 brush::ByteView LoadBitmapBytes(int id);
+// The fifteen custom-brush keys of a settings section (EDGETYPE .. LOGIC), read and
+// written in their stored order.
+void ReadCustomBrushKeys(const char* section, brush::BrushValues* v);
+void WriteCustomBrushKeys(const char* section, const brush::BrushValues& v);

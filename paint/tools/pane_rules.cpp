@@ -93,4 +93,17 @@ int EdgeFromEdit(int entered)
     return unsigned(entered) >= 100u ? 99 : entered;
 }
 
+int DensityOfEntry(int index)
+{
+    static const int densities[kDensityEntries] = {5, 50, 90};
+    return index >= 0 && index < kDensityEntries ? densities[index] : densities[1];
+}
+
+int DensityEntryOf(int density)
+{
+    if (density < 0)
+        return -1;
+    return density <= 30 ? 0 : density <= 74 ? 1 : 2;
+}
+
 }  // namespace brush

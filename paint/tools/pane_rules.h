@@ -27,4 +27,10 @@ int PaperPresetIndexOf(int paper);
 int SizeFromEdit(int entered);
 int EdgeFromEdit(int entered);
 
+// The airbrush's density list ("Low", "Midle", "High"): 5, 50, 90. A density snaps to its
+// entry (0..30, 31..74, 75 and above); a negative one has no entry: -1.
+constexpr int kDensityEntries = 3;
+int DensityOfEntry(int index);
+int DensityEntryOf(int density);
+
 }  // namespace brush

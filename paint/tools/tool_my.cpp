@@ -22,6 +22,19 @@ void CToolMy::FreeAccessors()
     m_pRead = m_pWrite = nullptr;
 }
 
+void CToolMy::CopyColors()
+{
+    CToolServices* services = ToolServices();
+    COLORREF paint = 0, paper = 0xFFFFFF;
+    services->GetColors(&paint, &paper);
+    m_paint[0] = GetRValue(paint), m_paint[1] = GetGValue(paint), m_paint[2] = GetBValue(paint);
+    m_paper[0] = GetRValue(paper), m_paper[1] = GetGValue(paper), m_paper[2] = GetBValue(paper);
+    int paintIndex = -1, paperIndex = -1;
+    services->GetColorIndexes(&paintIndex, &paperIndex);
+    m_nPaintIndex = BYTE(paintIndex);
+    m_nPaperIndex = BYTE(paperIndex);
+}
+
 brush::ImageRows CToolMy::BeforeRows() const
 {
     return win::ViewOf(m_pRead ? m_pUndoImage : nullptr);
@@ -63,14 +76,7 @@ void CToolMy::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     m_rcImage = RECT{0, 0, m_pImage->m_nWidth, m_pImage->m_nHeight};
     m_nKind = m_pImage->m_nKind;
 
-    COLORREF paint = 0, paper = 0xFFFFFF;
-    services->GetColors(&paint, &paper);
-    m_paint[0] = GetRValue(paint), m_paint[1] = GetGValue(paint), m_paint[2] = GetBValue(paint);
-    m_paper[0] = GetRValue(paper), m_paper[1] = GetGValue(paper), m_paper[2] = GetBValue(paper);
-    int paintIndex = -1, paperIndex = -1;
-    services->GetColorIndexes(&paintIndex, &paperIndex);
-    m_nPaintIndex = BYTE(paintIndex);
-    m_nPaperIndex = BYTE(paperIndex);
+    CopyColors();
 
     FreeAccessors();
     m_pRead = m_pUndoImage ? NewPixelAccess(m_pUndoImage, 0) : nullptr;

@@ -32,6 +32,8 @@ public:
 
 protected:
     void FreeAccessors();
+    // The application's colour pair and its palette indexes into the members.
+    void CopyColors();
     // The rows of the image before the gesture and of the image painted into.
     brush::ImageRows BeforeRows() const;
     brush::ImageRows ImageRows() const;

@@ -2,7 +2,9 @@
 #include "tool_table.h"
 
 #include "dravel_res.h"
+#include "airbrush_tool.h"
 #include "clone_tool.h"
+#include "eraser_tool.h"
 #include "fill_tool.h"
 #include "filter_brush_tool.h"
 #include "magic_wand.h"
@@ -38,6 +40,8 @@ CSelect* MakeWater() { return new CWaterBrushTool; }
 CSelect* MakeSharpen() { return new CSharpenTool; }
 CSelect* MakeSmooth() { return new CSmoothTool; }
 CSelect* MakeClone() { return new CCloneTool; }
+CSelect* MakeAirbrush() { return new CAirbrushTool; }
+CSelect* MakeEraser() { return new CEraserTool; }
 
 const ToolCommand kTools[] = {
     {ID_FREE_ZOOM, kToolBarNone, FALSE, MakeFreeZoom},
@@ -54,8 +58,8 @@ const ToolCommand kTools[] = {
     {ID_TOOL_ELLIPSE, kToolBarTools, TRUE, MakeEllipse},
     {ID_TOOL_POLYGON, kToolBarTools, TRUE, MakePolygon},
     {ID_TOOL_CLONE, kToolBarTools, TRUE, MakeClone},
-    {ID_TOOL_AIR, kToolBarTools, TRUE, nullptr},
-    {ID_TOOL_ERASER, kToolBarTools, TRUE, nullptr},
+    {ID_TOOL_AIR, kToolBarTools, TRUE, MakeAirbrush},
+    {ID_TOOL_ERASER, kToolBarTools, TRUE, MakeEraser},
     {ID_TOOL_WATER, kToolBarTools, TRUE, MakeWater},
     {ID_TOOL_SHARPEN, kToolBarTools, TRUE, MakeSharpen},
     {ID_TOOL_SMOOTH, kToolBarTools, TRUE, MakeSmooth},

@@ -422,6 +422,84 @@ TEST_F(DravelEndToEnd, BrushStrokePaintsOneUndoStepAndUndoRestores)
     EXPECT_EQ(0, Quit());
 }
 
+TEST_F(DravelEndToEnd, AirbrushAndEraserStrokesAreOneUndoStepEach)
+{
+    // A square airbrush of 5 sprays 25 dots a dab; a hard square eraser of 5 puts the
+    // paper colour (blue) back.
+    Write("AIRBRUSH", "BRUSHSIZE", "5");
+    Write("AIRBRUSH", "BRUSHTYPE", "0");
+    Write("AIRBRUSH", "BRUSHEDGE", "99");
+    Write("AIRBRUSH", "BRUSHPAPER", "0");
+    Write("ERASEBRUSH", "BRUSHSIZE", "5");
+    Write("ERASEBRUSH", "BRUSHTYPE", "0");
+    Write("ERASEBRUSH", "BRUSHEDGE", "0");
+    Write("ERASEBRUSH", "ERASETO", "1");
+    Write("COLORS", "RPAPER", "0");
+    Write("COLORS", "GPAPER", "0");
+    Write("COLORS", "BPAPER", "255");
+    const Colour kBlue = 0x0000FF;
+    const UINT kAirbrush = 32877, kEraser = 32884;
+    const std::string file = dir_.file("green.bmp");
+    ASSERT_TRUE(WritePicture(file, 60, 41, [](int, int) { return kGround; }));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    HWND view = nullptr;
+    POINT o{};
+    ASSERT_TRUE(FindPicture(kGround, &view, &o)) << "the picture is not on the screen";
+    const auto stroke = [&] {
+        qdtest::Drag(view, POINT{o.x + 10, o.y + 20}, {POINT{o.x + 20, o.y + 20}, POINT{o.x + 30, o.y + 20}});
+        qdtest::PumpFor(300);
+    };
+
+    // Airbrush: red dots inside the band of the dabs (x 8..31, y 18..22), nothing else.
+    qdtest::PostCommand(main_, kAirbrush);
+    qdtest::PumpFor(300);
+    stroke();
+    EXPECT_TRUE(NoBox());
+    const std::string sprayed = dir_.file("sprayed.png");
+    ASSERT_TRUE(SaveAs(sprayed));
+    Picture pic = ReadBack(sprayed);
+    ASSERT_EQ(60u * 41u, pic.px.size());
+    int dots = 0, stray = 0;
+    for (int y = 0; y < 41; ++y)
+        for (int x = 0; x < 60; ++x) {
+            const Colour c = pic.at(x, y);
+            const bool band = x >= 8 && x <= 31 && y >= 18 && y <= 22;
+            if (c == kRed)
+                (band ? dots : stray) += 1;
+            else
+                EXPECT_EQ(kGround, c) << x << "," << y;
+        }
+    EXPECT_GT(dots, 40);
+    EXPECT_EQ(0, stray);
+    Shot(main_, "dravel-airbrush-stroke.bmp");
+
+    // Eraser over it: the stroke's pixels take the paper colour.
+    qdtest::PostCommand(main_, kEraser);
+    qdtest::PumpFor(300);
+    stroke();
+    EXPECT_TRUE(NoBox());
+    const std::string erased = dir_.file("erased.png");
+    ASSERT_TRUE(SaveAs(erased));
+    pic = ReadBack(erased);
+    ASSERT_EQ(60u * 41u, pic.px.size());
+    for (const Probe& p : kStrokeProbes)
+        EXPECT_EQ(p.painted ? kBlue : kGround, pic.at(p.x, p.y)) << "erased " << p.x << "," << p.y;
+
+    // Each stroke was one step: one Undo brings the dots back, a second the plain picture.
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string undone = dir_.file("undone.png");
+    ASSERT_TRUE(SaveAs(undone));
+    EXPECT_EQ(ReadBack(sprayed).px, ReadBack(undone).px);
+    qdtest::PostCommand(main_, kUndo);
+    qdtest::PumpFor(300);
+    const std::string plain = dir_.file("plain.png");
+    ASSERT_TRUE(SaveAs(plain));
+    EXPECT_EQ(std::vector<Colour>(60u * 41u, kGround), ReadBack(plain).px);
+    EXPECT_EQ(0, Quit());
+}
+
 // The water, sharpening and smoothing brushes in the program: each stroke goes through
 // the real registered filters (sharpen, smooth) or the water brush's carried colour, is
 // one undo step, and changes only the band it passed over.

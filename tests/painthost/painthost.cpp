@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "image_helpers.h"
 #include "qdtest.h"
+#include "tool_my.h"
 #include "qdtmb.h"
 #include "quend_child_frm.h"
 
@@ -218,5 +220,51 @@ void CloseAllWindows()
     if (!g_main)
         return;
     theApp.CloseAllDocuments(FALSE);
+    qdtest::PumpUntilIdle();
+}
+
+void SaveShot(HWND window, const char* name)
+{
+    if (!window || ::GetFileAttributesA("Z:\\tmp\\painting-shots") == INVALID_FILE_ATTRIBUTES)
+        return;
+    qdtest::PumpUntilIdle();
+    RECT r;
+    ::GetWindowRect(window, &r);
+    HDC screen = ::GetDC(nullptr);
+    const qdtest::Pixels px = qdtest::CaptureDC(screen, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    ::ReleaseDC(nullptr, screen);
+    if (!px.empty())
+        qdtest::SaveBmp(px, std::string("Z:\\tmp\\painting-shots\\") + name);
+}
+
+WA* FilledTrueImage(int w, int h, BYTE value)
+{
+    WA* image = NewImageFromBits(WA_KIND_TRUE, w, h, nullptr);
+    for (int y = 0; image && y < h; ++y)
+        memset(image->RowBits(y), value, size_t(image->m_nBytesPerRow));
+    return image;
+}
+
+COLORREF TruePixel(WA* image, int x, int y)
+{
+    const BYTE* p = image->RowBits(y) + x * 3;
+    return RGB(p[2], p[1], p[0]);
+}
+
+POINT ViewPointOf(CZenborView* view, int x, int y)
+{
+    POINT v;
+    ImagePointToView(POINT{x, y}, &v, view);
+    return v;
+}
+
+void StrokeInView(CZenborView* view, const std::vector<POINT>& imagePoints)
+{
+    if (imagePoints.empty())
+        return;
+    std::vector<POINT> path;
+    for (size_t i = 1; i < imagePoints.size(); ++i)
+        path.push_back(ViewPointOf(view, imagePoints[i].x, imagePoints[i].y));
+    qdtest::Drag(view->m_hWnd, ViewPointOf(view, imagePoints[0].x, imagePoints[0].y), path);
     qdtest::PumpUntilIdle();
 }

@@ -121,3 +121,15 @@ CZenborView* ViewOf(CZenborDoc* doc);
 void CloseAllWindows();
 // Pane 0 of the host's status bar as it shows now.
 std::string StatusPaneText();
+// Where image point (x, y) lies in the view's window.
+POINT ViewPointOf(CZenborView* view, int x, int y);
+// A left-button drag along image points in the view, as the user makes it, and the
+// messages it caused carried out.
+void StrokeInView(CZenborView* view, const std::vector<POINT>& imagePoints);
+// A truecolor image with every byte `value` (one reference, the caller's).
+WA* FilledTrueImage(int w, int h, BYTE value);
+// Red, green and blue of a truecolor image pixel (rows counted upward).
+COLORREF TruePixel(WA* image, int x, int y);
+// Saves what the screen shows of `window` as Z:\tmp\painting-shots\<name> when that
+// folder exists (to look at by hand); does nothing otherwise.
+void SaveShot(HWND window, const char* name);

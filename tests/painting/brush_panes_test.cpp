@@ -304,6 +304,7 @@ TEST_F(BrushPanes, BrushParametersWindow)
     ::SendMessageA(sheet->m_hWnd, WM_COMMAND, MAKEWPARAM(CPBrushPropertySheet::kPreviewId, 1),
                    LPARAM(sheet->m_hPreview));
     EXPECT_NE(sheet->m_pPreview, preview);   // a click paints a new preview
+    SaveShot(frame, "brush-parameters.bmp");
 
     // Colours: a variation above 100 is stored as 100.
     HWND colours = sheet->m_page1.m_hWnd;
@@ -336,7 +337,29 @@ TEST_F(BrushPanes, BrushParametersWindow)
         EXPECT_EQ(tool->m_brush.logic, mode);
     }
 
-    // The close box hides the window and unchecks "More..."; checking it shows it again.
+    // A page value changes the preview at the next click: black paints only where the
+    // spectrum is darker than black when the logic is "If lighter", which is nowhere.
+    ::SendMessageA(logic, WM_COMMAND, MAKEWPARAM(IDC_LOGIC_LIGHTER, BN_CLICKED), 0);
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, MAKEWPARAM(CPBrushPropertySheet::kPreviewId, 1),
+                   LPARAM(sheet->m_hPreview));
+    const BYTE* unpainted = sheet->m_pPreview->RowBits(s) + (W / 2) * 3;
+    EXPECT_EQ(memcmp(unpainted, spectrum, 3), 0);
+    ::SendMessageA(logic, WM_COMMAND, MAKEWPARAM(IDC_LOGIC_NORMAL, BN_CLICKED), 0);
+    ::SendMessageA(sheet->m_hWnd, WM_COMMAND, MAKEWPARAM(CPBrushPropertySheet::kPreviewId, 1),
+                   LPARAM(sheet->m_hPreview));
+    const BYTE* painted = sheet->m_pPreview->RowBits(s) + (W / 2) * 3;   // in a varied colour
+    EXPECT_NE(memcmp(painted, spectrum, 3), 0);
+
+    // Pages 120 pixels wide with the preview beside them; each answers its help topic.
+    RECT page;
+    ::GetClientRect(logic, &page);
+    EXPECT_EQ(page.right, 120);
+    const HWND helped[] = {colours, angles, logic, sheet->m_hWnd};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(::SendMessageA(helped[i], WM_HELPHITTEST, 0, 0), 34 + i);
+
+    // The close box hides the window and unchecks "More..."; checking it shows it again
+    // with the page it showed.
     ::SendMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindowVisible(frame));
     EXPECT_EQ(::IsDlgButtonChecked(pane, IDC_BRUSH_MORE), BST_UNCHECKED);
@@ -344,6 +367,11 @@ TEST_F(BrushPanes, BrushParametersWindow)
     Click(IDC_BRUSH_MORE);
     EXPECT_EQ(FindWindowA(nullptr, "Brush parameters"), frame);
     EXPECT_TRUE(IsWindowVisible(frame));
+    EXPECT_EQ(panel->Frame()->m_pSheet, sheet);   // made once
+    EXPECT_EQ(sheet->GetActiveIndex(), 2);
+    EXPECT_TRUE(IsWindowVisible(logic));
+    EXPECT_FALSE(IsWindowVisible(colours));
+    EXPECT_EQ(tool->m_brush.logic, 0);
     tool.reset();
     EXPECT_FALSE(IsWindow(frame));
 }

@@ -17,17 +17,12 @@ namespace {
 
 WA* WhiteImage(int w, int h)
 {
-    WA* image = NewImageFromBits(WA_KIND_TRUE, w, h, nullptr);
-    for (int y = 0; image && y < h; ++y)
-        memset(image->RowBits(y), 255, size_t(image->m_nBytesPerRow));
-    return image;
+    return FilledTrueImage(w, h, 255);
 }
 
-// Red, green and blue of an image pixel (rows counted upward).
 COLORREF Pixel(WA* image, int x, int y)
 {
-    const BYTE* p = image->RowBits(y) + x * 3;
-    return RGB(p[2], p[1], p[0]);
+    return TruePixel(image, x, y);
 }
 
 class PaintBrushWindow : public ::testing::Test {
@@ -61,21 +56,9 @@ protected:
         tool = std::make_unique<CPaintBrushTool>("PAINTBRUSH", ID_TOOL_BRUSH, 10);
         view->SetTool(tool.get());
     }
-    POINT ViewAt(int x, int y)
-    {
-        POINT v;
-        ImagePointToView(POINT{x, y}, &v, view);
-        return v;
-    }
+    POINT ViewAt(int x, int y) { return ViewPointOf(view, x, y); }
     // A stroke along image points, as the user drags it.
-    void Stroke(const std::vector<POINT>& imagePoints)
-    {
-        std::vector<POINT> path;
-        for (size_t i = 1; i < imagePoints.size(); ++i)
-            path.push_back(ViewAt(imagePoints[i].x, imagePoints[i].y));
-        qdtest::Drag(view->m_hWnd, ViewAt(imagePoints[0].x, imagePoints[0].y), path);
-        qdtest::PumpUntilIdle();
-    }
+    void Stroke(const std::vector<POINT>& imagePoints) { StrokeInView(view, imagePoints); }
 
     CZenborDoc* doc = nullptr;
     CZenborView* view = nullptr;

@@ -1,0 +1,18 @@
+// Small helpers the tools' option panes share: texts from the program's string table and
+// the drop-down lists they fill.
+#pragma once
+
+#include "framework.h"
+
+CString LoadPaneText(UINT id);
+// The selected item of list `id`, -1 without one.
+int ListSelection(const CWnd* pane, int id);
+void ListAdd(CWnd* pane, int id, const CString& text);
+void ListSelect(CWnd* pane, int id, int index);
+// The six sizes "2 pixels" .. "50 pixels" into list `id`, `index` selected.
+void FillSizeList(CWnd* pane, int id, int index);
+// The paper presets "No" .. "Stucco" into list `id`.
+void FillPaperPresetList(CWnd* pane, int id);
+// Snaps *size down to the size list (a negative size stays) and returns its item (0 for a
+// negative size).
+int SnapSizeToList(int* size);
