@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "adjust_dialogs.h"
+#include "levels_dlg.h"
 #include "adjust_rows.h"
 #include "command_services.h"
 #include "doc_commands.h"
@@ -56,6 +57,18 @@ BOOL PickImageColor(COLORREF* colour, int screenX, int screenY, CDocEdit* docume
 
 namespace {
 
+// The dialog's SetImage: the dialogs with eyedroppers also take the colour-pick routine.
+template <class Dialog>
+void GiveImage(Dialog& dialog, WA* image, LPFRG fragment, int degree, CDocEdit& doc)
+{
+    dialog.SetImage(image, fragment, degree, RedrawDocumentViews, &doc);
+}
+
+void GiveImage(CLevelsDlg& dialog, WA* image, LPFRG fragment, int degree, CDocEdit& doc)
+{
+    dialog.SetImage(image, fragment, degree, RedrawDocumentViews, PickImageColor, &doc);
+}
+
 template <class Dialog>
 void RunAdjustment(CDocEdit& doc)
 {
@@ -73,7 +86,7 @@ void RunAdjustment(CDocEdit& doc)
     }
     // No selection is no fragment: the whole image, every pixel adjusted alike (a
     // whole-image rectangle would be feathered along the image border).
-    dialog->SetImage(image, doc.Selection(), CommandServices()->EdgeHidingDegree(), RedrawDocumentViews, &doc);
+    GiveImage(*dialog, image, doc.Selection(), CommandServices()->EdgeHidingDegree(), doc);
     if (dialog->DoModal() == IDOK) {
         doc.PushUndo(undo.release());
         doc.SetModified(TRUE);
@@ -85,6 +98,8 @@ void RunAdjustment(CDocEdit& doc)
 void AdjustBrightnessContrast(CDocEdit& doc) { RunAdjustment<CBrightnessContrastDlg>(doc); }
 
 void AdjustSmartTune(CDocEdit& doc) { RunAdjustment<CSmartTuneDlg>(doc); }
+
+void AdjustLevels(CDocEdit& doc) { RunAdjustment<CLevelsDlg>(doc); }
 
 void UpdateAdjust(CDocEdit& doc, CCmdUI* ui)
 {

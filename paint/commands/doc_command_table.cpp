@@ -18,6 +18,7 @@ const DocCommand kCommands[] = {
     {ID_FILE_SAVE_AS, FileSaveAs, nullptr},
     {ID_BRIGHTNESS_CONTRAST, AdjustBrightnessContrast, UpdateAdjust},
     {ID_SMART_TUNE, AdjustSmartTune, UpdateAdjust},
+    {ID_LEVELS, AdjustLevels, UpdateAdjust},
     // Answered with nothing, so that the application's Print Setup and the framework's
     // Close never run while an image window is active; the view answers Print and Print
     // Preview before the document.
