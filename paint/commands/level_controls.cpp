@@ -24,6 +24,25 @@ void Fill(HDC dc, const RECT& r, COLORREF colour)
     ::FillRect(dc, &r, brush);
 }
 
+// Paints the invalid area from the off-screen picture; with `focus`, the focus rectangle
+// around the client area.
+void PaintFromPicture(HWND wnd, HDC memory, HBITMAP picture, bool focus)
+{
+    PAINTSTRUCT ps;
+    HDC dc = ::BeginPaint(wnd, &ps);
+    if (picture) {
+        win::SelectScope keep(memory, picture);
+        ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
+                 ps.rcPaint.bottom - ps.rcPaint.top, memory, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
+    }
+    if (focus) {
+        RECT client;
+        ::GetClientRect(wnd, &client);
+        ::DrawFocusRect(dc, &client);
+    }
+    ::EndPaint(wnd, &ps);
+}
+
 // A bitmap compatible with the screen.
 HBITMAP ScreenBitmap(int w, int h)
 {
@@ -195,21 +214,7 @@ void CMultiThumbSlider::Repaint(const RECT& area)
     ::UpdateWindow(m_hWnd);
 }
 
-void CMultiThumbSlider::OnPaint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_composed) {
-        win::SelectScope keep(m_memDC, m_composed);
-        ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                 ps.rcPaint.bottom - ps.rcPaint.top, m_memDC, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    }
-    if (m_bFocused) {
-        const RECT client = {0, 0, m_nClientWidth, m_nClientHeight};
-        ::DrawFocusRect(dc, &client);
-    }
-    ::EndPaint(m_hWnd, &ps);
-}
+void CMultiThumbSlider::OnPaint() { PaintFromPicture(m_hWnd, m_memDC, m_composed, m_bFocused != FALSE); }
 
 BOOL CMultiThumbSlider::OnEraseBkgnd(CDC*) { return TRUE; }
 
@@ -428,17 +433,7 @@ void CGradientBar::OnSize(UINT, int, int)
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
-void CGradientBar::OnPaint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_ramp) {
-        win::SelectScope keep(m_memDC, m_ramp);
-        ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                 ps.rcPaint.bottom - ps.rcPaint.top, m_memDC, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    }
-    ::EndPaint(m_hWnd, &ps);
-}
+void CGradientBar::OnPaint() { PaintFromPicture(m_hWnd, m_memDC, m_ramp, false); }
 
 BOOL CGradientBar::OnEraseBkgnd(CDC*) { return TRUE; }
 
@@ -510,16 +505,6 @@ void CHistogramWnd::SetData(const int counts[256])
     }
 }
 
-void CHistogramWnd::OnPaint()
-{
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(m_hWnd, &ps);
-    if (m_picture) {
-        win::SelectScope keep(m_memDC, m_picture);
-        ::BitBlt(dc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-                 ps.rcPaint.bottom - ps.rcPaint.top, m_memDC, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    }
-    ::EndPaint(m_hWnd, &ps);
-}
+void CHistogramWnd::OnPaint() { PaintFromPicture(m_hWnd, m_memDC, m_picture, false); }
 
 BOOL CHistogramWnd::OnEraseBkgnd(CDC*) { return TRUE; }

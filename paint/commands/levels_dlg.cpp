@@ -368,56 +368,29 @@ bool CLevelsDlg::ReadLevel(int id, int* value)
     return true;
 }
 
-void CLevelsDlg::InputChanged()
-{
-    BuildLevelsTable(Current());
-    ShowChannel();
-}
-
-void CLevelsDlg::OutputChanged()
-{
-    BuildLevelsTable(Current());
-    ShowChannel();
-}
-
-void CLevelsDlg::OnInBlackChange()
+void CLevelsDlg::OnLevelEdit(int id, void (*set)(LevelsChannel&, int))
 {
     int v;
-    if (m_nUpdating || !m_bReady || !ReadLevel(IDC_LEVELS_IN_BLACK, &v))
+    if (m_nUpdating || !m_bReady || !ReadLevel(id, &v))
         return;
-    LevelsSetInputBlack(Current(), v);
-    InputChanged();
+    set(Current(), v);
+    BuildLevelsTable(Current());
+    ShowChannel();
     Preview();
 }
 
-void CLevelsDlg::OnInWhiteChange()
-{
-    int v;
-    if (m_nUpdating || !m_bReady || !ReadLevel(IDC_LEVELS_IN_WHITE, &v))
-        return;
-    LevelsSetInputWhite(Current(), v);
-    InputChanged();
-    Preview();
-}
+void CLevelsDlg::OnInBlackChange() { OnLevelEdit(IDC_LEVELS_IN_BLACK, LevelsSetInputBlack); }
+
+void CLevelsDlg::OnInWhiteChange() { OnLevelEdit(IDC_LEVELS_IN_WHITE, LevelsSetInputWhite); }
 
 void CLevelsDlg::OnOutBlackChange()
 {
-    int v;
-    if (m_nUpdating || !m_bReady || !ReadLevel(IDC_LEVELS_OUT_BLACK, &v))
-        return;
-    Current().outBlack = uint8_t(v);
-    OutputChanged();
-    Preview();
+    OnLevelEdit(IDC_LEVELS_OUT_BLACK, [](LevelsChannel& c, int v) { c.outBlack = uint8_t(v); });
 }
 
 void CLevelsDlg::OnOutWhiteChange()
 {
-    int v;
-    if (m_nUpdating || !m_bReady || !ReadLevel(IDC_LEVELS_OUT_WHITE, &v))
-        return;
-    Current().outWhite = uint8_t(v);
-    OutputChanged();
-    Preview();
+    OnLevelEdit(IDC_LEVELS_OUT_WHITE, [](LevelsChannel& c, int v) { c.outWhite = uint8_t(v); });
 }
 
 void CLevelsDlg::OnGammaChange()

@@ -69,8 +69,8 @@ private:
     void SetGammaEdit();
     // A typed level: FALSE while the edit holds no number in 0..255.
     bool ReadLevel(int id, int* value);
-    void InputChanged();
-    void OutputChanged();
+    // A typed level goes into the current channel through `set`.
+    void OnLevelEdit(int id, void (*set)(LevelsChannel&, int));
     void ApplyPick(int picker, COLORREF colour);
     void EndPick();
 

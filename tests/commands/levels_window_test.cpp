@@ -407,6 +407,56 @@ TEST_F(LevelsWindow, GreyImageHidesTheChannelsAndSavesOneRecord)
     EXPECT_EQ(255 - 36, doc->Image()->RowBits(3)[6]);
 }
 
+TEST_F(LevelsWindow, SelectionAndPaletteConfineThePreview)
+{
+    // Truecolor inside a rectangle selection: only the rectangle changes.
+    Open(Landscape(60, 40));
+    WA* image = doc->Image();
+    const std::vector<int> out = Rgb(image, 40, 30);
+    const QNRect r = {2, 2, 10, 10};
+    doc->SetSelection(CreateRectFrg(&r, FALSE));
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND box) {
+        SetDlgItemTextA(box, IDC_LEVELS_IN_BLACK, "10");
+        SetDlgItemTextA(box, IDC_LEVELS_IN_WHITE, "200");
+        return IDOK;
+    });
+    RunLevels();
+    EXPECT_EQ((std::vector<int>{128, 0, 255}), Rgb(image, 5, 5));
+    EXPECT_EQ(out, Rgb(image, 40, 30));
+    CloseAllWindows();
+
+    // An 8-bit paletted image: the palette is mapped, the indices stay; Cancel gives the
+    // palette back.
+    WA* paletted = NewImageFromBits(WA_KIND_PAL8, 16, 16, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            paletted->RowBits(y)[x] = BYTE(y * 16 + x);
+    Open(paletted);
+    const std::vector<BYTE> indices = Bytes(paletted);
+    PALETTEENTRY saved[256];
+    memcpy(saved, paletted->Palette(), sizeof saved);
+    bool mapped = true, indicesKept = false;
+    qdtest::ModalAnswerer again;
+    again.Answer([&](HWND box) {
+        Tick(box, true);
+        SetDlgItemTextA(box, IDC_LEVELS_OUT_BLACK, "255");
+        SetDlgItemTextA(box, IDC_LEVELS_OUT_WHITE, "0");
+        for (int i = 0; i < 256; ++i) {
+            const PALETTEENTRY& now = paletted->Palette()[i];
+            mapped = mapped && now.peRed == 255 - saved[i].peRed && now.peGreen == 255 - saved[i].peGreen &&
+                     now.peBlue == 255 - saved[i].peBlue;
+        }
+        indicesKept = Bytes(paletted) == indices;
+        return IDCANCEL;
+    });
+    RunLevels();
+    EXPECT_TRUE(mapped);
+    EXPECT_TRUE(indicesKept);
+    EXPECT_EQ(0, memcmp(saved, paletted->Palette(), sizeof saved));
+    EXPECT_EQ(nullptr, doc->Images().Entry(0));
+}
+
 TEST_F(LevelsWindow, CommandEnablesByKindAndSelection)
 {
     const struct {
