@@ -19,6 +19,7 @@
 #include "image_helpers.h"
 #include "painthost.h"
 #include "qdtest.h"
+#include "tool_my.h"
 
 namespace {
 
@@ -455,6 +456,49 @@ TEST_F(LevelsWindow, SelectionAndPaletteConfineThePreview)
     EXPECT_TRUE(indicesKept);
     EXPECT_EQ(0, memcmp(saved, paletted->Palette(), sizeof saved));
     EXPECT_EQ(nullptr, doc->Images().Entry(0));
+}
+
+TEST_F(LevelsWindow, PickersSetTheCurrentChannelsPoints)
+{
+    Open(Landscape(60, 40));
+    POINT at;
+    ImagePointToView(POINT{5, 5}, &at, view);
+    ::ClientToScreen(view->m_hWnd, &at);
+    std::string black, red, white;
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND box) {
+        // The dialog off the image window, so that the point shows the view.
+        RECT r;
+        GetWindowRect(box, &r);
+        SetWindowPos(box, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
+                     GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        qdtest::PumpUntilIdle();
+        const auto pick = [&](int picker) {
+            Press(box, picker);
+            const bool checked = IsDlgButtonChecked(box, picker) == BST_CHECKED && GetCapture() == box;
+            POINT client = at;
+            ScreenToClient(box, &client);
+            qdtest::MouseUp(box, client.x, client.y);
+            return checked && IsDlgButtonChecked(box, picker) == BST_UNCHECKED && GetCapture() != box;
+        };
+        // Master: (blue 200 + 4 x green 10 + 2 x red 105 + 3) / 7 = 64.
+        EXPECT_TRUE(pick(IDC_LEVELS_PICK_BLACK));
+        black = Text(box, IDC_LEVELS_IN_BLACK);
+        Press(box, IDC_LEVELS_RED);
+        EXPECT_TRUE(pick(IDC_LEVELS_PICK_WHITE));
+        red = Text(box, IDC_LEVELS_IN_WHITE);
+        Press(box, IDC_LEVELS_BLUE);
+        SetDlgItemTextA(box, IDC_LEVELS_IN_BLACK, "100");
+        // Blue 200 lies halfway up 100..255 at (100 / 155): the gamma that maps it to the
+        // middle is 1 / (ln 0.5 / ln(100 / 155)) = 0.63.
+        EXPECT_TRUE(pick(IDC_LEVELS_PICK_GREY));
+        white = Text(box, IDC_LEVELS_GAMMA);
+        return IDCANCEL;
+    });
+    RunLevels();
+    EXPECT_EQ("64", black);
+    EXPECT_EQ("105", red);
+    EXPECT_EQ("0.63", white);
 }
 
 TEST_F(LevelsWindow, CommandEnablesByKindAndSelection)
