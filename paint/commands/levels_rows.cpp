@@ -139,6 +139,8 @@ void ApplyLevelsTrueRow(const LevelsComposed& t, const uint8_t* src, uint8_t* ds
 namespace {
 
 const char kLevelsMagic[4] = {'S', 'L', 'V', 'L'};
+// Four levels, the exponent and the table.
+static_assert(kLevelsRecordSize == 4 + sizeof(double) + 256, "a levels record is 268 bytes");
 
 void PutRecord(const LevelsChannel& c, uint8_t* out)
 {

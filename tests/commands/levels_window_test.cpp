@@ -226,7 +226,7 @@ TEST_F(LevelsWindow, TypedLevelsAndChannelsPreviewCancelRestoresExactly)
     std::vector<int> master, withRed;
     bool untouchedWhileOff = false;
     std::string constrained, gamma127, gamma128, redShown;
-    bool buttonsShown = false;
+    bool buttonsShown = false, refusedKept = false;
     qdtest::ModalAnswerer answers;
     answers.Answer([&](HWND box) {
         buttonsShown = IsWindowVisible(GetDlgItem(box, IDC_LEVELS_RED)) != FALSE;
@@ -254,9 +254,17 @@ TEST_F(LevelsWindow, TypedLevelsAndChannelsPreviewCancelRestoresExactly)
         gamma127 = Text(box, IDC_LEVELS_GAMMA);
         Gamma(box, 128, TB_ENDTRACK);
         gamma128 = Text(box, IDC_LEVELS_GAMMA);
+        // A level beyond 255 is refused with the framework's range message.
+        const std::vector<int> held = Rgb(image, 5, 5);
+        SetDlgItemTextA(box, IDC_LEVELS_OUT_WHITE, "300");
+        refusedKept = Rgb(image, 5, 5) == held;
         return IDCANCEL;
     });
+    answers.Answer(IDOK);
     RunLevels();
+    ASSERT_EQ(2u, answers.shown().size());
+    EXPECT_NE(std::string::npos, answers.TextOf(1).find("255")) << answers.TextOf(1);
+    EXPECT_TRUE(refusedKept);
     EXPECT_TRUE(buttonsShown);
     EXPECT_TRUE(untouchedWhileOff);
     EXPECT_EQ((std::vector<int>{128, 0, 255}), master);
