@@ -162,7 +162,7 @@ TEST_F(LevelsWindow, ThumbDragPostsStepsThenOneEndAndPreviewsAtTheEnd)
     const std::vector<BYTE> before = Bytes(image);
     int steps = 0, ends = 0, endValue = -1, expected = -1;
     bool stillDuringDrag = false;
-    std::string shownWhite;
+    std::string shownWhite, pinned;
     std::vector<int> afterEnd;
     qdtest::ModalAnswerer answers;
     answers.Answer([&](HWND box) {
@@ -201,6 +201,14 @@ TEST_F(LevelsWindow, ThumbDragPostsStepsThenOneEndAndPreviewsAtTheEnd)
         }
         shownWhite = Text(box, IDC_LEVELS_IN_WHITE);
         afterEnd = Rgb(image, 5, 5);
+        // The output black's thumb dragged far beyond the groove's right end stops there
+        // and reports the range's end.
+        HWND output = sliders[1];
+        qdtest::MouseDown(output, left, y);
+        qdtest::MouseMove(output, left + 3000, y);
+        qdtest::MouseUp(output, left + 3000, y);
+        qdtest::PumpUntilIdle();
+        pinned = Text(box, IDC_LEVELS_OUT_BLACK);
         return IDCANCEL;
     });
     RunLevels();
@@ -212,6 +220,7 @@ TEST_F(LevelsWindow, ThumbDragPostsStepsThenOneEndAndPreviewsAtTheEnd)
     EXPECT_EQ(expected, endValue);
     EXPECT_EQ(std::to_string(expected), shownWhite);
     EXPECT_TRUE(stillDuringDrag);
+    EXPECT_EQ("255", pinned);
     // Red 105, green 10 and blue 200 against the new white point, by hand.
     const auto level = [&](int v) { return v >= expected ? 255 : int(v * 255.0 / expected + 0.5); };
     EXPECT_EQ((std::vector<int>{level(105), level(10), level(200)}), afterEnd);
