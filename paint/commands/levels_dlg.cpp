@@ -70,6 +70,7 @@ BEGIN_MESSAGE_MAP(CLevelsDlg, CHelpDialog)
     ON_BN_CLICKED(IDC_LEVELS_HELP, OnHelp)
     ON_COMMAND_RANGE(IDC_LEVELS_PICK_BLACK, IDC_LEVELS_PICK_WHITE, OnPicker)
     ON_WM_LBUTTONUP()
+    ON_WM_CAPTURECHANGED()
 END_MESSAGE_MAP()
 
 CLevelsDlg::CLevelsDlg(CWnd* parent)
@@ -600,6 +601,15 @@ void CLevelsDlg::EndPick()
         ::ReleaseCapture();
     if (m_hWnd)
         CheckDlgButton(m_nPicker, BST_UNCHECKED);
+}
+
+void CLevelsDlg::OnCaptureChanged(CWnd*)
+{
+    // The mouse was taken away (another program, a menu): the pick is over.
+    if (m_bPicking && ::GetCapture() != m_hWnd) {
+        m_hPrevCapture = nullptr;
+        EndPick();
+    }
 }
 
 void CLevelsDlg::OnLButtonUp(UINT flags, CPoint pt)

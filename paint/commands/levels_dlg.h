@@ -49,6 +49,7 @@ protected:
     void OnSave();
     void OnPicker(UINT id);
     void OnLButtonUp(UINT flags, CPoint pt);
+    void OnCaptureChanged(CWnd* wnd);
     DECLARE_MESSAGE_MAP()
 
 private:
