@@ -518,6 +518,51 @@ TEST_F(LevelsWindow, PickersSetTheCurrentChannelsPoints)
     EXPECT_EQ("0.63", white);
 }
 
+TEST_F(LevelsWindow, HistogramAndRampShowWhatTheyHold)
+{
+    // Every pixel grey 128 except one column of 40: the combined values 128 and 40.
+    WA* image = NewImageFromBits(WA_KIND_TRUE, 50, 20, nullptr);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 50; ++x)
+            memset(image->RowBits(y) + 3 * x, x == 7 ? 40 : 128, 3);
+    Open(image);
+    qdtest::Pixels histogram, ramp;
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND box) {
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            if (GetDlgCtrlID(c) == 100)
+                histogram = qdtest::CaptureClient(c);
+            if (GetDlgCtrlID(c) == 300)
+                ramp = qdtest::CaptureClient(c);
+        }
+        return IDCANCEL;
+    });
+    RunLevels();
+    ASSERT_FALSE(histogram.empty());
+    ASSERT_FALSE(ramp.empty());
+    // The plot lies 2 pixels inside the frame; column j shows bin 255 j / (columns - 1).
+    // Bin 128 holds 980 counts and reaches the top; bin 40 holds 20: 20 / 980 of the height.
+    const int columns = histogram.width - 4, top = 2, bottom = histogram.height - 2;
+    const int middle = (top + bottom) / 2, low = bottom - 1;
+    for (int j = 0; j < columns; ++j) {
+        const int bin = 255 * j / (columns - 1);
+        SCOPED_TRACE(j);
+        if (bin == 128) {
+            EXPECT_EQ(0u, histogram.at(2 + j, middle));
+        } else {
+            EXPECT_NE(0u, histogram.at(2 + j, middle));
+        }
+        if (bin == 40 && (bottom - top) * 20 / 980 >= 1)
+            EXPECT_EQ(0u, histogram.at(2 + j, low));
+    }
+    // The ramp: a black frame, then column x grey 255 x / (width - 1).
+    EXPECT_EQ(0u, ramp.at(0, ramp.height / 2));
+    for (int x : {1, ramp.width / 3, ramp.width / 2, ramp.width - 2}) {
+        const uint32_t v = uint32_t(255 * x / (ramp.width - 1));
+        EXPECT_EQ(v << 16 | v << 8 | v, ramp.at(x, ramp.height / 2)) << x;
+    }
+}
+
 TEST_F(LevelsWindow, CommandEnablesByKindAndSelection)
 {
     const struct {
