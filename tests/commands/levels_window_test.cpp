@@ -552,8 +552,9 @@ TEST_F(LevelsWindow, HistogramAndRampShowWhatTheyHold)
         } else {
             EXPECT_NE(0u, histogram.at(2 + j, middle));
         }
-        if (bin == 40 && (bottom - top) * 20 / 980 >= 1)
+        if (bin == 40 && (bottom - top) * 20 / 980 >= 1) {
             EXPECT_EQ(0u, histogram.at(2 + j, low));
+        }
     }
     // The ramp: a black frame, then column x grey 255 x / (width - 1).
     EXPECT_EQ(0u, ramp.at(0, ramp.height / 2));
