@@ -205,22 +205,27 @@ void CLevelsDlg::SettleGamma()
     BuildLevelsTable(c);
 }
 
-void CLevelsDlg::SetEditInt(int id, int value)
+void CLevelsDlg::SetEditText(int id, const char* text)
 {
-    char text[16], now[16] = "";
-    snprintf(text, sizeof text, "%d", value);
+    // Only a changed text is written, so that the edit raises no change for nothing.
+    char now[32] = "";
     ::GetDlgItemTextA(m_hWnd, id, now, sizeof now);
     if (strcmp(text, now) != 0)
         ::SetDlgItemTextA(m_hWnd, id, text);
 }
 
+void CLevelsDlg::SetEditInt(int id, int value)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    SetEditText(id, text);
+}
+
 void CLevelsDlg::SetGammaEdit()
 {
-    char text[16], now[16] = "";
+    char text[32];
     snprintf(text, sizeof text, "%.2f", m_dGamma);
-    ::GetDlgItemTextA(m_hWnd, IDC_LEVELS_GAMMA, now, sizeof now);
-    if (strcmp(text, now) != 0)
-        ::SetDlgItemTextA(m_hWnd, IDC_LEVELS_GAMMA, text);
+    SetEditText(IDC_LEVELS_GAMMA, text);
 }
 
 void CLevelsDlg::ShowChannel()

@@ -66,6 +66,7 @@ private:
     void SettleGamma();
     // Edits, trackbar and slider thumbs show the current channel.
     void ShowChannel();
+    void SetEditText(int id, const char* text);
     void SetEditInt(int id, int value);
     void SetGammaEdit();
     // A typed level: FALSE while the edit holds no number in 0..255.
