@@ -13,6 +13,17 @@ LevelsChannel::LevelsChannel()
 
 void ResetLevelsChannel(LevelsChannel& channel) { channel = LevelsChannel(); }
 
+namespace {
+// The value rounded to a double. The 32-bit build computes in the x87's wider registers,
+// where 95 x (255 / 190) stays just below 127.5 and the table's rounding would differ from
+// the same sum in doubles.
+inline double AsDouble(double x)
+{
+    volatile double v = x;
+    return v;
+}
+}  // namespace
+
 void BuildLevelsTable(LevelsChannel& c)
 {
     const int b = c.inBlack, w = c.inWhite, ob = c.outBlack, ow = c.outWhite;
@@ -29,10 +40,10 @@ void BuildLevelsTable(LevelsChannel& c)
     double d = double(hi - lo);
     if (d == 0)
         d = 1.0;
-    const double k = std::abs(ow - ob) / std::pow(d, g);
+    const double k = AsDouble(std::abs(ow - ob) / AsDouble(std::pow(d, g)));
     for (int i = lo; i < hi; ++i) {
         const double run = ob <= ow ? double(i - lo) : double(hi - i);
-        const int v = int(std::pow(run, g) * k + 0.5) + (ob <= ow ? ob : ow);
+        const int v = int(AsDouble(AsDouble(AsDouble(std::pow(run, g)) * k) + 0.5)) + (ob <= ow ? ob : ow);
         c.table[i] = uint8_t(std::clamp(v, 0, 255));
     }
 }
