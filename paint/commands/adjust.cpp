@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "adjust_dialogs.h"
-#include "levels_dlg.h"
 #include "adjust_rows.h"
 #include "command_services.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
 #include "framework.h"
 #include "image_helpers.h"
+#include "levels_dlg.h"
 #include "win/guard.h"
 
 int RedrawDocumentViews(const RECT* imageRect, BOOL paletteChanged, int /*userData*/, CDocEdit* document)

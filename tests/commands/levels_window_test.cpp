@@ -564,6 +564,38 @@ TEST_F(LevelsWindow, HistogramAndRampShowWhatTheyHold)
     }
 }
 
+TEST_F(LevelsWindow, ResetGoesBackToTheIdentityOnTheMasterChannel)
+{
+    Open(Landscape(60, 40));
+    WA* image = doc->Image();
+    const std::vector<BYTE> before = Bytes(image);
+    std::string shown;
+    bool masterChecked = false, changedFirst = false, identity = false;
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND box) {
+        Tick(box, true);
+        SetDlgItemTextA(box, IDC_LEVELS_IN_BLACK, "30");
+        Press(box, IDC_LEVELS_GREEN);
+        SetDlgItemTextA(box, IDC_LEVELS_OUT_WHITE, "90");
+        SetDlgItemTextA(box, IDC_LEVELS_GAMMA, "2.5");
+        changedFirst = Bytes(image) != before;
+        Press(box, IDC_LEVELS_RESET);
+        shown = Text(box, IDC_LEVELS_IN_BLACK) + "/" + Text(box, IDC_LEVELS_IN_WHITE) + "/" +
+                Text(box, IDC_LEVELS_GAMMA) + "/" + Text(box, IDC_LEVELS_OUT_BLACK) + "/" +
+                Text(box, IDC_LEVELS_OUT_WHITE) + "/" +
+                std::to_string(SendDlgItemMessageA(box, IDC_LEVELS_GAMMA_SLIDER, TBM_GETPOS, 0, 0));
+        masterChecked = IsDlgButtonChecked(box, IDC_LEVELS_MASTER) == BST_CHECKED &&
+                        IsDlgButtonChecked(box, IDC_LEVELS_GREEN) == BST_UNCHECKED;
+        identity = Bytes(image) == before;
+        return IDCANCEL;
+    });
+    RunLevels();
+    EXPECT_TRUE(changedFirst);
+    EXPECT_EQ("0/255/1.00/0/255/127", shown);
+    EXPECT_TRUE(masterChecked);
+    EXPECT_TRUE(identity);
+}
+
 TEST_F(LevelsWindow, CommandEnablesByKindAndSelection)
 {
     const struct {
