@@ -6,6 +6,7 @@
 #include "adjust_rows.h"
 #include "curves_dlg.h"
 #include "hue_sat_dlg.h"
+#include "levels_dlg.h"
 #include "command_services.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
@@ -98,6 +99,15 @@ void RunAdjustment(CDocEdit& doc)
 void AdjustBrightnessContrast(CDocEdit& doc) { RunAdjustment<CBrightnessContrastDlg>(doc); }
 
 void AdjustSmartTune(CDocEdit& doc) { RunAdjustment<CSmartTuneDlg>(doc); }
+
+void AdjustLevels(CDocEdit& doc)
+{
+    RunAdjustment(
+        doc, [] { return std::make_unique<CLevelsDlg>(); },
+        [&doc](CLevelsDlg& dialog, WA* image, LPFRG selection, int degree) {
+            dialog.SetImage(image, selection, degree, RedrawDocumentViews, PickImageColor, &doc);
+        });
+}
 
 void AdjustCurves(CDocEdit& doc)
 {

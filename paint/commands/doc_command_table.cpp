@@ -20,6 +20,7 @@ const DocCommand kCommands[] = {
     {ID_SMART_TUNE, AdjustSmartTune, UpdateAdjust},
     {ID_CURVES, AdjustCurves, UpdateAdjust},
     {ID_HUE_SATURATION, AdjustHueSaturation, UpdateAdjustHueSaturation},
+    {ID_LEVELS, AdjustLevels, UpdateAdjust},
     // Answered with nothing, so that the application's Print Setup and the framework's
     // Close never run while an image window is active; the view answers Print and Print
     // Preview before the document.

@@ -55,6 +55,7 @@ void UpdatePasteSelection(CDocEdit& doc, CCmdUI* ui);
 // ---- Adjust: Brightness/Contrast and Smart Tune with live preview (adjust.cpp)
 void AdjustBrightnessContrast(CDocEdit& doc);
 void AdjustSmartTune(CDocEdit& doc);
+void AdjustLevels(CDocEdit& doc);
 // Brightness/Contrast, Levels, Curves and Smart Tune.
 void UpdateAdjust(CDocEdit& doc, CCmdUI* ui);
 // ---- Adjust: Curves and Hue/Saturation (adjust.cpp)
