@@ -153,7 +153,7 @@ Pt ClampToImage(Pt p, int imageWidth, int imageHeight)
 
 StatusBox StatusBoxOf(Pt a, Pt b, int imageHeight)
 {
-    return StatusBox{Min(a.x, b.x), Min(imageHeight - a.y + 1, imageHeight - b.y + 1), std::abs(b.x - a.x),
+    return StatusBox{Min(a.x, b.x), Min(imageHeight - a.y - 1, imageHeight - b.y - 1), std::abs(b.x - a.x),
                      std::abs(b.y - a.y)};
 }
 

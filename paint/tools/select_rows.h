@@ -28,8 +28,8 @@ Box ClipToImage(Box r, int imageWidth, int imageHeight);
 Pt SquareEnd(Pt start, Pt end);
 // x into 0 .. w - 1 and y into 0 .. h - 1.
 Pt ClampToImage(Pt p, int imageWidth, int imageHeight);
-// The status text's numbers of a dragged rectangle (image corners a and b, image height h):
-// rows counted from the top, plus one.
+// The status text's numbers of a dragged rectangle (image points a and b, rows from the
+// bottom, image height h): rows counted from the top, as the pointer's position counts them.
 struct StatusBox {
     int left, top, width, height;
 };

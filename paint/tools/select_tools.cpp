@@ -236,12 +236,15 @@ WA* CRectSelectTool::DraggedImageRect(CZenborView* view, RECT* r) const
 void CRectSelectTool::ShowStatus(CZenborView* view)
 {
     CToolServices* s = ToolServices();
-    RECT r;
-    WA* image = DraggedImageRect(view, &r);
-    if (!image)
+    const QDXFORM* xf = s->ViewTransform(view);
+    WA* image = s->Image(view);
+    if (!xf || !image)
         return;
-    const selrows::StatusBox b =
-        selrows::StatusBoxOf(selrows::Pt{r.left, r.top}, selrows::Pt{r.right, r.bottom}, image->m_nHeight);
+    // Both corners mapped as the pointer's position is, so the numbers match its text.
+    POINT a = m_ptStart, c = m_ptCurrent;
+    xf->XForm(&a, QDXF_POINT);
+    xf->XForm(&c, QDXF_POINT);
+    const selrows::StatusBox b = selrows::StatusBoxOf(selrows::Pt{a.x, a.y}, selrows::Pt{c.x, c.y}, image->m_nHeight);
     char text[512] = "";
     char lx[64], ly[64], w[64], h[64];
     if (s->FormatRulerPosition(view, b.left, b.top, lx, ly, sizeof lx) &&

@@ -272,22 +272,25 @@ TEST_F(AdjustWindow, SmartTuneThroughSelectionAndPalette)
     BuildToneTable(faded, kToneControls[5]);
 
     std::string fifth;
-    qdtest::ModalAnswerer answers;
-    answers.Answer([&](HWND box) {
-        HWND combo = GetDlgItem(box, IDC_TUNE_METHOD);
-        EXPECT_EQ(7, int(SendMessageA(combo, CB_GETCOUNT, 0, 0)));
-        char text[64] = "";
-        SendMessageA(combo, CB_GETLBTEXT, 5, LPARAM(text));
-        fifth = text;
-        Tick(box, true);
-        SendMessageA(combo, CB_SETCURSEL, 5, 0);
-        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_TUNE_METHOD, CBN_SELCHANGE), LPARAM(combo));
-        return IDOK;
-    });
-    qdtest::SendCommand(view->m_hWnd, ID_SMART_TUNE);
-    qdtest::PumpUntilIdle();
-    ASSERT_EQ(1u, answers.shown().size());
-    EXPECT_EQ("Smart Tune", answers.shown()[0].caption);
+    {
+        // One answerer alive at a time: a second one would answer the next dialog as well.
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            HWND combo = GetDlgItem(box, IDC_TUNE_METHOD);
+            EXPECT_EQ(7, int(SendMessageA(combo, CB_GETCOUNT, 0, 0)));
+            char text[64] = "";
+            SendMessageA(combo, CB_GETLBTEXT, 5, LPARAM(text));
+            fifth = text;
+            Tick(box, true);
+            SendMessageA(combo, CB_SETCURSEL, 5, 0);
+            SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDC_TUNE_METHOD, CBN_SELCHANGE), LPARAM(combo));
+            return IDOK;
+        });
+        qdtest::SendCommand(view->m_hWnd, ID_SMART_TUNE);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, answers.shown().size());
+        EXPECT_EQ("Smart Tune", answers.shown()[0].caption);
+    }
     EXPECT_EQ("Faded", fifth);
     EXPECT_EQ(Through(faded, in), Pixel(image, 15, 15));
     EXPECT_EQ(out, Pixel(image, 40, 30));

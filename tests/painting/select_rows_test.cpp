@@ -105,7 +105,7 @@ TEST(SelectGeometry, SquareConstraintAndPressModes)
     EXPECT_EQ(selrows::ClampToImage({-3, 99}, 20, 10), (Pt{0, 9}));
     const selrows::StatusBox b = selrows::StatusBoxOf({5, 30}, {15, 10}, 40);
     EXPECT_EQ(b.left, 5);
-    EXPECT_EQ(b.top, 11);   // 40 - 30 + 1
+    EXPECT_EQ(b.top, 9);   // row 30 from the bottom of 40 is row 9 from the top, as the pointer shows it
     EXPECT_EQ(b.width, 10);
     EXPECT_EQ(b.height, 20);
 }

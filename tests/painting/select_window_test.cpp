@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -131,6 +132,15 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     Use(new CRectSelectTool());
     EXPECT_TRUE(Host().selectorButtons[ID_SELECT_RECT]);
     EXPECT_EQ(Host().paneTemplate, IDD_FRAGMENT_LOGIC);
+    // The pointer's position at the rectangle's upper corner, as the status bar shows it.
+    const POINT upper = ViewAt(10, 25);
+    qdtest::MouseMove(view->m_hWnd, upper.x, upper.y, 0);
+    qdtest::PumpUntilIdle();
+    int px = -1, py = -1;
+    ASSERT_EQ(2, sscanf(StatusPaneText().c_str(), "Coordinates of mouse pointer in image pixels: X = %d, Y = %d", &px,
+                        &py))
+        << StatusPaneText();
+    EXPECT_EQ(10, px);
     DragImage({10, 10}, {30, 25});
     LPFRG first = doc->m_pSelection;
     ASSERT_NE(first, nullptr);
@@ -139,8 +149,10 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     EXPECT_FALSE(In(first, 5, 18));
     EXPECT_FALSE(In(first, 20, 30));
     EXPECT_EQ(doc->m_pPrevSelection, nullptr);
-    EXPECT_NE(StatusPaneText().find("Rectangle coordinates in image pixels: Upper left X - 10"), std::string::npos)
-        << StatusPaneText();
+    // Rows count from the top as the pointer's position counts them.
+    const std::string status = "Rectangle coordinates in image pixels: Upper left X - 10, Upper left Y - " +
+                               std::to_string(py) + ", Width - 20, Height - 15";
+    EXPECT_NE(StatusPaneText().find(status), std::string::npos) << StatusPaneText() << "\n" << status;
 
     Click(45, 5);
     EXPECT_EQ(doc->m_pSelection, nullptr);       // a click deselects
