@@ -1196,7 +1196,9 @@ TEST_F(WebDialogs, HtmlMapOfAWholeImageFollowsItsFieldsCopiesAndSaves)
         CloseClipboard();
     }
     SendMessageA(GetDlgItem(dlg, kText), EM_SETSEL, 0, 0);
-    PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), LPARAM(GetDlgItem(dlg, kCopy)));
+    // Sent, not posted: the program copies before this side opens the clipboard to look
+    // (while the test held it open, the program's copy found it taken).
+    SendMessageA(dlg, WM_COMMAND, MAKEWPARAM(kCopy, BN_CLICKED), LPARAM(GetDlgItem(dlg, kCopy)));
     EXPECT_TRUE(qdtest::PumpUntil([&] { return ClipboardText() == expected; }, 3000)) << ClipboardText();
 
     // Save As writes the text as it stands, without a terminating zero; the dialog stays.
