@@ -117,10 +117,10 @@ void Tick(HWND box, bool on)
     Click(box, IDC_ADJUST_PREVIEW);
 }
 
-// Saved when QD_SCREENSHOT_DIR names a folder: the whole screen, to look at.
+// Saved when QD_SHOT_DIR names a folder: the whole screen, to look at.
 void Screenshot(const char* name)
 {
-    const char* dir = getenv("QD_SCREENSHOT_DIR");
+    const char* dir = getenv("QD_SHOT_DIR");
     if (dir && *dir)
         qdtest::SaveWindowPicture(GetDesktopWindow(), std::string(dir) + "\\" + name);
 }
