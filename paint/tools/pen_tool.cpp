@@ -107,11 +107,10 @@ void CColorPickerTool::PickColour(int x, int y, CZenborView* view, bool paper)
         return;
     BYTE a = 0, b = 0, c = 0;
     {
-        WAPIX* read = NewPixelAccess(image, 0);
+        PixelAccessPtr read(image, 0);
         if (!read)
             return;
         read->GetPixel(int(p.x), int(p.y), &a, &b, &c);
-        FreePixelAccess(read);
     }
     COLORREF paint = 0, paperColour = 0xFFFFFF;
     s->GetColors(&paint, &paperColour);
