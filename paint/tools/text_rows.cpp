@@ -169,6 +169,18 @@ void Composite(const pixel::ImageView& before, const pixel::ImageView& image, co
     }
 }
 
+void CoverageFromDrawn(const pixel::ImageView& drawn, bool dark, uint8_t* coverage)
+{
+    if (drawn.empty() || drawn.kind != pixel::kTrue || !coverage)
+        return;
+    for (int y = 0; y < drawn.height; ++y) {
+        const uint8_t* p = drawn.Row(y);
+        uint8_t* out = coverage + size_t(y) * size_t(drawn.width);
+        for (int x = 0; x < drawn.width; ++x)
+            out[x] = dark ? uint8_t(255 - p[3 * x]) : p[3 * x];
+    }
+}
+
 void RestoreArea(const pixel::ImageView& before, const pixel::ImageView& image, const Rect& area)
 {
     if (image.empty() || before.empty() || before.kind != image.kind || before.width != image.width ||

@@ -1,6 +1,7 @@
 // The text overlay's pixel work without windows: the shadow mask made from the text's
 // coverage mask and blurred, the text and its shadow composited into an image of any
-// kind, and the image under the overlay put back from its copy before the text.
+// kind, the coverage read from the rows the text was drawn into, and the image under the
+// overlay put back from its copy before the text.
 //
 // Rectangles are in image coordinates with rows counted upward from the bottom row: `top`
 // is the lower edge, `bottom` the upper edge (exclusive). Masks hold one byte of coverage
@@ -54,6 +55,11 @@ struct CompositeJob {
 // toward the shadow colour. The text then blends over that: paletted kinds take the paint
 // index where the coverage reaches 128, grey and truecolor mix by coverage.
 void Composite(const pixel::ImageView& before, const pixel::ImageView& image, const CompositeJob& job);
+
+// The text's coverage mask (drawn.width x drawn.height bytes, row for row as the drawn
+// rows) from the truecolor rows the text was drawn into: drawn `dark` (black on white) a
+// pixel's coverage is 255 less its blue byte, else (white on black) its blue byte.
+void CoverageFromDrawn(const pixel::ImageView& drawn, bool dark, uint8_t* coverage);
 
 // Copies the bytes holding the pixels of `area` (clipped to the image; for 1- and 4-bit
 // rows the partly covered first and last bytes too) from `before` to `image`.

@@ -494,13 +494,8 @@ void CText::RenderText()
         ::DrawTextA(dc, m_strText.c_str(), int(m_strText.size()), &r, 0);
         ::GdiFlush();
     }
-    const auto* src = static_cast<const uint8_t*>(bits);
-    for (int row = 0; row < m_nMaskH; ++row) {
-        const uint8_t* p = src + size_t(row) * size_t(stride);
-        uint8_t* out = m_pCoverage.get() + size_t(row) * size_t(m_nMaskW);
-        for (int i = 0; i < m_nMaskW; ++i)
-            out[i] = dark ? uint8_t(255 - p[3 * i]) : p[3 * i];
-    }
+    const pixel::ImageView drawn{static_cast<uint8_t*>(bits), stride, m_nMaskW, m_nMaskH, pixel::kTrue};
+    overlay::CoverageFromDrawn(drawn, dark, m_pCoverage.get());
     if (focused)
         UpdateCaret();
 }

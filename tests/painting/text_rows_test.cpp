@@ -1,6 +1,6 @@
 // The text overlay's pixel work: the shadow's rectangle, mask and blur, the composite in
-// every image kind, and putting the image back under the overlay. Expected values are
-// worked out by hand from the weights.
+// every image kind, the coverage read from the drawn text, and putting the image back
+// under the overlay. Expected values are worked out by hand from the weights.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -215,6 +215,31 @@ TEST(TextComposite, ClippedAtTheImageEdges)
     EXPECT_EQ((128 * 255 + 127 * 50) / 255, image.Rgb(0, 0)[0]);
     EXPECT_EQ(92, image.Rgb(2, 2)[0]);
     EXPECT_EQ(255, image.Rgb(1, 1)[0]);
+}
+
+TEST(TextCoverage, ReadFromTheBlueBytesOfTheDrawnRows)
+{
+    // A 3 x 2 bitmap of 24-bit rows padded to 12 bytes: blue, green, red a pixel, green
+    // and red unlike blue so that only blue counts, and padding that must not.
+    const uint8_t drawnBytes[2 * 12] = {
+        0,  1, 2, 255, 9, 9, 100, 7, 7, 0xEE, 0xEE, 0xEE,   // row 0
+        10, 3, 3, 200, 4, 4, 55,  6, 6, 0xEE, 0xEE, 0xEE,   // row 1
+    };
+    std::vector<uint8_t> bytes(drawnBytes, drawnBytes + sizeof drawnBytes);
+    const pixel::ImageView drawn{bytes.data(), 12, 3, 2, pixel::kTrue};
+    struct Case {
+        bool dark;
+        std::vector<uint8_t> coverage;
+    } cases[] = {
+        {true, {255, 0, 155, 245, 55, 200}},   // black text on white: 255 less blue
+        {false, {0, 255, 100, 10, 200, 55}},   // white text on black: blue itself
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> coverage(3 * 2 + 1, 0x77);   // one byte past the mask stays
+        overlay::CoverageFromDrawn(drawn, c.dark, coverage.data());
+        EXPECT_EQ(c.coverage, std::vector<uint8_t>(coverage.begin(), coverage.begin() + 6)) << c.dark;
+        EXPECT_EQ(0x77, coverage[6]) << c.dark;
+    }
 }
 
 TEST(TextRestore, CopiesTheBytesUnderTheAreaOnly)
