@@ -362,16 +362,40 @@ bool CRectangleTool::FillSolid(POINT s, POINT e)
         &m_mask, FillProgress, nullptr);
 }
 
+namespace {
+
+struct DabRow {
+    CRectangleTool* tool;
+    POINT s, e;
+};
+
+}  // namespace
+
+void CALLBACK CRectangleTool::DabInShape(int x, int y, LPARAM data)
+{
+    win::Catch([&] {
+        const DabRow& r = *reinterpret_cast<const DabRow*>(data);
+        if (r.tool->InShape(r.s, r.e, x, y))
+            r.tool->LayDab(x, y);
+    });
+}
+
 bool CRectangleTool::FillDabRows(POINT s, POINT e)
 {
     const shape::DabRows rows =
         shape::ClipDabRows(shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor),
                            int(m_rcImage.right), int(m_rcImage.bottom), m_nBrushW, m_nBrushH);
+    DabRow data{this, s, e};
     for (int y = rows.first; y <= rows.last; y += rows.step) {
         if (!ToolServices()->ToolProgress(y - std::min(s.y, e.y) + rows.step, rows.span))
             return false;
-        ::LineDDA(rows.left, y, rows.right + 1, y, PlaceOutlineDab, reinterpret_cast<LPARAM>(this));
+        ::LineDDA(rows.left, y, rows.right + 1, y, DabInShape, reinterpret_cast<LPARAM>(&data));
     }
+    return true;
+}
+
+bool CRectangleTool::InShape(POINT, POINT, int, int)
+{
     return true;
 }
 
@@ -473,36 +497,9 @@ bool CEllipseTool::FillSolid(POINT s, POINT e)
         &box, FillProgress, nullptr);
 }
 
-namespace {
-
-struct EllipseRow {
-    CEllipseTool* tool;
-    POINT s, e;
-};
-
-void CALLBACK DabInEllipse(int x, int y, LPARAM data)
+bool CEllipseTool::InShape(POINT s, POINT e, int x, int y)
 {
-    win::Catch([&] {
-        const EllipseRow& r = *reinterpret_cast<const EllipseRow*>(data);
-        if (r.tool->IsPointInEllipse(r.s.x, r.s.y, r.e.x, r.e.y, x, y))
-            r.tool->LayDab(x, y);
-    });
-}
-
-}  // namespace
-
-bool CEllipseTool::FillDabRows(POINT s, POINT e)
-{
-    const shape::DabRows rows =
-        shape::ClipDabRows(shape::PlanDabRows(P(s), P(e), m_nBrushW, m_nBrushH, m_nSpacingDivisor),
-                           int(m_rcImage.right), int(m_rcImage.bottom), m_nBrushW, m_nBrushH);
-    EllipseRow data{this, s, e};
-    for (int y = rows.first; y <= rows.last; y += rows.step) {
-        if (!ToolServices()->ToolProgress(y - std::min(s.y, e.y) + rows.step, rows.span))
-            return false;
-        ::LineDDA(rows.left, y, rows.right + 1, y, DabInEllipse, reinterpret_cast<LPARAM>(&data));
-    }
-    return true;
+    return IsPointInEllipse(s.x, s.y, e.x, e.y, x, y) != FALSE;
 }
 
 void CEllipseTool::Outline(POINT s, POINT e)

@@ -93,7 +93,11 @@ protected:
     // The solid fill of style 1 or 2 over the box of image points S and E; false when Esc
     // cancelled it.
     virtual bool FillSolid(POINT s, POINT e);
-    virtual bool FillDabRows(POINT s, POINT e);
+    // The brush style's fill: rows of dabs over the box of image points S and E, a dab
+    // laid where InShape takes it; false when Esc cancelled it.
+    bool FillDabRows(POINT s, POINT e);
+    // Whether the fill lays a dab at image point (x, y) of the shape in the box S, E.
+    virtual bool InShape(POINT s, POINT e, int x, int y);
     virtual void Outline(POINT s, POINT e);
     // How the colour of a solid fill of this style goes into the image.
     struct Colour {
@@ -102,6 +106,10 @@ protected:
     Colour StyleColour() const;
     // Esc: the stroke ends and the image is put back as it was before the press.
     void CancelShape(UINT flags, int x, int y, int* scratch, CZenborView* view);
+
+private:
+    // LineDDA's callback along a row of the fill: a dab where the shape takes the point.
+    static void CALLBACK DabInShape(int x, int y, LPARAM row);
 };
 
 class CEllipseTool : public CRectangleTool {
@@ -113,7 +121,7 @@ public:
 protected:
     void DrawBand(HDC dc, POINT corner) override;
     bool FillSolid(POINT s, POINT e) override;
-    bool FillDabRows(POINT s, POINT e) override;
+    bool InShape(POINT s, POINT e, int x, int y) override;
     void Outline(POINT s, POINT e) override;
 };
 
