@@ -1,6 +1,7 @@
 // The selection tools, the magic wand, the smart selection and the fill tool in a real
 // image view: mouse messages make the selections (clipped to the image, added and
 // subtracted with the keys, a click deselects and a double click gives it back), the
+// rectangle's and ellipse's status texts count rows as the pointer's position does, the
 // lasso stops at its point limit with a warning, the wand selects one connected region,
 // and the fill tool fills a region or a selection as one undo step.
 #include <gtest/gtest.h>
@@ -93,6 +94,19 @@ protected:
         ImagePointToView(POINT{x, y}, &v, view);
         return v;
     }
+    // The pointer's position as the status bar shows it with the pointer at image point
+    // (x, y); -1 for a text that does not read as one.
+    POINT PointerStatus(int x, int y)
+    {
+        const POINT v = ViewAt(x, y);
+        qdtest::MouseMove(view->m_hWnd, v.x, v.y, 0);
+        qdtest::PumpUntilIdle();
+        int px = -1, py = -1;
+        EXPECT_EQ(2, sscanf(StatusPaneText().c_str(), "Coordinates of mouse pointer in image pixels: X = %d, Y = %d",
+                            &px, &py))
+            << StatusPaneText();
+        return POINT{px, py};
+    }
     void DragImage(POINT from, POINT to, WPARAM keys = 0)
     {
         const POINT a = ViewAt(from.x, from.y), b = ViewAt(to.x, to.y);
@@ -133,14 +147,9 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     EXPECT_TRUE(Host().selectorButtons[ID_SELECT_RECT]);
     EXPECT_EQ(Host().paneTemplate, IDD_FRAGMENT_LOGIC);
     // The pointer's position at the rectangle's upper corner, as the status bar shows it.
-    const POINT upper = ViewAt(10, 25);
-    qdtest::MouseMove(view->m_hWnd, upper.x, upper.y, 0);
-    qdtest::PumpUntilIdle();
-    int px = -1, py = -1;
-    ASSERT_EQ(2, sscanf(StatusPaneText().c_str(), "Coordinates of mouse pointer in image pixels: X = %d, Y = %d", &px,
-                        &py))
-        << StatusPaneText();
-    EXPECT_EQ(10, px);
+    const POINT pointer = PointerStatus(10, 25);
+    ASSERT_GE(pointer.y, 0);
+    EXPECT_EQ(10, pointer.x);
     DragImage({10, 10}, {30, 25});
     LPFRG first = doc->m_pSelection;
     ASSERT_NE(first, nullptr);
@@ -151,7 +160,7 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     EXPECT_EQ(doc->m_pPrevSelection, nullptr);
     // Rows count from the top as the pointer's position counts them.
     const std::string status = "Rectangle coordinates in image pixels: Upper left X - 10, Upper left Y - " +
-                               std::to_string(py) + ", Width - 20, Height - 15";
+                               std::to_string(pointer.y) + ", Width - 20, Height - 15";
     EXPECT_NE(StatusPaneText().find(status), std::string::npos) << StatusPaneText() << "\n" << status;
 
     Click(45, 5);
@@ -179,6 +188,33 @@ TEST_F(SelectWindow, RectangleSelectsClickDeselectsDoubleClickRestores)
     EXPECT_FALSE(In(doc->m_pSelection, 20, 18));
     EXPECT_TRUE(In(doc->m_pSelection, 12, 11));
     EXPECT_TRUE(In(doc->m_pSelection, 50, 10));
+}
+
+TEST_F(SelectWindow, BoxStatusYIsThePointersYAtTheUpperCornerWhicheverWayDragged)
+{
+    Open(SolidImage(60, 40, 255, 255, 255));
+    // The box (10, 10)-(30, 25): its upper left corner is image point (10, 25).
+    const int py = PointerStatus(10, 25).y;
+    ASSERT_GE(py, 0);
+    struct Case {
+        bool ellipse;
+        POINT from, to;
+    } cases[] = {
+        {true, {10, 10}, {30, 25}},
+        {true, {30, 25}, {10, 10}},
+        {true, {10, 25}, {30, 10}},
+        {false, {30, 25}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        Use(c.ellipse ? static_cast<CSelect*>(new CEllipseSelectTool()) : new CRectSelectTool());
+        DragImage(c.from, c.to);
+        const std::string status = std::string(c.ellipse ? "Ellipse bounding rectangle" : "Rectangle") +
+                                   " coordinates in image pixels: Upper left X - 10, Upper left Y - " +
+                                   std::to_string(py) + ", Width - 20, Height - 15";
+        EXPECT_NE(StatusPaneText().find(status), std::string::npos)
+            << StatusPaneText() << "\n" << status << "\nfrom " << c.from.x << "," << c.from.y;
+        Drop();
+    }
 }
 
 TEST_F(SelectWindow, StatusTextInTheRulerUnit)
