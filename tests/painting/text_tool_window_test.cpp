@@ -1,8 +1,9 @@
 // The text tool in a real image view: a click, then keys released into the view type a
 // line of text into the image as one undo step; the text matches what GDI draws with the
 // same font; keys that come when no text is in progress (before the first click, after an
-// image command, after Undo, after the window closed) change nothing; the panes list no
-// raster fonts, and settings from outside are brought into the panes' ranges.
+// image command, after Undo, Redo or Undo All, after the window closed) change nothing;
+// the panes list no raster fonts, and settings from outside are brought into the panes'
+// ranges.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,6 +14,7 @@
 
 #include "dravel_res.h"
 #include "image_helpers.h"
+#include "ioxfer32.h"
 #include "painthost.h"
 #include "qdtest.h"
 #include "text_panes.h"
@@ -428,6 +430,53 @@ TEST_F(TextToolWindow, KeysWithoutATextInProgressChangeNothing)
     Click(40, 40);
     EXPECT_EQ(steps + 1, UndoSteps());
     EXPECT_FALSE(tool->m_bNewText);
+}
+
+TEST_F(TextToolWindow, RedoAndUndoAllEndTheTextFirst)
+{
+    // Undo All reads the saved file again: the window's white image is saved and named.
+    qdtest::TempDir dir;
+    const std::string path = dir.file("white.bmp");
+    Open(160, 60);
+    ASSERT_TRUE(SaveImageFile(nullptr, doc->Image(), path.c_str(), nullptr, nullptr, nullptr, FALSE));
+    doc->SetPathName(path.c_str(), FALSE);
+    const std::vector<uint8_t> white = Bytes(doc->Image());
+    MakeTool();
+    Click(10, 45);
+    Keys({'H', 'I'});
+
+    // The text's own undo step took away whatever there was to redo: Redo is off and the
+    // text goes on.
+    qdtest::SendCommand(view->m_hWnd, ID_REDO);
+    qdtest::PumpUntilIdle();
+    EXPECT_FALSE(tool->m_bNewText);
+    Keys({'X'});
+    EXPECT_EQ("hix", tool->m_strText);
+    const std::vector<uint8_t> typed = Bytes(doc->Image());
+    ASSERT_NE(white, typed);
+    // The document's Redo step, which every Redo runs, ends the text before anything else:
+    // it stays in the image whole, and later keys change nothing.
+    doc->RedoStep();
+    qdtest::PumpUntilIdle();
+    EXPECT_TRUE(tool->m_bNewText);
+    EXPECT_EQ(nullptr, tool->m_pWrite);
+    EXPECT_EQ(typed, Bytes(doc->Image()));
+    Keys({'Y', VK_BACK, VK_DELETE});
+    EXPECT_EQ(typed, Bytes(doc->Image()));
+
+    // Undo All during a new text: the text ends, the saved image comes back, and later keys
+    // change nothing in it.
+    Click(10, 25);
+    Keys({'Z'});
+    ASSERT_FALSE(tool->m_bNewText);
+    ASSERT_TRUE(doc->IsModified());
+    qdtest::SendCommand(view->m_hWnd, ID_UNDO_ALL);
+    qdtest::PumpUntilIdle();
+    EXPECT_TRUE(tool->m_bNewText);
+    EXPECT_EQ(nullptr, tool->m_pWrite);
+    EXPECT_EQ(white, Bytes(doc->Image()));
+    Keys({'Q', VK_BACK, VK_HOME, 'R'});
+    EXPECT_EQ(white, Bytes(doc->Image()));
 }
 
 TEST_F(TextToolWindow, ClosingTheWindowWhileTypingEndsTheText)
