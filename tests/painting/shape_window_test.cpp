@@ -448,7 +448,6 @@ TEST_F(ShapeWindow, ImageCommandDuringAnOpenGestureEndsIt)
             qdtest::MouseUp(wnd, q.x, q.y);
         }
         ASSERT_NE(figure->m_pWrite, nullptr);
-        WA* old = doc->Image();
         qdtest::SendCommand(wnd, ID_NEGATIVE);
         qdtest::PumpUntilIdle();
         const std::string what = which == 0 ? "curve" : "polygon";
@@ -456,8 +455,7 @@ TEST_F(ShapeWindow, ImageCommandDuringAnOpenGestureEndsIt)
         WA* img = doc->Image();
         ASSERT_NE(img, nullptr) << what;
         EXPECT_EQ(Pixel(img, 30, 45), kBlack) << what;   // the whole image negated
-        // The tool goes on with a new figure on the new image, whatever the old one was.
-        (void)old;
+        // The tool goes on with a new figure on the negated image.
         if (which == 0) {
             Host().paint = RGB(200, 0, 0);
             Drag({{10, 5}, {50, 5}});
@@ -551,10 +549,10 @@ TEST_F(ShapeWindow, PenSetsPixelsToThePaintColour)
     // A grey image takes the paint colour's blue.
     Open(FilledImage(WA_KIND_GRAY, 20, 20, 255));
     Host().paint = RGB(0, 0, 200);
-    Host().profile["PEN/PENPAPER"] = 99;   // out of range: no texture
+    Host().profile["PEN/PENPAPER"] = 99;   // out of range: brought back to the last paper
     CPenTool* pen = Use<CPenTool>(1);
-    EXPECT_EQ(pen->m_nPaper, 14);
-    pen->m_nPaper = 0;
+    EXPECT_EQ(pen->m_nPaper, brush::kPapers - 1);
+    pen->m_nPaper = 0;   // the plain paper, so that the dab is the blue itself
     Drag({{3, 3}, {3, 3}});
     EXPECT_EQ(doc->Image()->RowBits(3)[3], 200);
 }
