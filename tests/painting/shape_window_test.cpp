@@ -1,7 +1,8 @@
 // The line, curve, shape, pen and colour picker tools in a real image view: mouse
 // messages to the view lay the figures, the rubber band leaves the window as it found
-// it, Esc during a fill gives the image back exactly, image commands during an open
-// gesture end it soundly, and the picker takes its colours from the image.
+// it, Esc during a fill gives the image back exactly, image commands, Undo and closing the
+// window during an open gesture end it soundly, and the picker takes its colours from the
+// image.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -129,6 +130,16 @@ protected:
         }
         qdtest::MouseUp(view->m_hWnd, last.x, last.y, keys);
         qdtest::PumpUntilIdle();
+    }
+    // A click at each image point, the pointer moved there first (a polygon's vertices).
+    void ClickAt(const std::vector<POINT>& imagePoints)
+    {
+        for (POINT i : imagePoints) {
+            const POINT p = ViewAt(i.x, i.y);
+            qdtest::MouseMove(view->m_hWnd, p.x, p.y, 0);
+            qdtest::MouseDown(view->m_hWnd, p.x, p.y);
+            qdtest::MouseUp(view->m_hWnd, p.x, p.y);
+        }
     }
     int UndoImages() const
     {
@@ -473,6 +484,86 @@ TEST_F(ShapeWindow, ImageCommandDuringAnOpenGestureEndsIt)
         EXPECT_EQ(figure->m_pWrite, nullptr) << what;
         Close();
     }
+}
+
+TEST_F(ShapeWindow, UndoDuringAnOpenFigureEndsItAndGivesBackTheImageBeforeIt)
+{
+    for (int which = 0; which < 2; ++which) {
+        const std::string what = which == 0 ? "curve" : "polygon";
+        Open(FilledImage(WA_KIND_TRUE, 60, 60, 255));
+        const HWND wnd = view->m_hWnd;
+        // A line first: Undo must take back the open figure only, not the line too.
+        Use<CLineTool>(3);
+        Drag({{5, 55}, {50, 55}});
+        const std::vector<BYTE> withLine = Bytes(doc->Image());
+        CFigureTool* figure;
+        if (which == 0) {
+            figure = Use<CCurveTool>(3);
+            Drag({{10, 30}, {50, 30}});   // the chord: the curve waits for its bend
+        } else {
+            figure = Use<CPolygonTool>(3, "RECT", kStyleForeground);
+            ClickAt({{10, 10}, {50, 10}});
+        }
+        ASSERT_NE(figure->m_pWrite, nullptr) << what;
+        ASSERT_EQ(::GetCapture(), wnd) << what;
+        EXPECT_EQ(UndoImages(), 2) << what;
+
+        qdtest::SendCommand(wnd, ID_EDIT_UNDO);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(figure->m_pWrite, nullptr) << what;   // the stroke was ended first
+        EXPECT_EQ(figure->m_pRead, nullptr) << what;
+        EXPECT_NE(::GetCapture(), wnd) << what;
+        EXPECT_EQ(Bytes(doc->Image()), withLine) << what;
+        if (which == 0)
+            EXPECT_EQ(static_cast<CCurveTool*>(figure)->m_nPhase, 0);
+        else
+            EXPECT_TRUE(static_cast<CPolygonTool*>(figure)->m_xs.empty());
+
+        // The next figure is laid whole.
+        if (which == 0) {
+            Drag({{10, 30}, {50, 30}});
+            Drag({{30, 20}, {30, 10}});
+            EXPECT_EQ(Pixel(doc->Image(), 30, 22), kBlack) << what;   // on the arc
+        } else {
+            ClickAt({{10, 10}, {50, 10}, {30, 45}});
+            DoubleClick(wnd, ViewAt(30, 45));
+            qdtest::PumpUntilIdle();
+            EXPECT_EQ(Pixel(doc->Image(), 30, 20), kBlack) << what;   // inside the triangle
+        }
+        EXPECT_EQ(Pixel(doc->Image(), 20, 55), kBlack) << what;        // the line stays
+        EXPECT_EQ(figure->m_pWrite, nullptr) << what;
+        EXPECT_NE(::GetCapture(), wnd) << what;
+        Close();
+    }
+}
+
+TEST_F(ShapeWindow, ClosingTheWindowDuringAPolygonEndsIt)
+{
+    Open(FilledImage(WA_KIND_TRUE, 60, 60, 255));
+    CPolygonTool* poly = Use<CPolygonTool>(3, "RECT", kStyleForeground);
+    HWND wnd = view->m_hWnd;
+    ClickAt({{10, 10}, {50, 10}});
+    ASSERT_NE(poly->m_pWrite, nullptr);
+    CloseAllWindows();
+    view = nullptr;
+    doc = nullptr;
+    EXPECT_FALSE(::IsWindow(wnd));
+    EXPECT_EQ(poly->m_pWrite, nullptr);
+    EXPECT_EQ(poly->m_pRead, nullptr);
+    EXPECT_TRUE(poly->m_xs.empty());
+    EXPECT_EQ(::GetCapture(), nullptr);
+
+    // The same tool lays a polygon in the next window.
+    Open(FilledImage(WA_KIND_TRUE, 60, 60, 255));
+    view->SetTool(poly);
+    wnd = view->m_hWnd;
+    ClickAt({{10, 10}, {50, 10}, {30, 45}});
+    DoubleClick(wnd, ViewAt(30, 45));
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(Pixel(doc->Image(), 30, 20), kBlack);
+    EXPECT_EQ(Pixel(doc->Image(), 5, 50), kWhite);
+    EXPECT_EQ(UndoImages(), 1);
+    EXPECT_EQ(poly->m_pWrite, nullptr);
 }
 
 TEST_F(ShapeWindow, PickerTakesColoursFromTheImage)
