@@ -265,9 +265,9 @@ BOOL CCloneProPane::OnInitDialog()
 {
     CBrushProPane::OnInitDialog();
     m_nHelpContext = 3;
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_ADDSTRING, 0, LPARAM("Common"));
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_ADDSTRING, 0, LPARAM("Artistic"));
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_SETCURSEL, WPARAM(m_pClone ? m_pClone->m_nStyle : 0));
+    ListAdd(this, IDC_CLONE_STYLE, LoadPaneText(IDS_CLONE_COMMON));
+    ListAdd(this, IDC_CLONE_STYLE, LoadPaneText(IDS_CLONE_ARTISTIC));
+    ListSelect(this, IDC_CLONE_STYLE, m_pClone ? m_pClone->m_nStyle : 0);
     return TRUE;
 }
 
@@ -275,7 +275,7 @@ void CCloneProPane::OnStyleChange()
 {
     if (!Ready() || !m_pClone)
         return;
-    const int style = int(SendDlgItemMessage(IDC_CLONE_STYLE, CB_GETCURSEL));
+    const int style = ListSelection(this, IDC_CLONE_STYLE);
     if (style >= 0)
         m_pClone->m_nStyle = style;
 }

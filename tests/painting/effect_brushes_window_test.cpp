@@ -350,7 +350,13 @@ TEST_F(EffectBrushes, PanesOfTheLevelsSetTheirFixedValues)
     ASSERT_EQ(Host().paneTemplate, IDD_CLONE_PRO);
     HWND list = GetDlgItem(Host().pane->m_hWnd, IDC_CLONE_STYLE);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    const char* const styles[] = {"Common", "Artistic"};
+    for (int i = 0; i < 2; ++i) {
+        char text[32] = "";
+        SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        EXPECT_STREQ(text, styles[i]);
+    }
     SendMessageA(list, CB_SETCURSEL, 1, 0);
     SendMessageA(Host().pane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_CLONE_STYLE, CBN_SELCHANGE), LPARAM(list));
     EXPECT_EQ(clone->m_nStyle, 1);
