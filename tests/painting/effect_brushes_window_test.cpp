@@ -362,6 +362,23 @@ TEST_F(EffectBrushes, PanesOfTheLevelsSetTheirFixedValues)
     EXPECT_EQ(clone->m_nStyle, 1);
 }
 
+// A style from the settings file outside the list reads as the nearest item, which the
+// professional pane then shows selected.
+TEST_F(EffectBrushes, CloneStyleFromOutsideIsKeptToTheList)
+{
+    Open(TrueImage(20, 20, [](int, int) { return 0u; }));
+    const int cases[][2] = {{7, 1}, {-3, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        Host().profile["CLONE/STYLE"] = c[0];
+        auto* clone = Use(std::make_unique<CCloneTool>());
+        EXPECT_EQ(clone->m_nStyle, c[1]) << c[0];
+        ASSERT_EQ(Host().paneTemplate, IDD_CLONE_PRO);
+        EXPECT_EQ(Host().pane->SendDlgItemMessage(IDC_CLONE_STYLE, CB_GETCURSEL), c[1]) << c[0];
+        Use(std::unique_ptr<CSelect>());
+        EXPECT_EQ(Host().profile["CLONE/STYLE"], c[1]) << c[0];
+    }
+}
+
 // ---- sharpening and smoothing brushes ---------------------------------------------------
 
 // Two dabs (the press at 20 and one at 21; the line's end point takes none): the sharpening brush filters the image of the
