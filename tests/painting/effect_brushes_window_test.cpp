@@ -552,6 +552,62 @@ TEST_F(EffectBrushes, CloneStrokeLeftOpenIsEndedByUndo)
     EXPECT_EQ(clone->m_pWrite, nullptr);
 }
 
+// A stroke whose release never came is ended by the next press, a painting press or a
+// Shift press that marks a new source: each stroke is one undo step of its own, and once
+// the press is handled no accessor of the old stroke stays open and nothing holds the
+// mouse capture.
+TEST_F(EffectBrushes, CloneStrokeLeftOpenIsEndedByTheNextPress)
+{
+    Open(TrueImage(100, 60, [](int x, int) { return x < 20 ? 0x0000FFu : 0xFFFFFFu; }));
+    Host().profile["CLONE/BRUSHSIZE"] = 5;
+    auto* clone = Use(std::make_unique<CCloneTool>());
+    ShiftClick(10, 30);
+    const auto press = [&](int x, int y) {
+        const POINT at = ViewAt(view, x, y);
+        qdtest::MouseDown(view->m_hWnd, at.x, at.y);
+        qdtest::PumpUntilIdle();
+    };
+    const auto expectClosed = [&](const char* after) {
+        EXPECT_EQ(GetCapture(), nullptr) << after;
+        EXPECT_EQ(clone->m_pWrite, nullptr) << after;
+        EXPECT_EQ(clone->m_pRead, nullptr) << after;
+    };
+    press(60, 30);
+    ASSERT_NE(clone->m_pWrite, nullptr);
+    ExpectOneUndoStep(doc);
+    // A painting press: the open stroke ends, the new one is a second step.
+    Stroke({{65, 40}, {65, 40}});
+    expectClosed("painting press");
+    EXPECT_EQ(Pixel(doc->Image(), 60, 30), 0x0000FFu);
+    EXPECT_EQ(Pixel(doc->Image(), 65, 40), 0x0000FFu);
+    ASSERT_NE(doc->Images().Entry(1), nullptr);
+    EXPECT_EQ(doc->Images().Entry(2), nullptr);
+    // A Shift press: the open stroke ends at the press itself, before any release.
+    press(60, 50);
+    ASSERT_NE(clone->m_pWrite, nullptr);
+    SetShift(true);
+    press(80, 10);
+    expectClosed("Shift press");
+    SetShift(false);
+    const POINT up = ViewAt(view, 80, 10);
+    qdtest::MouseUp(view->m_hWnd, up.x, up.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(clone->m_bSourceSet, 1);
+    ASSERT_NE(doc->Images().Entry(2), nullptr);
+    EXPECT_EQ(doc->Images().Entry(3), nullptr);
+    // Undo takes the strokes back one at a time, the latest first.
+    const struct {
+        int x, y;
+    } strokes[] = {{60, 50}, {65, 40}, {60, 30}};
+    for (size_t i = 0; i < 3; ++i) {
+        qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
+        qdtest::PumpUntilIdle();
+        for (size_t j = 0; j < 3; ++j)
+            EXPECT_EQ(Pixel(doc->Image(), strokes[j].x, strokes[j].y), j <= i ? 0xFFFFFFu : 0x0000FFu)
+                << "undo " << i << ", stroke at " << strokes[j].x << "," << strokes[j].y;
+    }
+}
+
 TEST_F(EffectBrushes, CloneRefusesOtherKindsAndPalettes)
 {
     CZenborDoc* colour = Open(TrueImage(40, 40, [](int, int) { return 0xFF0000u; }));
