@@ -6,44 +6,17 @@
 #include "clone_tool.h"
 #include "dravel_res.h"
 #include "filter_brush_tool.h"
-#include "image_helpers.h"
+#include "pane_lists.h"
 #include "pane_rules.h"
 #include "water_tool.h"
 
 namespace {
 
-CString LoadText(UINT id)
-{
-    char text[256] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return CString(text);
-}
-
-const int kSizeStrings[brush::kSizeEntries] = {IDS_SIZE_2, IDS_SIZE_10, IDS_SIZE_20, IDS_SIZE_30, IDS_SIZE_40,
-                                                IDS_SIZE_50};
-
-// The six sizes into list `id`, the entry of `size` selected (none for a negative size).
-void FillSizeList(CWnd* pane, int id, int size)
-{
-    for (int s : kSizeStrings)
-        pane->SendDlgItemMessage(id, CB_ADDSTRING, 0, LPARAM(LoadText(UINT(s)).GetString()));
-    if (CComboBox* list = static_cast<CComboBox*>(pane->GetDlgItem(id)))
-        list->SendMessage(CB_SETDROPPEDWIDTH, WPARAM(GetComboDropWidth(list, 32)));
-    pane->SendDlgItemMessage(id, CB_SETCURSEL, WPARAM(brush::SizeEntryOf(size)));
-}
-
 // The size list's choice, or `size` when nothing is selected.
 int ChosenSize(const CWnd* pane, int id, int size)
 {
-    const int index = int(pane->SendDlgItemMessage(id, CB_GETCURSEL));
+    const int index = ListSelection(pane, id);
     return index >= 0 && index < brush::kSizeEntries ? brush::SizeOfEntry(index) : size;
-}
-
-// The size snapped down to the list (a negative size stays).
-int SnappedSize(int size)
-{
-    const int entry = brush::SizeEntryOf(size);
-    return entry < 0 ? size : brush::SizeOfEntry(entry);
 }
 
 int EditValue(const CWnd* pane, int id, BOOL* readable)
@@ -53,8 +26,8 @@ int EditValue(const CWnd* pane, int id, BOOL* readable)
 
 void FillWaterTypes(CWnd* pane)
 {
-    pane->SendDlgItemMessage(IDC_WATER_TYPE, CB_ADDSTRING, 0, LPARAM(LoadText(IDS_WATER_DROP).GetString()));
-    pane->SendDlgItemMessage(IDC_WATER_TYPE, CB_ADDSTRING, 0, LPARAM(LoadText(IDS_SMEAR).GetString()));
+    ListAdd(pane, IDC_WATER_TYPE, LoadPaneText(IDS_WATER_DROP));
+    ListAdd(pane, IDC_WATER_TYPE, LoadPaneText(IDS_SMEAR));
 }
 
 }  // namespace
@@ -78,8 +51,9 @@ BOOL CWaterSizePane::OnInitDialog()
 {
     m_pToolCopy = m_pTool;
     m_bInitialised = 1;
+    m_nSizeItem = 0;
     if (m_pToolCopy) {
-        m_pToolCopy->m_water.size = SnappedSize(m_pToolCopy->m_water.size);
+        m_nSizeItem = SnapSizeToList(&m_pToolCopy->m_water.size);
         m_pToolCopy->m_water.type = 0;
         m_pToolCopy->m_water.strength = 3;
         m_pToolCopy->m_nShape = 1;
@@ -92,7 +66,7 @@ BOOL CWaterSizePane::OnInitDialog()
 
 void CWaterSizePane::InitSizeList()
 {
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_pToolCopy ? m_pToolCopy->m_water.size : 0);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeItem);
 }
 
 void CWaterSizePane::OnSizeChange()
@@ -111,16 +85,16 @@ BOOL CWaterTypePane::OnInitDialog()
 {
     m_pToolCopy = m_pTool;
     m_bInitialised = 1;
+    m_nSizeItem = 0;
     if (m_pToolCopy) {
-        m_pToolCopy->m_water.size = SnappedSize(m_pToolCopy->m_water.size);
+        m_nSizeItem = SnapSizeToList(&m_pToolCopy->m_water.size);
         m_pToolCopy->m_water.strength = 3;
         m_pToolCopy->m_nShape = 1;
     }
     CHelpDialog::OnInitDialog();
     FillWaterTypes(this);
-    if (CComboBox* list = static_cast<CComboBox*>(GetDlgItem(IDC_WATER_TYPE)))
-        list->SendMessage(CB_SETDROPPEDWIDTH, WPARAM(GetComboDropWidth(list, 32)));
-    SendDlgItemMessage(IDC_WATER_TYPE, CB_SETCURSEL, WPARAM(m_pToolCopy ? m_pToolCopy->m_water.type : 0));
+    FitListDropWidth(this, IDC_WATER_TYPE);
+    ListSelect(this, IDC_WATER_TYPE, m_pToolCopy ? m_pToolCopy->m_water.type : 0);
     m_nHelpContext = 42;
     InitSizeList();
     return TRUE;
@@ -130,7 +104,7 @@ void CWaterTypePane::OnTypeChange()
 {
     if (!Ready())
         return;
-    const int type = int(SendDlgItemMessage(IDC_WATER_TYPE, CB_GETCURSEL));
+    const int type = ListSelection(this, IDC_WATER_TYPE);
     if (type >= 0)
         m_pToolCopy->m_water.type = type;
 }
@@ -158,7 +132,7 @@ BOOL CWaterProPane::OnInitDialog()
     SendDlgItemMessage(IDC_BRUSH_EDGE_SPIN, UDM_SETRANGE32, 1, brush::kWaterMaxStrength);
     SetDlgItemInt(IDC_BRUSH_EDGE_EDIT, UINT(values.strength));
     FillWaterTypes(this);
-    SendDlgItemMessage(IDC_WATER_TYPE, CB_SETCURSEL, WPARAM(values.type));
+    ListSelect(this, IDC_WATER_TYPE, values.type);
     return TRUE;
 }
 
@@ -185,7 +159,7 @@ void CWaterProPane::OnTypeChange()
 {
     if (!Ready())
         return;
-    const int type = int(SendDlgItemMessage(IDC_WATER_TYPE, CB_GETCURSEL));
+    const int type = ListSelection(this, IDC_WATER_TYPE);
     if (type >= 0)
         m_pToolCopy->m_water.type = type;
 }
@@ -206,13 +180,12 @@ BOOL CFilterSizePane::OnInitDialog()
 {
     m_pToolCopy = m_pTool;
     m_bInitialised = 1;
-    if (m_pToolCopy)
-        m_pToolCopy->m_nSize = SnappedSize(m_pToolCopy->m_nSize);
+    const int sizeItem = m_pToolCopy ? SnapSizeToList(&m_pToolCopy->m_nSize) : 0;
     CHelpDialog::OnInitDialog();
     if (!m_pToolCopy)
         return TRUE;
     m_nHelpContext = m_pToolCopy->m_kind.sizeHelp;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_pToolCopy->m_nSize);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
     CheckDlgButton(IDC_FILTER_MORE, m_pToolCopy->m_bMore ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }
@@ -292,9 +265,9 @@ BOOL CCloneProPane::OnInitDialog()
 {
     CBrushProPane::OnInitDialog();
     m_nHelpContext = 3;
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_ADDSTRING, 0, LPARAM("Common"));
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_ADDSTRING, 0, LPARAM("Artistic"));
-    SendDlgItemMessage(IDC_CLONE_STYLE, CB_SETCURSEL, WPARAM(m_pClone ? m_pClone->m_nStyle : 0));
+    ListAdd(this, IDC_CLONE_STYLE, LoadPaneText(IDS_CLONE_COMMON));
+    ListAdd(this, IDC_CLONE_STYLE, LoadPaneText(IDS_CLONE_ARTISTIC));
+    ListSelect(this, IDC_CLONE_STYLE, m_pClone ? m_pClone->m_nStyle : 0);
     return TRUE;
 }
 
@@ -302,7 +275,7 @@ void CCloneProPane::OnStyleChange()
 {
     if (!Ready() || !m_pClone)
         return;
-    const int style = int(SendDlgItemMessage(IDC_CLONE_STYLE, CB_GETCURSEL));
+    const int style = ListSelection(this, IDC_CLONE_STYLE);
     if (style >= 0)
         m_pClone->m_nStyle = style;
 }

@@ -22,6 +22,7 @@ public:
 protected:
     bool Ready() const { return m_bInitialised && m_pToolCopy; }
     void InitSizeList();
+    int m_nSizeItem = 0;   // the size list's item for the snapped size
     void OnSizeChange();
     DECLARE_MESSAGE_MAP()
 };

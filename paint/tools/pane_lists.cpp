@@ -2,6 +2,7 @@
 #include "pane_lists.h"
 
 #include "dravel_res.h"
+#include "image_helpers.h"
 #include "pane_rules.h"
 
 CString LoadPaneText(UINT id)
@@ -32,7 +33,14 @@ void FillSizeList(CWnd* pane, int id, int index)
                                                      IDS_SIZE_30, IDS_SIZE_40, IDS_SIZE_50};
     for (int s : strings)
         ListAdd(pane, id, LoadPaneText(UINT(s)));
+    FitListDropWidth(pane, id);
     ListSelect(pane, id, index);
+}
+
+void FitListDropWidth(CWnd* pane, int id)
+{
+    if (CComboBox* list = static_cast<CComboBox*>(pane->GetDlgItem(id)))
+        list->SendMessage(CB_SETDROPPEDWIDTH, WPARAM(GetComboDropWidth(list, 32)));
 }
 
 void FillPaperPresetList(CWnd* pane, int id)

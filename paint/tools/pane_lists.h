@@ -9,8 +9,11 @@ CString LoadPaneText(UINT id);
 int ListSelection(const CWnd* pane, int id);
 void ListAdd(CWnd* pane, int id, const CString& text);
 void ListSelect(CWnd* pane, int id, int index);
-// The six sizes "2 pixels" .. "50 pixels" into list `id`, `index` selected.
+// The six sizes "2 pixels" .. "50 pixels" into list `id`, `index` selected (none for -1),
+// the drop-down as wide as the widest item.
 void FillSizeList(CWnd* pane, int id, int index);
+// Makes list `id`'s drop-down as wide as its widest item.
+void FitListDropWidth(CWnd* pane, int id);
 // The paper presets "No" .. "Stucco" into list `id`.
 void FillPaperPresetList(CWnd* pane, int id);
 // Snaps *size down to the size list (a negative size stays) and returns its item (0 for a

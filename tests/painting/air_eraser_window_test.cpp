@@ -180,13 +180,34 @@ TEST_F(SprayEraseWindow, SettingsFromOutsideAreClampedToThePanes)
     Host().profile["AIRBRUSH/BRUSHTYPE"] = 7;
     Host().profile["AIRBRUSH/BRUSHEDGE"] = -20;
     Host().profile["AIRBRUSH/BRUSHPAPER"] = 99;
+    // The custom-brush values the airbrush carries: each into the range its pane offers.
+    const struct {
+        const char* key;
+        int stored;
+        int brush::BrushValues::*field;
+        int read;
+    } custom[] = {
+        {"HVAR", 150, &brush::BrushValues::hvar, 100},      {"VVAR", -5, &brush::BrushValues::vvar, 0},
+        {"SVAR", 101, &brush::BrushValues::svar, 100},      {"RVAR", -1, &brush::BrushValues::rvar, 0},
+        {"GVAR", 1000, &brush::BrushValues::gvar, 100},     {"BVAR", -100, &brush::BrushValues::bvar, 0},
+        {"SIZEVAR", 200, &brush::BrushValues::sizeVar, 100}, {"ANGLEVAR", 3, &brush::BrushValues::angleVar, 2},
+        {"ADABTVAR", -1, &brush::BrushValues::adabtVar, 0}, {"ANGLE", -90, &brush::BrushValues::angle, 270},
+        {"LOGIC", 9, &brush::BrushValues::logic, 6},
+    };
+    for (const auto& c : custom)
+        Host().profile[std::string("AIRBRUSH/") + c.key] = c.stored;
     CAirbrushTool* air = Make<CAirbrushTool>();
     EXPECT_EQ(Host().pane, nullptr);
     EXPECT_EQ(air->m_nSize, 99);
     EXPECT_EQ(air->m_nShape, 1);
     EXPECT_EQ(air->m_nDensity, 0);
     EXPECT_EQ(air->m_nPaper, 14);
+    for (const auto& c : custom)
+        EXPECT_EQ(air->m_custom.*c.field, c.read) << c.key;
     Drop();
+    // Written back as read.
+    for (const auto& c : custom)
+        EXPECT_EQ(Host().profile[std::string("AIRBRUSH/") + c.key], c.read) << c.key;
     Host().profile["ERASEBRUSH/BRUSHSIZE"] = 0;
     Host().profile["ERASEBRUSH/BRUSHTYPE"] = -1;
     Host().profile["ERASEBRUSH/BRUSHEDGE"] = 500;

@@ -350,10 +350,33 @@ TEST_F(EffectBrushes, PanesOfTheLevelsSetTheirFixedValues)
     ASSERT_EQ(Host().paneTemplate, IDD_CLONE_PRO);
     HWND list = GetDlgItem(Host().pane->m_hWnd, IDC_CLONE_STYLE);
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    ASSERT_EQ(SendMessageA(list, CB_GETCOUNT, 0, 0), 2);
+    const char* const styles[] = {"Common", "Artistic"};
+    for (int i = 0; i < 2; ++i) {
+        char text[32] = "";
+        SendMessageA(list, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+        EXPECT_STREQ(text, styles[i]);
+    }
     SendMessageA(list, CB_SETCURSEL, 1, 0);
     SendMessageA(Host().pane->m_hWnd, WM_COMMAND, MAKEWPARAM(IDC_CLONE_STYLE, CBN_SELCHANGE), LPARAM(list));
     EXPECT_EQ(clone->m_nStyle, 1);
+}
+
+// A style from the settings file outside the list reads as the nearest item, which the
+// professional pane then shows selected.
+TEST_F(EffectBrushes, CloneStyleFromOutsideIsKeptToTheList)
+{
+    Open(TrueImage(20, 20, [](int, int) { return 0u; }));
+    const int cases[][2] = {{7, 1}, {-3, 0}, {1, 1}};
+    for (const auto& c : cases) {
+        Host().profile["CLONE/STYLE"] = c[0];
+        auto* clone = Use(std::make_unique<CCloneTool>());
+        EXPECT_EQ(clone->m_nStyle, c[1]) << c[0];
+        ASSERT_EQ(Host().paneTemplate, IDD_CLONE_PRO);
+        EXPECT_EQ(Host().pane->SendDlgItemMessage(IDC_CLONE_STYLE, CB_GETCURSEL), c[1]) << c[0];
+        Use(std::unique_ptr<CSelect>());
+        EXPECT_EQ(Host().profile["CLONE/STYLE"], c[1]) << c[0];
+    }
 }
 
 // ---- sharpening and smoothing brushes ---------------------------------------------------
@@ -527,6 +550,62 @@ TEST_F(EffectBrushes, CloneStrokeLeftOpenIsEndedByUndo)
     Stroke({{65, 30}, {65, 30}});
     EXPECT_EQ(Pixel(doc->Image(), 65, 30), 0x0000FFu);
     EXPECT_EQ(clone->m_pWrite, nullptr);
+}
+
+// A stroke whose release never came is ended by the next press, a painting press or a
+// Shift press that marks a new source: each stroke is one undo step of its own, and once
+// the press is handled no accessor of the old stroke stays open and nothing holds the
+// mouse capture.
+TEST_F(EffectBrushes, CloneStrokeLeftOpenIsEndedByTheNextPress)
+{
+    Open(TrueImage(100, 60, [](int x, int) { return x < 20 ? 0x0000FFu : 0xFFFFFFu; }));
+    Host().profile["CLONE/BRUSHSIZE"] = 5;
+    auto* clone = Use(std::make_unique<CCloneTool>());
+    ShiftClick(10, 30);
+    const auto press = [&](int x, int y) {
+        const POINT at = ViewAt(view, x, y);
+        qdtest::MouseDown(view->m_hWnd, at.x, at.y);
+        qdtest::PumpUntilIdle();
+    };
+    const auto expectClosed = [&](const char* after) {
+        EXPECT_EQ(GetCapture(), nullptr) << after;
+        EXPECT_EQ(clone->m_pWrite, nullptr) << after;
+        EXPECT_EQ(clone->m_pRead, nullptr) << after;
+    };
+    press(60, 30);
+    ASSERT_NE(clone->m_pWrite, nullptr);
+    ExpectOneUndoStep(doc);
+    // A painting press: the open stroke ends, the new one is a second step.
+    Stroke({{65, 40}, {65, 40}});
+    expectClosed("painting press");
+    EXPECT_EQ(Pixel(doc->Image(), 60, 30), 0x0000FFu);
+    EXPECT_EQ(Pixel(doc->Image(), 65, 40), 0x0000FFu);
+    ASSERT_NE(doc->Images().Entry(1), nullptr);
+    EXPECT_EQ(doc->Images().Entry(2), nullptr);
+    // A Shift press: the open stroke ends at the press itself, before any release.
+    press(60, 50);
+    ASSERT_NE(clone->m_pWrite, nullptr);
+    SetShift(true);
+    press(80, 10);
+    expectClosed("Shift press");
+    SetShift(false);
+    const POINT up = ViewAt(view, 80, 10);
+    qdtest::MouseUp(view->m_hWnd, up.x, up.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(clone->m_bSourceSet, 1);
+    ASSERT_NE(doc->Images().Entry(2), nullptr);
+    EXPECT_EQ(doc->Images().Entry(3), nullptr);
+    // Undo takes the strokes back one at a time, the latest first.
+    const struct {
+        int x, y;
+    } strokes[] = {{60, 50}, {65, 40}, {60, 30}};
+    for (size_t i = 0; i < 3; ++i) {
+        qdtest::SendCommand(view->m_hWnd, ID_EDIT_UNDO);
+        qdtest::PumpUntilIdle();
+        for (size_t j = 0; j < 3; ++j)
+            EXPECT_EQ(Pixel(doc->Image(), strokes[j].x, strokes[j].y), j <= i ? 0xFFFFFFu : 0x0000FFu)
+                << "undo " << i << ", stroke at " << strokes[j].x << "," << strokes[j].y;
+    }
 }
 
 TEST_F(EffectBrushes, CloneRefusesOtherKindsAndPalettes)

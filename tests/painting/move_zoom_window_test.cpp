@@ -277,6 +277,62 @@ TEST_F(MoveZoomWindow, FragmentDraggedIntoSecondViewBecomesItsPendingPaste)
     EXPECT_EQ(Pixel(docB->Image(), 69, 69), RampAt(29, 29));
 }
 
+// Over a view whose drag image cannot begin (a document without an image; a view at 32:1
+// where the picture's screen copy is too large to make) nothing is shown, and the release
+// there gives the drag up: no pending paste anywhere, no new document, the capture free,
+// the source image and both undo rings as they were.
+TEST_F(MoveZoomWindow, ReleaseOverAViewThatCannotShowThePictureGivesTheDragUp)
+{
+    struct Case {
+        const char* name;
+        bool image;   // the target document has an image
+        int zoom;     // the target view's zoom, n:1
+    } cases[] = {{"no image", false, 1}, {"too large at 32:1", true, 32}};
+    for (const Case& c : cases) {
+        a = Open(Ramp(800, 800), 0, &docA);
+        b = Open(c.image ? Ramp(100, 100) : nullptr, 420, &docB);
+        ASSERT_TRUE(a && b) << c.name;
+        if (c.zoom != 1)
+            b->SetZoom(c.zoom, 1, POINT{0, 0});
+        qdtest::PumpUntilIdle();
+        Select(docA, [] { const QNRect r = {0, 0, 800, 800}; return CreateRectFrg(&r, FALSE); }());
+        auto* f = Use(std::make_unique<CSelectFloat>());
+
+        // Pressed at the picture's centre, so the picture's centre follows the pointer.
+        const POINT press = ViewAt(a, 400, 400);
+        qdtest::MouseDown(a->m_hWnd, press.x, press.y);
+        qdtest::MouseMove(a->m_hWnd, press.x + 2, press.y);
+        ASSERT_TRUE(f->m_bDragging) << c.name;
+        const POINT target = {150, 150};   // b's client centre
+        const POINT inA = Across(a, b, target);
+        qdtest::MouseMove(a->m_hWnd, inA.x, inA.y);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(f->m_pDragView, b) << c.name;
+        EXPECT_FALSE(f->m_bShown) << c.name;
+        qdtest::MouseUp(b->m_hWnd, target.x, target.y);
+        qdtest::PumpUntilIdle();
+
+        EXPECT_FALSE(f->m_bDragging) << c.name;
+        EXPECT_EQ(f->m_pDragImage, nullptr) << c.name;
+        EXPECT_EQ(f->m_lifted.picture.get(), nullptr) << c.name;
+        EXPECT_EQ(::GetCapture(), nullptr) << c.name;
+        EXPECT_EQ(docB->m_hPasteDIB, nullptr) << c.name;
+        EXPECT_EQ(docA->m_hPasteDIB, nullptr) << c.name;
+        EXPECT_EQ(Host().opened, 0) << c.name;
+        EXPECT_EQ(Pixel(docA->Image(), 10, 10), RampAt(10, 10)) << c.name;
+        EXPECT_EQ(Pixel(docA->Image(), 400, 400), RampAt(400, 400)) << c.name;
+        EXPECT_EQ(docA->Images().Entry(0), nullptr) << c.name;
+        EXPECT_EQ(docB->Images().Entry(0), nullptr) << c.name;
+
+        Host().tool = nullptr;
+        for (CZenborView* v : {a, b})
+            v->SetTool(nullptr);
+        tool.reset();
+        CloseAllWindows();
+        a = b = nullptr;
+    }
+}
+
 TEST_F(MoveZoomWindow, CutOutFillsWithPaperAsOneUndoStep)
 {
     a = Open(Ramp(100, 100), 0, &docA);
