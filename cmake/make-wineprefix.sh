@@ -38,5 +38,7 @@ reg 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0
 # No debugger is started for a crashing program (the command names no program): it ends
 # at once (the debugger can hang under the emulated processor, holding the test's output open).
 reg 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d 'qd-no-debugger.exe'
-$S -w
+# Under the emulated processor a crash during the first start can leave its debugger waiting
+# for ever, and the server with it: after five minutes the prefix's processes are ended.
+timeout 300 $S -w || $S -k || true
 touch "$stamp"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prepares a Debian 12 machine for building and testing the suite: packages, then the
-# third-party libraries (libpng over zlib, libjpeg-turbo, giflib) built from the
+# third-party libraries (zlib, libpng over it, libjpeg-turbo, giflib) built from the
 # distribution's source packages for both Windows targets. Everything built lands in a
 # cache outside the clone, keyed by target and source version, so a second run is quick.
 set -euo pipefail
@@ -129,11 +129,12 @@ fetch_source() {
   return 1
 }
 
+read -r zlib_ver zlib_dir < <(fetch_source zlib)
 read -r png_ver png_dir < <(fetch_source libpng1.6)
 read -r jpeg_ver jpeg_dir < <(fetch_source libjpeg-turbo)
 read -r gif_ver gif_dir < <(fetch_source giflib)
-[ -n "${png_dir:-}" ] && [ -n "${jpeg_dir:-}" ] && [ -n "${gif_dir:-}" ] || exit 1
-key=libpng1.6-${png_ver}_libjpeg-turbo-${jpeg_ver}_giflib-${gif_ver}_$(cat "$here/deps/CMakeLists.txt" "$here/deps/giflib/CMakeLists.txt" | sha1sum | cut -c1-8)
+[ -n "${zlib_dir:-}" ] && [ -n "${png_dir:-}" ] && [ -n "${jpeg_dir:-}" ] && [ -n "${gif_dir:-}" ] || exit 1
+key=zlib-${zlib_ver}_libpng1.6-${png_ver}_libjpeg-turbo-${jpeg_ver}_giflib-${gif_ver}_$(cat "$here/deps/CMakeLists.txt" "$here/deps/zlib/CMakeLists.txt" "$here/deps/giflib/CMakeLists.txt" | sha1sum | cut -c1-8)
 key=${key//[^A-Za-z0-9._-]/_}
 
 for arch in i686 x86_64; do
@@ -144,7 +145,7 @@ for arch in i686 x86_64; do
   cmake -S "$here/deps" -B "$cache/deps-build-$arch" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DDEPS_PREFIX="$prefix" \
-    -DPNG_SRC="$png_dir" -DJPEG_SRC="$jpeg_dir" -DGIF_SRC="$gif_dir" >/dev/null
+    -DZLIB_SRC="$zlib_dir" -DPNG_SRC="$png_dir" -DJPEG_SRC="$jpeg_dir" -DGIF_SRC="$gif_dir" >/dev/null
   cmake --build "$cache/deps-build-$arch" >"$cache/deps-build-$arch.log" 2>&1 || {
     tail -n 40 "$cache/deps-build-$arch.log" >&2; exit 1; }
   touch "$prefix/.complete"
@@ -152,4 +153,4 @@ for arch in i686 x86_64; do
 done
 
 echo "$cache/deps-%ARCH%-$key" > "$cache/current-deps"
-echo "setup: ready: libpng1.6 $png_ver, libjpeg-turbo $jpeg_ver, giflib $gif_ver (built in $cache)"
+echo "setup: ready: zlib $zlib_ver, libpng1.6 $png_ver, libjpeg-turbo $jpeg_ver, giflib $gif_ver (built in $cache)"

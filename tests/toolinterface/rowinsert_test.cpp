@@ -93,4 +93,47 @@ TEST(RowInsert, PalettedRowsMatchABruteForceSearch)
     }
 }
 
+// Palettes of every shape against a brute-force search that takes the first of equally
+// near entries: random ones, one of a few colours repeated (ties everywhere), a tiny one,
+// and colours over the whole cube, enough to use up the blocks so that the last cells are
+// searched colour by colour.
+TEST(RowInsert, EveryColourGetsTheFirstNearestEntryOfAnyPalette)
+{
+    std::mt19937 rnd(11);
+    struct Case {
+        const char* name;
+        int count;
+        int levels;   // 0: random channel values; else values on this many levels
+    } cases[] = {{"random 256", 256, 0}, {"repeated 4 levels", 256, 4}, {"two entries", 2, 0}, {"random 17", 17, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<PaletteColour> palette(size_t(c.count));
+        auto value = [&] { return uint8_t(c.levels ? int(rnd() % unsigned(c.levels)) * 255 / (c.levels - 1) : int(rnd() & 0xFF)); };
+        for (PaletteColour& p : palette)
+            p = PaletteColour{value(), value(), value(), 0};
+        auto reference = [&](uint32_t colour) {
+            int best = 0, bestD = 1 << 30;
+            for (int i = 0; i < c.count; ++i) {
+                const int dr = palette[size_t(i)].red - int(colour & 0xFF), dg = palette[size_t(i)].green - int(colour >> 8 & 0xFF),
+                          db = palette[size_t(i)].blue - int(colour >> 16 & 0xFF);
+                if (dr * dr + dg * dg + db * db < bestD) {
+                    bestD = dr * dr + dg * dg + db * db;
+                    best = i;
+                }
+            }
+            return best;
+        };
+        NearestIndex nearest(palette.data(), c.count);
+        std::vector<uint32_t> colours(100000);
+        for (uint32_t& colour : colours)
+            colour = rnd() & 0x00FFFFFFu;
+        std::vector<uint8_t> found(colours.size());
+        for (int pass = 0; pass < 2; ++pass) {
+            nearest.FindRun(colours.data(), int(colours.size()), found.data());
+            for (size_t i = 0; i < colours.size(); ++i)
+                ASSERT_EQ(found[i], reference(colours[i])) << "pass " << pass << " colour " << std::hex << colours[i];
+        }
+    }
+}
+
 }  // namespace
