@@ -236,9 +236,13 @@ TEST_F(LevelsWindow, TypedLevelsAndChannelsPreviewCancelRestoresExactly)
     bool untouchedWhileOff = false;
     std::string constrained, gamma127, gamma128, redShown;
     bool buttonsShown = false, refusedKept = false;
+    int buttonsWithIcons = 0;
     qdtest::ModalAnswerer answers;
     answers.Answer([&](HWND box) {
         buttonsShown = IsWindowVisible(GetDlgItem(box, IDC_LEVELS_RED)) != FALSE;
+        for (int id : {IDC_LEVELS_MASTER, IDC_LEVELS_RED, IDC_LEVELS_GREEN, IDC_LEVELS_BLUE, IDC_LEVELS_PICK_BLACK,
+                       IDC_LEVELS_PICK_GREY, IDC_LEVELS_PICK_WHITE})
+            buttonsWithIcons += SendDlgItemMessageA(box, id, BM_GETIMAGE, IMAGE_ICON, 0) != 0;
         SetDlgItemTextA(box, IDC_LEVELS_IN_BLACK, "10");
         SetDlgItemTextA(box, IDC_LEVELS_IN_WHITE, "200");
         untouchedWhileOff = Bytes(image) == before;
@@ -275,6 +279,7 @@ TEST_F(LevelsWindow, TypedLevelsAndChannelsPreviewCancelRestoresExactly)
     EXPECT_NE(std::string::npos, answers.TextOf(1).find("255")) << answers.TextOf(1);
     EXPECT_TRUE(refusedKept);
     EXPECT_TRUE(buttonsShown);
+    EXPECT_EQ(7, buttonsWithIcons) << "the channel and picker buttons show their pictures";
     EXPECT_TRUE(untouchedWhileOff);
     EXPECT_EQ((std::vector<int>{128, 0, 255}), master);
     EXPECT_EQ("0/255", redShown);
