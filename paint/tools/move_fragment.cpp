@@ -144,7 +144,7 @@ void CSelectFloat::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     const double z = zoom > 0 ? zoom : 1.0;
     m_nOffsetX = int(((m_lifted.width >> 1) + bound.x - p.x) / z);
     m_nOffsetY = int((p.y - (m_lifted.height >> 1) - bound.y) / z);
-    m_bShown = TRUE;
+    m_bShown = m_bDragViewShows = TRUE;
     ShowAt(x + m_nOffsetX, y + m_nOffsetY);
     m_bDragging = TRUE;
     OpenGesture(s->Image(view), AbortDrag);
@@ -214,7 +214,8 @@ void CSelectFloat::SwitchView(CZenborView* view, int* x, int* y)
     m_bShown = FALSE;
     CZenborView* target = ViewUnderPoint(view, *x + m_nOffsetX, *y + m_nOffsetY);
     if (!target || target == m_pDragView) {
-        m_bShown = TRUE;
+        // Over the same view the picture shows again only if it could begin there.
+        m_bShown = m_bDragViewShows;
         return;
     }
     CToolServices* s = ToolServices();
@@ -227,8 +228,9 @@ void CSelectFloat::SwitchView(CZenborView* view, int* x, int* y)
     s->ActivateViewFrame(target);
     ::SetCapture(to);
     ::RedrawWindow(to, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (m_pDragImage &&
-        m_pDragImage->Begin(target, m_lifted.picture.get(), m_lifted.mask.get(), s->ZoomFactor(target), TRUE)) {
+    m_bDragViewShows = m_pDragImage &&
+        m_pDragImage->Begin(target, m_lifted.picture.get(), m_lifted.mask.get(), s->ZoomFactor(target), TRUE);
+    if (m_bDragViewShows) {
         m_bShown = TRUE;
         OpenGesture(s->Image(target), AbortDrag);
     }

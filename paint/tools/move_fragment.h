@@ -41,6 +41,7 @@ public:
     void EnableCutOut(BOOL enable);
 
     BOOL m_bShown = FALSE;
+    BOOL m_bDragViewShows = FALSE;          // the drag image could begin over m_pDragView
     BOOL m_bDragging = FALSE;
     int m_nOffsetX = 0, m_nOffsetY = 0;   // screen pixels from the pointer to the picture's centre
     CZenborView* m_pDragView = nullptr;

@@ -287,7 +287,9 @@ TEST_F(MoveZoomWindow, ReleaseOverAViewThatCannotShowThePictureGivesTheDragUp)
         const char* name;
         bool image;   // the target document has an image
         int zoom;     // the target view's zoom, n:1
-    } cases[] = {{"no image", false, 1}, {"too large at 32:1", true, 32}};
+        bool again;   // the pointer moves on within that view before the release
+    } cases[] = {{"no image", false, 1, false}, {"too large at 32:1", true, 32, false},
+                 {"no image, moved again", false, 1, true}, {"too large at 32:1, moved again", true, 32, true}};
     for (const Case& c : cases) {
         a = Open(Ramp(800, 800), 0, &docA);
         b = Open(c.image ? Ramp(100, 100) : nullptr, 420, &docB);
@@ -309,6 +311,13 @@ TEST_F(MoveZoomWindow, ReleaseOverAViewThatCannotShowThePictureGivesTheDragUp)
         qdtest::PumpUntilIdle();
         EXPECT_EQ(f->m_pDragView, b) << c.name;
         EXPECT_FALSE(f->m_bShown) << c.name;
+        if (c.again) {
+            // Still over the view that cannot show the picture: still not shown.
+            qdtest::MouseMove(b->m_hWnd, target.x + 5, target.y + 5);
+            qdtest::PumpUntilIdle();
+            EXPECT_EQ(f->m_pDragView, b) << c.name;
+            EXPECT_FALSE(f->m_bShown) << c.name;
+        }
         qdtest::MouseUp(b->m_hWnd, target.x, target.y);
         qdtest::PumpUntilIdle();
 
