@@ -7,13 +7,7 @@
 
 namespace qdapi {
 
-NearestIndex::NearestIndex(const PaletteColour* palette, int count)
-    : palette_(palette), count_(count < 0 ? 0 : count > 256 ? 256 : count)
-{
-    for (uint32_t v = 0; v < 256; ++v)
-        for (uint32_t c = 0; c < 3; ++c)
-            part_[c][v] = (v >> 3) << (16 + 5 * c) | (v & 7) << (3 * c);
-}
+NearestIndex::NearestIndex(const PaletteColour* palette, int count) : palette_(palette), count_(count) {}
 
 // Colours of one picture differ in few bits: mixed well, they spread over the table. Two
 // places per colour (slot and slot + 1), so two colours of one slot do not keep pushing
@@ -29,98 +23,47 @@ uint32_t NearestIndex::Slot(uint32_t colour)
     return h & ((1u << kCacheBits) - 2);
 }
 
-// The first nearest entry.
-int NearestIndex::Search(uint32_t colour) const
+// The first nearest entry; *unique tells whether no other entry lies as near.
+int NearestIndex::Search(uint32_t colour, bool* unique) const
 {
     int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
     int best = 0;
     int bestDistance = 0x7FFFFFFF;
+    bool tie = false;
     for (int i = 0; i < count_; ++i) {
         int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
         int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
-            if (d == 0)
+            tie = false;
+            if (d == 0 && !unique)
                 break;
+        } else if (d == bestDistance) {
+            tie = true;
         }
     }
+    if (unique)
+        *unique = !tie;
     return best;
 }
 
-// A colour of a cell without a block: searched once, then kept.
-int NearestIndex::SearchCached(uint32_t colour)
+// The region of the colours nearer to one entry than to every other is convex: when the
+// eight corners of a cell lie inside one such region, so does the whole cell.
+uint16_t NearestIndex::CellEntry(uint32_t cell) const
 {
-    const uint32_t key = colour | kIndexFlag;
-    const uint32_t slot = Slot(colour);
-    if (keys_[slot] == key)
-        return values_[slot];
-    if (keys_[slot + 1] == key)
-        return values_[slot + 1];
-    const int index = Search(colour);
-    const uint32_t place = keys_[slot] == 0 ? slot : slot + 1;
-    keys_[place] = key;
-    values_[place] = uint8_t(index);
-    return index;
-}
-
-uint16_t NearestIndex::SharedBlock(int entry)
-{
-    if (shared_[size_t(entry)] == kUnknownCell) {
-        const size_t block = blocks_.size() >> 9;
-        blocks_.resize(blocks_.size() + 512, uint8_t(entry));
-        shared_[size_t(entry)] = uint16_t(block);
+    const uint32_t r0 = (cell & 31) << 3, g0 = ((cell >> 5) & 31) << 3, b0 = ((cell >> 10) & 31) << 3;
+    int entry = -1;
+    for (int corner = 0; corner < 8; ++corner) {
+        const uint32_t colour = (r0 + (corner & 1 ? 7 : 0)) | (g0 + (corner & 2 ? 7 : 0)) << 8 |
+                                (b0 + (corner & 4 ? 7 : 0)) << 16;
+        bool unique;
+        const int nearest = Search(colour, &unique);
+        if (!unique || (entry >= 0 && nearest != entry))
+            return kMixedCell;
+        entry = nearest;
     }
-    return shared_[size_t(entry)];
-}
-
-// An entry can be nearest somewhere in the cell only if its least distance to the cell is
-// no more than the greatest distance of the entry that is farthest from no colour of it
-// (that entry is at least as near everywhere). The cell's colours are decided among those.
-uint16_t NearestIndex::MakeCell(uint32_t cell)
-{
-    const int lo[3] = {int(cell & 31) << 3, int((cell >> 5) & 31) << 3, int((cell >> 10) & 31) << 3};
-    int least[256], bound = 0x7FFFFFFF;
-    for (int i = 0; i < count_; ++i) {
-        const int v[3] = {palette_[i].red, palette_[i].green, palette_[i].blue};
-        int near = 0, far = 0;
-        for (int c = 0; c < 3; ++c) {
-            const int below = lo[c] - v[c], above = v[c] - (lo[c] + 7);
-            const int d = below > 0 ? below : above > 0 ? above : 0;
-            const int e = v[c] - lo[c] > lo[c] + 7 - v[c] ? v[c] - lo[c] : lo[c] + 7 - v[c];
-            near += d * d;
-            far += e * e;
-        }
-        least[i] = near;
-        if (far < bound)
-            bound = far;
-    }
-    int candidates[256], n = 0;
-    for (int i = 0; i < count_; ++i)
-        if (least[i] <= bound)
-            candidates[n++] = i;
-    if (n == 1)
-        return SharedBlock(candidates[0]);
-    if ((blocks_.size() >> 9) >= kMaxBlocks)
-        return kSearchCell;
-    const size_t block = blocks_.size() >> 9;
-    blocks_.resize(blocks_.size() + 512);
-    uint8_t* const out = &blocks_[block << 9];
-    for (int local = 0; local < 512; ++local) {
-        const int r = lo[0] + (local & 7), g = lo[1] + ((local >> 3) & 7), b = lo[2] + (local >> 6);
-        int best = candidates[0], bestDistance = 0x7FFFFFFF;
-        for (int k = 0; k < n; ++k) {
-            const PaletteColour& p = palette_[candidates[k]];
-            const int dr = p.red - r, dg = p.green - g, db = p.blue - b;
-            const int d = dr * dr + dg * dg + db * db;
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = candidates[k];
-            }
-        }
-        out[local] = uint8_t(best);
-    }
-    return uint16_t(block);
+    return uint16_t(entry);
 }
 
 int NearestIndex::Find(uint32_t colour)
@@ -134,38 +77,39 @@ void NearestIndex::FindRun(const uint32_t* colours, int n, uint8_t* out)
 {
     if (cells_.empty()) {
         cells_.assign(size_t(1) << 15, uint16_t(kUnknownCell));
-        shared_.assign(size_t(count_ > 0 ? count_ : 1), uint16_t(kUnknownCell));
         keys_.assign(size_t(1) << kCacheBits, 0);
         values_.assign(size_t(1) << kCacheBits, 0);
-    }
-    if (count_ <= 0) {
-        for (int i = 0; i < n; ++i)
-            out[i] = 0;
-        return;
     }
     // The tables' storage held in locals: the byte stores below may not make the
     // compiler reload it for every pixel.
     uint16_t* const cells = cells_.data();
-    const uint8_t* blocks = blocks_.data();
-    const uint32_t* const red = part_[0];
-    const uint32_t* const green = part_[1];
-    const uint32_t* const blue = part_[2];
+    uint32_t* const keys = keys_.data();
+    uint8_t* const values = values_.data();
     for (int i = 0; i < n; ++i) {
-        const uint32_t colour = colours[i];
-        const uint32_t place = red[colour & 0xFF] + green[(colour >> 8) & 0xFF] + blue[(colour >> 16) & 0xFF];
-        const uint32_t cell = place >> 16;
-        uint32_t block = cells[cell];
-        if (block >= kSearchCell) {
-            if (block == kUnknownCell) {
-                block = cells[cell] = MakeCell(cell);
-                blocks = blocks_.data();
-            }
-            if (block == kSearchCell) {
-                out[i] = uint8_t(SearchCached(colour & 0x00FFFFFF));
-                continue;
-            }
+        const uint32_t colour = colours[i] & 0x00FFFFFF;
+        const uint32_t cell = ((colour >> 3) & 0x1F) | ((colour >> 6) & 0x3E0) | ((colour >> 9) & 0x7C00);
+        uint16_t known = cells[cell];
+        if (known == kUnknownCell)
+            known = cells[cell] = CellEntry(cell);
+        if (known != kMixedCell) {
+            out[i] = uint8_t(known);
+            continue;
         }
-        out[i] = blocks[block << 9 | (place & 0x1FF)];
+        // A cell across a border between entries: each colour searched once, then kept.
+        const uint32_t key = colour | kIndexFlag;
+        const uint32_t slot = Slot(colour);
+        uint8_t index;
+        if (keys[slot] == key) {
+            index = values[slot];
+        } else if (keys[slot + 1] == key) {
+            index = values[slot + 1];
+        } else {
+            index = uint8_t(Search(colour));
+            const uint32_t place = keys[slot] == 0 ? slot : slot + 1;
+            keys[place] = key;
+            values[place] = index;
+        }
+        out[i] = index;
     }
 }
 

@@ -16,13 +16,9 @@ struct PaletteColour {
     uint8_t red, green, blue, flags;  // the layout of a platform palette entry
 };
 
-// The nearest palette entry of a colour (the first of equally near ones), exact and fast
-// for rows of many colours. The colour cube is split into cells of 8 x 8 x 8 colours; each
-// cell met gets a block of 512 bytes with the nearest entry of each of its colours, worked
-// out among the few entries that can be nearest anywhere in the cell. A cell that holds one
-// entry's colours only shares that entry's block. Past a limit of blocks, further cells
-// look their colours up one by one and remember them in a small table. The tables are made
-// at the first colour, so hand-backs that never need them cost nothing.
+// The nearest palette entry of a colour, remembered for the colours met before (a row of
+// a paletted image handed back as colours repeats its colours a lot). The table is made at
+// the first colour, so hand-backs that never need it cost nothing.
 class NearestIndex {
 public:
     NearestIndex(const PaletteColour* palette, int count);
@@ -30,20 +26,16 @@ public:
     // The nearest entries of n colours (flags byte ignored) into out.
     void FindRun(const uint32_t* colours, int n, uint8_t* out);
 private:
-    enum { kCacheBits = 16, kUnknownCell = 0xFFFF, kSearchCell = 0xFFFE, kMaxBlocks = 4096 };
+    enum { kCacheBits = 16, kUnknownCell = 0xFFFF, kMixedCell = 0xFFFE };
     static uint32_t Slot(uint32_t colour);
-    int Search(uint32_t colour) const;
-    int SearchCached(uint32_t colour);
-    uint16_t MakeCell(uint32_t cell);
-    uint16_t SharedBlock(int entry);
+    int Search(uint32_t colour, bool* unique = nullptr) const;
+    uint16_t CellEntry(uint32_t cell) const;
     const PaletteColour* palette_;
     int count_;
-    // Per channel value, its part of a colour's place: the cell's bits from bit 16 up, the
-    // place within the cell's block in the low nine bits (the three parts add up).
-    uint32_t part_[3][256];
-    std::vector<uint16_t> cells_;     // per cell: its block, or kUnknownCell / kSearchCell
-    std::vector<uint8_t> blocks_;     // 512 bytes a block
-    std::vector<uint16_t> shared_;    // per entry: its one-entry block, or kUnknownCell
+    // The colour cube in cells of 8 x 8 x 8 colours: the entry nearest to every colour of
+    // the cell, kMixedCell where colours of the cell have different ones, kUnknownCell
+    // until a colour of the cell is first met.
+    std::vector<uint16_t> cells_;
     std::vector<uint32_t> keys_;      // colour | kIndexFlag; 0 when empty
     std::vector<uint8_t> values_;
 };

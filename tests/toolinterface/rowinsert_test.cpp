@@ -94,9 +94,8 @@ TEST(RowInsert, PalettedRowsMatchABruteForceSearch)
 }
 
 // Palettes of every shape against a brute-force search that takes the first of equally
-// near entries: random ones, one of a few colours repeated (ties everywhere), a tiny one,
-// and colours over the whole cube, enough to use up the blocks so that the last cells are
-// searched colour by colour.
+// near entries: random ones, one of a few colours repeated (ties everywhere), a tiny one;
+// colours from the whole cube, so that most cells lie across borders between entries.
 TEST(RowInsert, EveryColourGetsTheFirstNearestEntryOfAnyPalette)
 {
     std::mt19937 rnd(11);
