@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dravel_res.h"
+#include "levels_rows.h"
 
 BEGIN_MESSAGE_MAP(CCurveWnd, CWnd)
     ON_WM_CREATE()
@@ -126,9 +127,9 @@ int CCurveWnd::OnCreate(LPCREATESTRUCT cs)
         info.colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
     const int stride = (bw + 3) & ~3;
     std::vector<BYTE> bits(size_t(stride) * bh);
-    for (int y = 0; y < bh; ++y)
-        for (int j = 0; j < bw; ++j)
-            bits[size_t(y) * stride + j] = BYTE(bw > 1 ? (j * 255) / (bw - 1) : 0);
+    GradientRow(bits.data(), bw);
+    for (int y = 1; y < bh; ++y)
+        memcpy(bits.data() + size_t(y) * stride, bits.data(), size_t(bw));
     m_greyBar = win::GdiObject<HBITMAP>(::CreateDIBitmap(display, &info.head, CBM_INIT, bits.data(),
                                                          reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
     DrawBackground();
@@ -247,17 +248,9 @@ void CCurveWnd::SetCurve(const BYTE* table, BOOL updateNow)
 void CCurveWnd::ShowHistogram(BOOL show, const int* counts)
 {
     m_bHistogram = show;
-    const int w = Columns(), h = Rows();
-    int most = 0;
-    for (int i = 0; counts && i < 256; ++i)
-        most = std::max(most, counts[i]);
-    if (most == 0)
-        most = 1;
-    for (int x = 0; x < w; ++x) {
-        const int input = w > 1 ? (x * 255) / (w - 1) : 0;
-        const long long count = counts ? counts[input] : 0;
-        m_barTop[x] = std::clamp(int(m_area.bottom - (h * count) / most), m_area.top, m_area.bottom);
-    }
+    // No counts: no bars.
+    static const int kNone[256] = {};
+    HistogramColumnTops(counts ? counts : kNone, m_area.top, m_area.bottom, Columns(), m_barTop);
     if (m_hWnd) {
         ::InvalidateRect(m_hWnd, nullptr, FALSE);
         ::UpdateWindow(m_hWnd);

@@ -117,10 +117,11 @@ int SliderThumbCentre(const SliderLayout& layout, int v, int minimum, int maximu
 // The value at a thumb centre x (limited to the range).
 int SliderValueAt(const SliderLayout& layout, int centre, int minimum, int maximum);
 
-// The gradient bar's first row: column x of `width` shows 255 x / (width - 1); a bar of
-// one column shows 0.
+// The gradient bar's first row (the Levels bar and the curve window's grey bar alike):
+// column x of `width` shows 255 x / (width - 1); a bar of one column shows 0.
 void GradientRow(uint8_t* row, int width);
-// The histogram plot's column tops: `columns` columns over 256 bins (narrower plots skip
-// bins, wider ones repeat them; one column shows bin 0), each bar as tall as its count
-// against the largest, between plotTop and plotBottom.
+// The histogram plot's column tops (the Levels plot and the curve window's bars alike):
+// `columns` columns over 256 bins (narrower plots skip bins, wider ones repeat them; one
+// column shows bin 0), each bar as tall as its count against the largest, between plotTop
+// and plotBottom.
 void HistogramColumnTops(const int counts[256], int plotTop, int plotBottom, int columns, int* tops);

@@ -127,6 +127,16 @@ void Screenshot(const char* name)
 
 // ---- the curve window alone -----------------------------------------------------------
 
+// The histogram bars' colour as captured: the button face darkened by half its distance
+// from white.
+uint32_t BarColour()
+{
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    const auto darker = [](int c) { return std::max(0, c - (255 - c) / 2); };
+    return uint32_t(darker(GetRValue(face))) << 16 | uint32_t(darker(GetGValue(face))) << 8 |
+           uint32_t(darker(GetBValue(face)));
+}
+
 struct CurveParent {
     std::vector<std::vector<uint8_t>> tables;
     std::vector<LPARAM> positions;
@@ -161,12 +171,9 @@ TEST(CurveWindow, DragSendsTheCurveToTheParent)
     ASSERT_EQ(1u, parent.tables.size());
     EXPECT_EQ(identity, parent.tables[0]);
 
-    // Histogram bars in the button face darkened by half its distance from white; none for
-    // counts that are all 0. Column 200 at the bottom row is far below the curve.
-    const COLORREF face = GetSysColor(COLOR_BTNFACE);
-    const auto darker = [](int c) { return std::max(0, c - (255 - c) / 2); };
-    const uint32_t bar = uint32_t(darker(GetRValue(face))) << 16 | uint32_t(darker(GetGValue(face))) << 8 |
-                         uint32_t(darker(GetBValue(face)));
+    // Histogram bars; none for counts that are all 0. Column 200 at the bottom row is far
+    // below the curve.
+    const uint32_t bar = BarColour();
     std::vector<int> counts(256, 0);
     curve.ShowHistogram(TRUE, counts.data());
     EXPECT_NE(bar, qdtest::CaptureClient(curve.m_hWnd).at(a.left + 200, a.bottom - 1));
@@ -176,6 +183,13 @@ TEST(CurveWindow, DragSendsTheCurveToTheParent)
     EXPECT_EQ(bar, withBar.at(a.left + 200, a.bottom - 1));
     EXPECT_EQ(bar, withBar.at(a.left + 200, a.bottom - 150));
     EXPECT_NE(bar, withBar.at(a.left + 199, a.bottom - 1));
+    // A smaller count against the largest: 256 x 3 / 7 = 109 rows above the area's bottom,
+    // no higher.
+    counts[220] = 3;
+    curve.ShowHistogram(TRUE, counts.data());
+    const qdtest::Pixels lowerBar = qdtest::CaptureClient(curve.m_hWnd);
+    EXPECT_EQ(bar, lowerBar.at(a.left + 220, a.bottom - 109));
+    EXPECT_NE(bar, lowerBar.at(a.left + 220, a.bottom - 111));
     curve.ShowHistogram(FALSE, counts.data());
 
     // Column 128 raised from 128 to 192: two parabolas meeting there with the slope
@@ -239,6 +253,16 @@ TEST(CurveWindow, AreasBeyondACurveAndSingleColumns)
     thin.SetFreehand(FALSE);
     thin.SetCurve(table, TRUE);
     qdtest::PumpUntilIdle();
+    // Its one column shows bin 0: a bar for a count there, none for a count in bin 255 alone.
+    // Above the larger window so that the capture sees it.
+    SetWindowPos(thin.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const uint32_t bar = BarColour();
+    const int column = thin.Area().left, middle = (thin.Area().top + thin.Area().bottom) / 2;
+    EXPECT_EQ(bar, qdtest::CaptureClient(thin.m_hWnd).at(column, middle));
+    counts[0] = 0;
+    counts[255] = 5;
+    thin.ShowHistogram(TRUE, counts);
+    EXPECT_NE(bar, qdtest::CaptureClient(thin.m_hWnd).at(column, middle));
 
     // No column at all: no window, and nothing thrown.
     CCurveWnd none;
