@@ -488,28 +488,36 @@ TEST_F(CurvesWindow, GreyImageShowsAndSavesTheMasterCurveOnly)
 TEST_F(CurvesWindow, SaveThatCannotCreateItsFileSaysSo)
 {
     Open(Landscape());
-    const std::string path = Temp("curves_locked.gma");
-    ASSERT_TRUE(qdtest::WriteFileBytes(path, {1, 2, 3}));
-    // Held open without sharing: the dialog cannot create it anew.
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    qdtest::ModalAnswerer answers;
-    answers.Answer([&](HWND box) {
-        Click(box, IDC_ADJUST_SAVE);
-        return IDCANCEL;
-    });
-    answers.Answer(qdtest::FileDialogAnswer(path));
-    answers.Answer(IDYES);   // replace the file that exists
-    answers.Answer(IDOK);
-    qdtest::SendCommand(view->m_hWnd, ID_CURVES);
-    qdtest::PumpUntilIdle();
-    CloseHandle(held);
-    bool told = false;
-    for (const auto& box : answers.shown())
-        told = told || box.text.find("File write Error!") != std::string::npos;
-    EXPECT_TRUE(told);
-    EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), qdtest::ReadFileBytes(path));
-    DeleteFileA(path.c_str());
+    const struct {
+        UINT command;
+        const char* file;
+    } cases[] = {{ID_CURVES, "curves_locked.gma"}, {ID_HUE_SATURATION, "huesat_locked.hs"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = Temp(c.file);
+        ASSERT_TRUE(qdtest::WriteFileBytes(path, {1, 2, 3}));
+        // Held open without sharing: the dialog cannot create it anew.
+        HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, held);
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            Click(box, IDC_ADJUST_SAVE);
+            return IDCANCEL;
+        });
+        answers.Answer(qdtest::FileDialogAnswer(path));
+        answers.Answer(IDYES);   // replace the file that exists
+        answers.Answer(IDOK);
+        qdtest::SendCommand(view->m_hWnd, c.command);
+        qdtest::PumpUntilIdle();
+        CloseHandle(held);
+        bool told = false;
+        for (const auto& box : answers.shown())
+            told = told || box.text.find("File write Error!") != std::string::npos;
+        EXPECT_TRUE(told);
+        EXPECT_EQ(0, answers.unexpected());
+        EXPECT_EQ((std::vector<uint8_t>{1, 2, 3}), qdtest::ReadFileBytes(path));
+        DeleteFileA(path.c_str());
+    }
 }
 
 TEST_F(CurvesWindow, HueSaturationMasterHuePreviewsAndOkAppliesOneUndoStep)

@@ -132,6 +132,21 @@ void Shot(const char* name)
     qdtest::SaveBmp(px, std::string(dir) + "\\" + name);
 }
 
+// Every channel's levels and gamma as the dialog shows them, channel by channel; the
+// master channel is current afterwards.
+std::string AllLevels(HWND box)
+{
+    std::string all;
+    for (int channel : {IDC_LEVELS_RED, IDC_LEVELS_GREEN, IDC_LEVELS_BLUE, IDC_LEVELS_MASTER}) {
+        Press(box, channel);
+        for (int id : {IDC_LEVELS_IN_BLACK, IDC_LEVELS_IN_WHITE, IDC_LEVELS_OUT_BLACK, IDC_LEVELS_OUT_WHITE,
+                       IDC_LEVELS_GAMMA})
+            all += Text(box, id) + "/";
+        all += " ";
+    }
+    return all;
+}
+
 class LevelsWindow : public ::testing::Test {
 protected:
     void SetUp() override { Host().edge = 0; }
@@ -398,6 +413,61 @@ TEST_F(LevelsWindow, SettingsFilesSavedRefusedAndLoaded)
     EXPECT_EQ("20/220/5/250", afterGrey);
     EXPECT_EQ("2.00", gammaAfterGrey);
     EXPECT_EQ("255", blueAfterGrey);   // blue was reset by the grey file
+}
+
+TEST_F(LevelsWindow, DamagedSettingsFileSaysSoAndKeepsEveryLevel)
+{
+    Open(Landscape(60, 40));
+    qdtest::TempDir dir;
+    // Four records, each input 30..200, output 10..240, exponent 1 (1.0 is 0x3FF0...).
+    std::vector<uint8_t> colour = {'S', 'L', 'V', 'L', 4, 0};
+    for (int i = 0; i < 4; ++i) {
+        const std::vector<uint8_t> record = {30, 200, 10, 240, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F};
+        colour.insert(colour.end(), record.begin(), record.end());
+        colour.resize(colour.size() + 256, 0);
+    }
+    // The green record's exponent 50.0 (0x4049...), beyond any gamma the dialog shows; the
+    // master and red records before it are sound.
+    std::vector<uint8_t> wildExponent = colour;
+    wildExponent[6 + 2 * 268 + 10] = 0x49;
+    wildExponent[6 + 2 * 268 + 11] = 0x40;
+    // Cut off after three records: the blue one is missing.
+    const std::vector<uint8_t> threeRecords(colour.begin(), colour.begin() + 6 + 3 * 268);
+    const std::string wild = dir.file("wild.lvs"), cut = dir.file("cut.lvs");
+    ASSERT_TRUE(qdtest::WriteFileBytes(wild, wildExponent));
+    ASSERT_TRUE(qdtest::WriteFileBytes(cut, threeRecords));
+
+    std::string before, afterWild, afterCut;
+    qdtest::ModalAnswerer answers;
+    answers
+        .Answer([&](HWND box) {
+            SetDlgItemTextA(box, IDC_LEVELS_IN_BLACK, "12");
+            SetDlgItemTextA(box, IDC_LEVELS_GAMMA, "1.50");
+            Press(box, IDC_LEVELS_RED);
+            SetDlgItemTextA(box, IDC_LEVELS_OUT_BLACK, "7");
+            Press(box, IDC_LEVELS_BLUE);
+            SetDlgItemTextA(box, IDC_LEVELS_OUT_WHITE, "99");
+            before = AllLevels(box);
+            Press(box, IDC_LEVELS_LOAD);
+            afterWild = AllLevels(box);
+            Press(box, IDC_LEVELS_LOAD);
+            afterCut = AllLevels(box);
+            return IDCANCEL;
+        })
+        .Answer(qdtest::FileDialogAnswer(wild))
+        .Answer(IDOK)
+        .Answer(qdtest::FileDialogAnswer(cut))
+        .Answer(IDOK);
+    RunLevels();
+    EXPECT_EQ(0, answers.unexpected());
+    ASSERT_EQ(5u, answers.shown().size());
+    const std::string damaged = "The levels file is damaged; the settings are unchanged.";
+    EXPECT_EQ(damaged, answers.TextOf(2));
+    EXPECT_EQ(damaged, answers.TextOf(4));
+    // The values set are there, and no load changed any of them.
+    EXPECT_EQ("0/255/7/255/1.00/ 0/255/0/255/1.00/ 0/255/0/99/1.00/ 12/255/0/255/1.50/ ", before);
+    EXPECT_EQ(before, afterWild);
+    EXPECT_EQ(before, afterCut);
 }
 
 TEST_F(LevelsWindow, GreyImageHidesTheChannelsAndSavesOneRecord)
