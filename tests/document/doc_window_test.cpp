@@ -4,10 +4,12 @@
 // as their table says.
 #include <gtest/gtest.h>
 
+#include <functional>
 
 #include "doc_host.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
+#include "open_gesture.h"
 #include "qdtest.h"
 #include "quend_child_frm.h"
 #include "ruler_plan.h"
@@ -245,6 +247,50 @@ TEST_F(DocumentWindow, UndoRedoAndUndoAllThroughTheCommands)
     qdtest::Pixels px = qdtest::CaptureClient(view->m_hWnd);
     const CPoint pos = view->GetDeviceScrollPosition();
     EXPECT_EQ(px.at(-pos.x + 5, -pos.y + 6), PatternAt(5, 6));
+}
+
+TEST_F(DocumentWindow, ADocumentWithoutAnImageLeavesTheGestureOnAnotherImageOpen)
+{
+    struct Gesture {
+        int aborts = 0;
+        static void Abort(void* owner) { ++static_cast<Gesture*>(owner)->aborts; }
+    } gesture;
+    CZenborDoc* a = OpenImageWindow(PatternImage(40, 30), 200, 200);
+    ASSERT_NE(a, nullptr);
+    a->PushUndo(NewImageCopy(a->Image()));
+    OpenGesture(&gesture, a->Image(), Gesture::Abort);
+
+    // Every path where a document ends the gesture on its image, taken by a document that
+    // has none yet: table commands, a ranged command, undo and redo, and its close.
+    auto* b = new CZenborDoc;
+    ASSERT_EQ(b->Image(), nullptr);
+    auto command = [b](UINT id) {
+        return [b, id] { EXPECT_TRUE(b->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id; };
+    };
+    const struct {
+        const char* path;
+        std::function<void()> run;
+    } paths[] = {
+        {"Close command", command(ID_FILE_CLOSE)},
+        {"Undo command", command(ID_EDIT_UNDO)},
+        {"plug-in filter", command(ID_PLUGIN_FIRST)},
+        {"undo step", [b] { b->UndoStep(); }},
+        {"redo step", [b] { b->RedoStep(); }},
+        {"closing", [b] { b->OnCloseDocument(); }},   // deletes b: the last one
+    };
+    for (const auto& p : paths) {
+        p.run();
+        EXPECT_EQ(gesture.aborts, 0) << p.path;
+        EXPECT_TRUE(IsGestureOpen(&gesture)) << p.path;
+        OpenGesture(&gesture, a->Image(), Gesture::Abort);
+        gesture.aborts = 0;
+    }
+
+    // The gesture's own document still ends it, once.
+    a->UndoStep();
+    EXPECT_EQ(gesture.aborts, 1);
+    EXPECT_FALSE(IsGestureOpen(&gesture));
+    CloseGesture(&gesture);
 }
 
 TEST_F(DocumentWindow, CommandsAreEnabledByTheDocumentsTableAndAnIdWithoutAnEntryIsDisabled)

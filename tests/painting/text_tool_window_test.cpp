@@ -286,15 +286,19 @@ TEST(FontSizeList, BitmapSizesInOrderOnceEachWithHalfPoints)
         combo.GetLBText(i, text);
         EXPECT_STREQ(expected[i], text);
     }
-    // The current size as typed.
+    // The current size as typed, with no item selected and with one still selected in the
+    // list while the edit shows other text.
     struct Case {
         const char* text;
         int twips;
     } cases[] = {{"12 ", 240}, {"12x", -2}, {"", -1}, {"0.5", 10}};
-    for (const Case& c : cases) {
-        combo.SetCurSel(-1);
-        combo.SetWindowText(c.text);
-        EXPECT_EQ(c.twips, combo.GetSize()) << c.text;
+    for (int selected : {-1, 3}) {
+        for (const Case& c : cases) {
+            combo.SetCurSel(selected);
+            combo.SetWindowText(c.text);
+            ASSERT_EQ(selected, combo.GetCurSel()) << c.text;
+            EXPECT_EQ(c.twips, combo.GetSize()) << c.text << " with item " << selected << " selected";
+        }
     }
     combo.DestroyWindow();
 }
