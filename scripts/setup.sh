@@ -18,7 +18,8 @@ packages=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix libz-mingw-w64-dev
 # `scripts/setup.sh --bench` also installs what the side-by-side benchmark's native peers
 # (bench/peers) are built against; neither the build nor the tests need them.
 if [ "${1:-}" = --bench ]; then
-  packages+=(gcc pkg-config libcairo2-dev libpixman-1-dev libturbojpeg0-dev libvips-dev libimagequant-dev)
+  packages+=(gcc pkg-config libcairo2-dev libpixman-1-dev libturbojpeg0-dev libvips-dev libimagequant-dev
+             libx11-dev mtpaint)
 fi
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
