@@ -885,9 +885,24 @@ TEST(StartupApp, ProgressBoxPaintsItsTextAndSeesEscBehindPendingPaints)
     RECT pending;
     EXPECT_FALSE(GetUpdateRect(GetDlgItem(box, IDC_PROGRESS_TEXT), &pending, FALSE));
     EXPECT_FALSE(GetUpdateRect(box, &pending, FALSE));
-    for (int percent = 1; percent < 50; ++percent)
+    // A burst of calls moves the bar at most every few tens of milliseconds (each move
+    // repaints it); a call after a pause shows the position.
+    int moves = 0;
+    LRESULT shown = 0;
+    const DWORD start = GetTickCount();
+    for (int percent = 1; percent < 50; ++percent) {
         EXPECT_EQ(1, ShowProgress(&App(), percent, 100));
+        const LRESULT now = SendDlgItemMessageA(box, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0);
+        moves += now != shown;
+        shown = now;
+    }
+    EXPECT_LE(moves, int((GetTickCount() - start) / 40) + 2);
+    Sleep(60);
+    EXPECT_EQ(1, ShowProgress(&App(), 49, 100));
     EXPECT_EQ(49, SendDlgItemMessageA(box, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
+    // The end is shown at once, however soon after the last move.
+    EXPECT_EQ(1, ShowProgress(&App(), 100, 100));
+    EXPECT_EQ(100, SendDlgItemMessageA(box, IDC_PROGRESS_BAR, PBM_GETPOS, 0, 0));
     PostMessageA(Frame()->m_hWnd, WM_KEYUP, VK_ESCAPE, 0);
     EXPECT_EQ(0, ShowProgress(&App(), 50, 100));
     EXPECT_EQ(0, CountProgressBoxes());

@@ -403,6 +403,10 @@ void CZenborApp::SetProgressText(UINT stringId)
 namespace {
 HWND g_progressBox = nullptr;
 int g_progressPercent = 0;   // where the bar stands
+DWORD g_progressMovedAt = 0;  // tick count of the bar's last move
+// The bar repaints itself at once when it moves, which under Wine costs about a millisecond:
+// it moves at most this often, the last step (100 %) always.
+const DWORD kProgressStepMs = 40;
 
 INT_PTR CALLBACK ProgressProc(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
@@ -433,6 +437,7 @@ int WINAPI ShowProgress(CZenborApp* app, int position, int total)
             ::RedrawWindow(g_progressBox, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
         g_progressPercent = 0;
+        g_progressMovedAt = ::GetTickCount();
         return 1;
     }
     if (position == -2) {
@@ -446,8 +451,10 @@ int WINAPI ShowProgress(CZenborApp* app, int position, int total)
     if (total != 0 && g_progressBox) {
         // Libraries report every few rows; the bar only moves in whole percents.
         const int percent = int(LONGLONG(position) * 100 / total);
-        if (percent != g_progressPercent) {
+        const DWORD now = ::GetTickCount();
+        if (percent != g_progressPercent && (percent >= 100 || now - g_progressMovedAt >= kProgressStepMs)) {
             g_progressPercent = percent;
+            g_progressMovedAt = now;
             ::SendDlgItemMessageA(g_progressBox, IDC_PROGRESS_BAR, PBM_SETPOS, WPARAM(percent), 0);
         }
     }
