@@ -90,7 +90,7 @@ void RunAdjustment(CDocEdit& doc)
     RunAdjustment(
         doc, [] { return std::make_unique<Dialog>(); },
         [&doc](Dialog& dialog, WA* image, LPFRG selection, int degree) {
-            dialog.SetImage(image, selection, degree, RedrawDocumentViews, &doc);
+            dialog.SetSource(image, selection, degree, RedrawDocumentViews, &doc);
         });
 }
 

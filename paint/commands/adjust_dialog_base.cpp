@@ -38,6 +38,7 @@ void CAdjustDialog::Preview()
         if (m_bPreviewShown) {
             m_pProcessor->Update(TRUE, TRUE);
             m_bPreviewShown = FALSE;
+            PreviewRestored();
         }
         return;
     }

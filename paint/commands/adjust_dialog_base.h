@@ -1,6 +1,5 @@
-// What the Curves and Hue/Saturation dialogs share: the preview processor on the live
-// image, the Preview check box, OK (the image holds the result) and Cancel (the image as
-// it was).
+// What the adjustment dialogs share: the preview processor on the live image, the Preview
+// check box, OK (the image holds the result) and Cancel (the image as it was).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +32,8 @@ protected:
     virtual void ShowAdjustment() = 0;
     // After the check box changed the preview.
     virtual void PreviewSwitched() {}
+    // After the image was given back its saved pixels (or palette).
+    virtual void PreviewRestored() {}
 };
 
 // The settings files of the adjustment dialogs: the whole file (empty when it cannot be

@@ -9,10 +9,9 @@
 #include "doc_edit.h"
 #include "dravel_res.h"
 
-// ---- shared: processor, preview, OK and Cancel ------------------------------------------
+// ---- shared: the table's preview and OK -------------------------------------------------
 
-CTableAdjustDlg::CTableAdjustDlg(UINT templateId, CWnd* parent)
-    : CHelpDialog(templateId, parent), m_pProcessor(new CAdjustProcessor)
+CTableAdjustDlg::CTableAdjustDlg(UINT templateId, CWnd* parent) : CAdjustDialog(templateId, parent)
 {
     // The sliders' window class.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES};
@@ -21,37 +20,17 @@ CTableAdjustDlg::CTableAdjustDlg(UINT templateId, CWnd* parent)
         m_table[i] = m_shownTable[i] = BYTE(i);
 }
 
-CTableAdjustDlg::~CTableAdjustDlg() { delete m_pProcessor; }
-
-BOOL CTableAdjustDlg::SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, CDocEdit* document)
-{
-    if (!image || !notify || !m_pProcessor)
-        return FALSE;
-    m_pDocument = document;
-    m_pProcessor->SetSource(image, fragment, degree);
-    m_pProcessor->SetNotify(notify, 0, document);
-    return TRUE;
-}
-
-void CTableAdjustDlg::Preview()
+void CTableAdjustDlg::ShowAdjustment()
 {
     CAdjustProcessor& p = *m_pProcessor;
-    if (!m_bPreview) {
-        if (m_bPreviewShown) {
-            p.Update(TRUE, TRUE);
-            m_bPreviewShown = FALSE;
-        }
-        return;
-    }
     const int kind = p.Kind();
     const bool rows = kind == WA_KIND_TRUE || kind == WA_KIND_GRAY;
     RECT visible = {0, 0, 0, 0};
     const bool limited = rows && m_bTracking && m_pDocument && (visible = m_pDocument->VisibleImageRect(), true);
     // The same table already shown everywhere: nothing to recompute (the edits' change
     // notifications and the slider's own step ask for one preview each).
-    if (m_bPreviewShown && m_bShownWhole && memcmp(m_shownTable, m_table, sizeof m_table) == 0)
+    if (m_bShownWhole && memcmp(m_shownTable, m_table, sizeof m_table) == 0)
         return;
-    m_bPreviewShown = TRUE;
     if (rows) {
         if (limited)
             p.SetPassLimit(&visible);
@@ -83,29 +62,13 @@ void CTableAdjustDlg::Preview()
 void CTableAdjustDlg::OnOK()
 {
     // The image must hold the result, all of it, before the dialog closes.
-    if (!m_bPreview)
-        m_bPreview = TRUE;
     m_bTracking = FALSE;
-    Preview();
-    CHelpDialog::OnOK();
-}
-
-void CTableAdjustDlg::OnCancel()
-{
-    m_bPreview = FALSE;
-    Preview();
-    EndDialog(IDCANCEL);
-}
-
-void CTableAdjustDlg::OnPreviewCheck()
-{
-    m_bPreview = IsDlgButtonChecked(IDC_ADJUST_PREVIEW) ? TRUE : FALSE;
-    Preview();
+    CAdjustDialog::OnOK();
 }
 
 // ---- Brightness/Contrast ----------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CBrightnessContrastDlg, CHelpDialog)
+BEGIN_MESSAGE_MAP(CBrightnessContrastDlg, CAdjustDialog)
     ON_EN_CHANGE(IDC_BRIGHTNESS_EDIT, OnBrightnessChange)
     ON_EN_CHANGE(IDC_CONTRAST_EDIT, OnContrastChange)
     ON_WM_HSCROLL()
@@ -180,7 +143,7 @@ void CBrightnessContrastDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar
 
 // ---- Smart Tune -------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CSmartTuneDlg, CHelpDialog)
+BEGIN_MESSAGE_MAP(CSmartTuneDlg, CAdjustDialog)
     ON_CBN_SELCHANGE(IDC_TUNE_METHOD, OnMethodChange)
     ON_BN_CLICKED(IDC_ADJUST_PREVIEW, OnPreviewCheck)
 END_MESSAGE_MAP()

@@ -6,35 +6,24 @@
 
 #include <vector>
 
-#include "adjust_processor.h"
-#include "helpdlg.h"
+#include "adjust_dialog_base.h"
 
-// What both dialogs share: the processor, the Preview check box, the preview through the
-// table, and OK and Cancel.
-class CTableAdjustDlg : public CHelpDialog {
+// What both dialogs add to the shared base: the table, and its preview through the rows.
+class CTableAdjustDlg : public CAdjustDialog {
 public:
     CTableAdjustDlg(UINT templateId, CWnd* parent);
-    ~CTableAdjustDlg() override;
-
-    // FALSE when the image or the callback is null or there is no processor.
-    BOOL SetImage(WA* image, LPFRG fragment, int degree, ADJUSTNOTIFYPROC notify, CDocEdit* document);
-    // Shows the table in the image (or restores the image when the preview is off).
-    void Preview();
 
     void OnOK() override;
-    void OnCancel() override;
-    void OnPreviewCheck();
 
-    BOOL m_bPreview = FALSE;
-    CAdjustProcessor* m_pProcessor = nullptr;
-    BOOL m_bPreviewShown = FALSE;
     BYTE m_table[256];
 
 protected:
+    void ShowAdjustment() override;
+    void PreviewRestored() override { m_bShownWhole = FALSE; }
+
     // While a slider's thumb is dragged, previews recompute only what the views show; the
     // whole region follows when the drag ends, and at OK.
     BOOL m_bTracking = FALSE;
-    CDocEdit* m_pDocument = nullptr;
 
 private:
     // The table by pairs of samples, for the row passes.
