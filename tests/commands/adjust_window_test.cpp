@@ -17,6 +17,7 @@
 #include "doc_commands.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
+#include "adjust_window_fixture.h"
 #include "painthost.h"
 #include "qdtest.h"
 #include "tool_my.h"
@@ -68,32 +69,8 @@ COLORREF Through(const uint8_t* table, COLORREF c)
 
 uint32_t Screen(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }
 
-class AdjustWindow : public ::testing::Test {
+class AdjustWindow : public AdjustWindowFixture {
 protected:
-    void SetUp() override { Host().edge = 0; }
-    void TearDown() override { CloseAllWindows(); }
-
-    void Open(WA* image, int cw = 300, int ch = 240)
-    {
-        doc = OpenImageWindow(image, cw, ch);
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        qdtest::PumpUntilIdle();
-    }
-    POINT ViewAt(int x, int y)
-    {
-        POINT v;
-        ImagePointToView(POINT{x, y}, &v, view);
-        return v;
-    }
-    // What the view shows at an image pixel (rows counted from the bottom).
-    uint32_t Shown(int x, int y)
-    {
-        const qdtest::Pixels shown = qdtest::CaptureClient(view->m_hWnd);
-        const POINT at = ViewAt(x, y);
-        return shown.empty() ? 0xFFFFFFFFu : shown.at(at.x, at.y);
-    }
     bool Enabled(UINT id)
     {
         struct Probe : CCmdUI {
@@ -105,20 +82,7 @@ protected:
         return probe.enabled != FALSE;
     }
 
-    CZenborDoc* doc = nullptr;
-    CZenborView* view = nullptr;
 };
-
-// The dialog moved to the screen's bottom-right corner, off the image window, so that the
-// view can be read back from the screen while the dialog is open.
-void Aside(HWND box)
-{
-    RECT r;
-    GetWindowRect(box, &r);
-    SetWindowPos(box, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
-                 GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    qdtest::PumpUntilIdle();
-}
 
 void SetEdit(HWND box, int id, const char* text) { SetDlgItemTextA(box, id, text); }
 

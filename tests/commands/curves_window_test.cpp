@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust_window_fixture.h"
 #include "curve_wnd.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
@@ -98,16 +99,6 @@ std::vector<uint8_t> Ramp(int (*f)(int))
 }
 
 std::string GammaPath() { return qdtest::BinDir() + "\\gamma.dat"; }
-
-// The dialog moved off the image window so that the view can be read back from the screen.
-void Aside(HWND box)
-{
-    RECT r;
-    GetWindowRect(box, &r);
-    SetWindowPos(box, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
-                 GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-    qdtest::PumpUntilIdle();
-}
 
 void Click(HWND box, int id) { SendMessageA(box, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(GetDlgItem(box, id))); }
 
@@ -271,39 +262,15 @@ TEST(CurveWindow, AreasBeyondACurveAndSingleColumns)
 
 // ---- the dialogs over an image window -------------------------------------------------
 
-class CurvesWindow : public ::testing::Test {
+class CurvesWindow : public AdjustWindowFixture {
 protected:
     void SetUp() override
     {
-        Host().edge = 0;
+        AdjustWindowFixture::SetUp();
         DeleteFileA(GammaPath().c_str());
     }
-    void TearDown() override { CloseAllWindows(); }
-
-    void Open(WA* image, int cw = 320, int ch = 240)
-    {
-        doc = OpenImageWindow(image, cw, ch);
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        qdtest::PumpUntilIdle();
-    }
-    POINT ViewAt(int x, int y)
-    {
-        POINT v;
-        ImagePointToView(POINT{x, y}, &v, view);
-        return v;
-    }
-    uint32_t Shown(int x, int y)
-    {
-        const qdtest::Pixels shown = qdtest::CaptureClient(view->m_hWnd);
-        const POINT at = ViewAt(x, y);
-        return shown.empty() ? 0xFFFFFFFFu : shown.at(at.x, at.y);
-    }
+    void Open(WA* image, int cw = 320, int ch = 240) { AdjustWindowFixture::Open(image, cw, ch); }
     std::vector<uint8_t> Gamma() { return qdtest::ReadFileBytes(GammaPath()); }
-
-    CZenborDoc* doc = nullptr;
-    CZenborView* view = nullptr;
 };
 
 uint32_t Screen(COLORREF c) { return uint32_t(GetRValue(c)) << 16 | uint32_t(GetGValue(c)) << 8 | GetBValue(c); }

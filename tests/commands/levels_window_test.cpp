@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "adjust_window_fixture.h"
 #include "doc_commands.h"
 #include "dravel_res.h"
 #include "image_helpers.h"
@@ -147,27 +148,13 @@ std::string AllLevels(HWND box)
     return all;
 }
 
-class LevelsWindow : public ::testing::Test {
+class LevelsWindow : public AdjustWindowFixture {
 protected:
-    void SetUp() override { Host().edge = 0; }
-    void TearDown() override { CloseAllWindows(); }
-
-    void Open(WA* image, int cw = 300, int ch = 240)
-    {
-        doc = OpenImageWindow(image, cw, ch);
-        ASSERT_NE(doc, nullptr);
-        view = ViewOf(doc);
-        ASSERT_NE(view, nullptr);
-        qdtest::PumpUntilIdle();
-    }
     void RunLevels()
     {
         qdtest::SendCommand(view->m_hWnd, ID_LEVELS);
         qdtest::PumpUntilIdle();
     }
-
-    CZenborDoc* doc = nullptr;
-    CZenborView* view = nullptr;
 };
 
 TEST_F(LevelsWindow, ThumbDragPostsStepsThenOneEndAndPreviewsAtTheEnd)
@@ -559,12 +546,7 @@ TEST_F(LevelsWindow, PickersSetTheCurrentChannelsPoints)
     std::string black, red, white;
     qdtest::ModalAnswerer answers;
     answers.Answer([&](HWND box) {
-        // The dialog off the image window, so that the point shows the view.
-        RECT r;
-        GetWindowRect(box, &r);
-        SetWindowPos(box, nullptr, GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left),
-                     GetSystemMetrics(SM_CYSCREEN) - (r.bottom - r.top), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
-        qdtest::PumpUntilIdle();
+        Aside(box);   // so that the point shows the view
         const auto pick = [&](int picker) {
             Press(box, picker);
             const bool checked = IsDlgButtonChecked(box, picker) == BST_CHECKED && GetCapture() == box;
