@@ -51,6 +51,11 @@ for i in "${!archs[@]}"; do
   wait "${pids[$i]}" || status=1
 done
 sleep 0.2
+# The names ctest lists under "The following tests FAILED", on one line (the summary is
+# the part of a long run's output that is always read).
+failed_names() {
+  grep -E "^\[$1\][[:space:]]+[0-9]+ - " "$builds/$1/ctest.log" | sed "s/^\[$1\] *//" | tr -s '\t ' ' ' | paste -sd, -
+}
 passed=0
 failed=0
 for arch in "${archs[@]}"; do
@@ -69,12 +74,18 @@ for arch in "${archs[@]}"; do
     # This host runs the 32-bit build on an emulated processor, where Wine itself still fails
     # some runs (README): those failures are shown but do not fail the run, unless
     # QD_STRICT_EMULATED=1. On a host that runs 32-bit programs they count as any other.
-    echo "$arch (emulated processor): $((n - f)) passed, $f failed, not counted: $(grep -E '^\[i686\][[:space:]]+[0-9]+ - ' "$builds/$arch/ctest.log" | sed 's/^\[i686\] *//' | tr -s '\t ' ' ' | paste -sd, -)"
+    echo "$arch (emulated processor): $((n - f)) passed, $f failed, not counted: $(failed_names "$arch")"
     passed=$((passed + n - f))
     emulated_failed=1
     continue
   fi
-  echo "$arch: $((n - f)) passed, $f failed"
+  if [ "$f" != 0 ]; then
+    echo "$arch: $((n - f)) passed, $f failed: $(failed_names "$arch")"
+    # What the failed checks said, again here where it is read.
+    grep -E -A6 "^\[$arch\] .*(: Failure$|\*\*\*(Failed|Timeout|Exception))" "$builds/$arch/ctest.log" | head -n 80 || true
+  else
+    echo "$arch: $((n - f)) passed, $f failed"
+  fi
   passed=$((passed + n - f))
   failed=$((failed + f))
 done
