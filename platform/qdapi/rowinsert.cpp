@@ -23,47 +23,158 @@ uint32_t NearestIndex::Slot(uint32_t colour)
     return h & ((1u << kCacheBits) - 2);
 }
 
-// The first nearest entry; *unique tells whether no other entry lies as near.
-int NearestIndex::Search(uint32_t colour, bool* unique) const
+// The first nearest entry.
+int NearestIndex::Search(uint32_t colour) const
 {
     int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
     int best = 0;
     int bestDistance = 0x7FFFFFFF;
-    bool tie = false;
     for (int i = 0; i < count_; ++i) {
         int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
         int d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;
             best = i;
-            tie = false;
-            if (d == 0 && !unique)
+            if (d == 0)
                 break;
-        } else if (d == bestDistance) {
-            tie = true;
         }
     }
-    if (unique)
-        *unique = !tie;
     return best;
 }
 
-// The region of the colours nearer to one entry than to every other is convex: when the
-// eight corners of a cell lie inside one such region, so does the whole cell.
-uint16_t NearestIndex::CellEntry(uint32_t cell) const
+namespace {
+
+const int kSide = 4;   // colours a cell spans on each channel
+
+// Squared distances from a channel value to the nearest and the farthest of a cell's
+// lo..lo + kSide - 1.
+inline int NearSquare(int v, int lo)
 {
-    const uint32_t r0 = (cell & 31) << 3, g0 = ((cell >> 5) & 31) << 3, b0 = ((cell >> 10) & 31) << 3;
-    int entry = -1;
-    for (int corner = 0; corner < 8; ++corner) {
-        const uint32_t colour = (r0 + (corner & 1 ? 7 : 0)) | (g0 + (corner & 2 ? 7 : 0)) << 8 |
-                                (b0 + (corner & 4 ? 7 : 0)) << 16;
-        bool unique;
-        const int nearest = Search(colour, &unique);
-        if (!unique || (entry >= 0 && nearest != entry))
-            return kMixedCell;
-        entry = nearest;
+    const int hi = lo + kSide - 1;
+    const int d = v < lo ? lo - v : v > hi ? v - hi : 0;
+    return d * d;
+}
+
+inline int FarSquare(int v, int lo)
+{
+    const int hi = lo + kSide - 1;
+    const int d = v - lo > hi - v ? v - lo : hi - v;
+    return d * d;
+}
+
+// A colour's cell (six bits a channel) and its place in the cell's block.
+inline uint32_t CellOf(uint32_t colour)
+{
+    return ((colour >> 2) & 0x3F) | ((colour >> 4) & 0xFC0) | ((colour >> 6) & 0x3F000);
+}
+
+inline uint32_t PlaceInCell(uint32_t colour)
+{
+    return (colour & 3) | ((colour >> 6) & 0xC) | ((colour >> 12) & 0x30);
+}
+
+}  // namespace
+
+// Only an entry whose nearest point of the cell is no farther than the farthest point of
+// the cell from some entry can be nearest there; every other entry is farther from each
+// colour of the cell than that one, so searching the candidates in palette order gives
+// the same first-nearest entry as searching them all.
+uint16_t NearestIndex::MakeCell(uint32_t cell)
+{
+    if (count_ <= 0)
+        return kEntry;
+    const int r0 = int(cell & 0x3F) * kSide, g0 = int((cell >> 6) & 0x3F) * kSide, b0 = int(cell >> 12) * kSide;
+    int bound = 0x7FFFFFFF;
+    for (int i = 0; i < count_; ++i) {
+        const PaletteColour& p = palette_[i];
+        const int far = FarSquare(p.red, r0) + FarSquare(p.green, g0) + FarSquare(p.blue, b0);
+        if (far < bound)
+            bound = far;
     }
-    return uint16_t(entry);
+    candidates_.clear();
+    for (int i = 0; i < count_; ++i) {
+        const PaletteColour& p = palette_[i];
+        if (NearSquare(p.red, r0) + NearSquare(p.green, g0) + NearSquare(p.blue, b0) <= bound)
+            candidates_.push_back(i);
+    }
+    if (candidates_.size() == 1)
+        return uint16_t(kEntry + candidates_[0]);
+    // The region of the colours nearer to one entry than to every other is convex: when
+    // the eight corners of the cell lie inside one such region, so does the whole cell.
+    int entry = -1;
+    for (int corner = 0; corner < 8 && entry != -2; ++corner) {
+        const int r = r0 + (corner & 1 ? kSide - 1 : 0), g = g0 + (corner & 2 ? kSide - 1 : 0),
+                  b = b0 + (corner & 4 ? kSide - 1 : 0);
+        int best = -1, bestDistance = 0x7FFFFFFF;
+        bool tie = false;
+        for (int i : candidates_) {
+            const int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = i;
+                tie = false;
+            } else if (d == bestDistance) {
+                tie = true;
+            }
+        }
+        entry = tie || (entry >= 0 && best != entry) ? -2 : best;
+    }
+    if (entry >= 0)
+        return uint16_t(kEntry + entry);
+    const size_t blocks = blocks_.size() / 64;
+    if (blocks >= kMaxBlocks)
+        return kHashed;
+    // The 64 answers, candidate by candidate (in palette order, so the first of equally
+    // near ones stays).
+    int nearest[64];
+    uint8_t answers[64];
+    for (int k = 0; k < 64; ++k)
+        nearest[k] = 0x7FFFFFFF;
+    for (int i : candidates_) {
+        const int pr = palette_[i].red - r0, pg = palette_[i].green - g0, pb = palette_[i].blue - b0;
+        for (int k = 0; k < 64; ++k) {
+            const int dr = pr - (k & 3), dg = pg - ((k >> 2) & 3), db = pb - (k >> 4);
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < nearest[k]) {
+                nearest[k] = d;
+                answers[k] = uint8_t(i);
+            }
+        }
+    }
+    blocks_.insert(blocks_.end(), answers, answers + 64);
+    return uint16_t(kBlock + blocks);
+}
+
+// A colour whose cell is not made yet, is entry 255, lies across a border (the block), or
+// lies across a border past the blocks' limit (the table).
+uint8_t NearestIndex::Rare(uint32_t colour, uint32_t cell)
+{
+    uint16_t kind = kinds_[cell];
+    if (kind == kUnknown) {
+        kind = kinds_[cell] = MakeCell(cell);
+        if (kind < kBlock && kind - kEntry < kSeeKind)
+            cells_[cell] = uint8_t(kind - kEntry);
+    }
+    if (kind < kBlock)
+        return uint8_t(kind - kEntry);
+    if (kind != kHashed)
+        return blocks_[size_t(kind - kBlock) * 64 + PlaceInCell(colour)];
+    if (keys_.empty()) {
+        keys_.assign(size_t(1) << kCacheBits, 0);
+        values_.assign(size_t(1) << kCacheBits, 0);
+    }
+    const uint32_t key = colour | kIndexFlag;
+    const uint32_t slot = Slot(colour);
+    if (keys_[slot] == key)
+        return values_[slot];
+    if (keys_[slot + 1] == key)
+        return values_[slot + 1];
+    const uint8_t index = uint8_t(Search(colour));
+    const uint32_t place = keys_[slot] == 0 ? slot : slot + 1;
+    keys_[place] = key;
+    values_[place] = index;
+    return index;
 }
 
 int NearestIndex::Find(uint32_t colour)
@@ -73,44 +184,62 @@ int NearestIndex::Find(uint32_t colour)
     return index;
 }
 
-void NearestIndex::FindRun(const uint32_t* colours, int n, uint8_t* out)
+template <bool Flags>
+void NearestIndex::Run(const uint32_t* colours, int n, uint8_t* out)
 {
     if (cells_.empty()) {
-        cells_.assign(size_t(1) << 15, uint16_t(kUnknownCell));
-        keys_.assign(size_t(1) << kCacheBits, 0);
-        values_.assign(size_t(1) << kCacheBits, 0);
+        cells_.assign(size_t(1) << 18, kSeeKind);
+        kinds_.assign(size_t(1) << 18, kUnknown);
     }
     // The tables' storage held in locals: the byte stores below may not make the
-    // compiler reload it for every pixel.
-    uint16_t* const cells = cells_.data();
-    uint32_t* const keys = keys_.data();
-    uint8_t* const values = values_.data();
-    for (int i = 0; i < n; ++i) {
-        const uint32_t colour = colours[i] & 0x00FFFFFF;
-        const uint32_t cell = ((colour >> 3) & 0x1F) | ((colour >> 6) & 0x3E0) | ((colour >> 9) & 0x7C00);
-        uint16_t known = cells[cell];
-        if (known == kUnknownCell)
-            known = cells[cell] = CellEntry(cell);
-        if (known != kMixedCell) {
-            out[i] = uint8_t(known);
+    // compiler reload it for every pixel. A cell made below may grow the blocks, so their
+    // storage is taken again after each.
+    const uint8_t* const cells = cells_.data();
+    const uint16_t* const kinds = kinds_.data();
+    const uint8_t* blocks = blocks_.data();
+    auto nearest = [&](uint32_t colour) {
+        const uint32_t cell = CellOf(colour);
+        const uint8_t known = cells[cell];
+        if (known != kSeeKind)
+            return known;
+        const uint32_t kind = kinds[cell];
+        if (kind >= kBlock && kind != kHashed)
+            return blocks[(kind - kBlock) * 64 + PlaceInCell(colour)];
+        const uint8_t found = Rare(colour & 0x00FFFFFF, cell);
+        blocks = blocks_.data();
+        return found;
+    };
+    // Pixels are taken in groups: a group of plain colours (the usual case) needs no look
+    // at each pixel's flags.
+    const int kGroup = 16;
+    for (int i = 0; i < n; i += kGroup) {
+        const int end = n - i < kGroup ? n : i + kGroup;
+        uint32_t flags = 0;
+        if (Flags)
+            for (int k = i; k < end; ++k)
+                flags |= colours[k];
+        if ((flags >> 24) == 0) {
+            for (int k = i; k < end; ++k)
+                out[k] = nearest(colours[k]);
             continue;
         }
-        // A cell across a border between entries: each colour searched once, then kept.
-        const uint32_t key = colour | kIndexFlag;
-        const uint32_t slot = Slot(colour);
-        uint8_t index;
-        if (keys[slot] == key) {
-            index = values[slot];
-        } else if (keys[slot + 1] == key) {
-            index = values[slot + 1];
-        } else {
-            index = uint8_t(Search(colour));
-            const uint32_t place = keys[slot] == 0 ? slot : slot + 1;
-            keys[place] = key;
-            values[place] = index;
+        for (int k = i; k < end; ++k) {
+            const uint32_t colour = colours[k];
+            if (colour == kLeavePixel)
+                continue;
+            out[k] = (colour & 0xFF000000u) == kIndexFlag ? uint8_t(colour) : nearest(colour);
         }
-        out[i] = index;
     }
+}
+
+void NearestIndex::FindRun(const uint32_t* colours, int n, uint8_t* out)
+{
+    Run<false>(colours, n, out);
+}
+
+void NearestIndex::WriteRun(const uint32_t* pixels, int n, uint8_t* out)
+{
+    Run<true>(pixels, n, out);
 }
 
 namespace {
@@ -142,26 +271,9 @@ void InsertGrey(uint8_t* row, int x, int n, const uint32_t* px)
             d[i] = uint8_t(px[i]);
 }
 
-// Runs of colours go through the nearest-entry table together; indexes and places left
-// alone are taken one by one.
 void InsertPal8(uint8_t* row, int x, int n, const uint32_t* px, NearestIndex& nearest)
 {
-    uint8_t* d = row + x;
-    int i = 0;
-    while (i < n) {
-        const uint32_t p = px[i];
-        if (p == kLeavePixel) {
-            ++i;
-        } else if (IsIndex(p)) {
-            d[i++] = uint8_t(p);
-        } else {
-            int end = i + 1;
-            while (end < n && (px[end] & 0xFF000000u) == 0)
-                ++end;
-            nearest.FindRun(px + i, end - i, d + i);
-            i = end;
-        }
-    }
+    nearest.WriteRun(px, n, row + x);
 }
 
 // 4-bit and 1-bit rows: only the pixels handed back change.
