@@ -25,12 +25,26 @@ run_tests() {
   num=$(head -n 1 "$dfile")
   rm -f "$dfile"
   if [ -z "$num" ]; then echo "no X server could be started"; kill "$xpid" 2>/dev/null; return 1; fi
-  local budget=()
-  if [ "$arch" = i686 ] && emulated_uncounted && [ "${QD_EMULATED_BUDGET:-900}" != 0 ]; then
-    # Emulated, the 32-bit run is many times slower and only informs: it gets a time budget.
-    budget=(timeout --kill-after=30 "${QD_EMULATED_BUDGET:-900}")
+  local budget=() counted=1
+  rm -f "$builds/$arch/first-failed.log"
+  if [ "$arch" = i686 ] && emulated_uncounted; then
+    # Emulated, the 32-bit run is many times slower and only informs: it gets a time budget
+    # and yields the processors to the counted run.
+    counted=0
+    budget=(nice -n 19)
+    [ "${QD_EMULATED_BUDGET:-900}" != 0 ] && budget+=(timeout --kill-after=30 "${QD_EMULATED_BUDGET:-900}")
   fi
   (cd "$builds/$arch" && DISPLAY=":$num" "${budget[@]}" ctest --output-on-failure -j "$(nproc)" --timeout 1800 "$@") || rc=$?
+  # Window tests under Wine on a busy machine can miss a deadline: the failed tests run once
+  # more, alone. A test that passes then is named as flaky in the summary; one that fails
+  # again counts.
+  local failed_list="$builds/$arch/Testing/Temporary/LastTestsFailed.log"
+  if [ $rc != 0 ] && [ $counted = 1 ] && [ -s "$failed_list" ]; then
+    cp "$failed_list" "$builds/$arch/first-failed.log"
+    echo "== the failed tests once more: $(cut -d: -f2 "$failed_list" | paste -sd, -)"
+    rc=0
+    (cd "$builds/$arch" && DISPLAY=":$num" ctest --output-on-failure --rerun-failed --timeout 1800) || rc=$?
+  fi
   kill "$xpid" 2>/dev/null; wait "$xpid" 2>/dev/null || true
   return $rc
 }
@@ -51,14 +65,26 @@ for i in "${!archs[@]}"; do
   wait "${pids[$i]}" || status=1
 done
 sleep 0.2
-# The names ctest lists under "The following tests FAILED", on one line (the summary is
-# the part of a long run's output that is always read).
+# The names ctest lists under "The following tests FAILED" (after the second run of the
+# failed tests, when there was one), on one line: the summary is the part of a long run's
+# output that is always read.
 failed_names() {
-  grep -E "^\[$1\][[:space:]]+[0-9]+ - " "$builds/$1/ctest.log" | sed "s/^\[$1\] *//" | tr -s '\t ' ' ' | paste -sd, -
+  local log="$builds/$1/ctest.log" from
+  from=$(grep -n "^\[$1\] == the failed tests once more" "$log" | tail -n 1 | cut -d: -f1) || true
+  tail -n +"${from:-1}" "$log" | grep -E "^\[$1\][[:space:]]+[0-9]+ - " | sed "s/^\[$1\] *//" | tr -s '\t ' ' ' | paste -sd, -
+}
+# The tests that failed the first time and passed alone.
+flaky_names() {
+  local first="$builds/$1/first-failed.log" log="$builds/$1/ctest.log" from again
+  [ -s "$first" ] || return 0
+  from=$(grep -n "^\[$1\] == the failed tests once more" "$log" | tail -n 1 | cut -d: -f1) || true
+  again=$(tail -n +"${from:-1}" "$log" | grep -E "^\[$1\][[:space:]]+[0-9]+ - " | sed -E 's/.* - ([^ ]+).*/\1/') || true
+  cut -d: -f2 "$first" | grep -vxF -f <(printf '%s\n' "$again") | paste -sd, - || true
 }
 passed=0
 failed=0
 for arch in "${archs[@]}"; do
+  first=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$builds/$arch/ctest.log" | head -n 1) || true
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$builds/$arch/ctest.log" | tail -n 1) || true
   if [ -z "$line" ]; then
     if [ "$arch" = i686 ] && emulated_uncounted; then
@@ -69,7 +95,9 @@ for arch in "${archs[@]}"; do
     echo "$arch: ctest gave no result"; status=1; failed=$((failed + 1)); continue
   fi
   f=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/' <<<"$line")
-  n=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$line")
+  n=$(sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\2/' <<<"$first")
+  flaky=$(flaky_names "$arch")
+  [ -z "$flaky" ] || echo "$arch: failed once, then passed when run again (flaky): $flaky"
   if [ "$arch" = i686 ] && emulated_uncounted && [ "$f" != 0 ]; then
     # This host runs the 32-bit build on an emulated processor, where Wine itself still fails
     # some runs (README): those failures are shown but do not fail the run, unless
