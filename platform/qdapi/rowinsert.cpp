@@ -211,7 +211,7 @@ void NearestIndex::Run(const uint32_t* colours, int n, uint8_t* out)
     };
     // Pixels are taken in groups: a group of plain colours (the usual case) needs no look
     // at each pixel's flags.
-    const int kGroup = 16;
+    const int kGroup = 64;
     for (int i = 0; i < n; i += kGroup) {
         const int end = n - i < kGroup ? n : i + kGroup;
         uint32_t flags = 0;
