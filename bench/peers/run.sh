@@ -31,11 +31,14 @@ done
 QD_TARGET=qdbench "$here/scripts/build.sh" "$arch" >/dev/null
 QD_TARGET=wineprefix "$here/scripts/build.sh" "$arch" >/dev/null
 
-# Peers and ours on one processor each, so neither runs on several cores.
+# Peers and ours on one processor each, so neither runs on several cores; both on the same
+# one (the last), so that neither gets a faster or a less busy one.
 export OMP_NUM_THREADS=1 VIPS_CONCURRENCY=1
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(($(nproc) - 1))")
 : > "$log"
-ours() { QD_BENCH_NO_BUILD=1 "$here/scripts/bench.sh" "--$arch" "$1" 2>/dev/null | grep '^side-' >> "$log" || true; }
-peer() { "$out/$1" | grep '^side-' >> "$log" || true; }
+ours() { QD_BENCH_NO_BUILD=1 "${pin[@]}" "$here/scripts/bench.sh" "--$arch" "$1" 2>/dev/null | grep '^side-' >> "$log" || true; }
+peer() { "${pin[@]}" "$out/$1" | grep '^side-' >> "$log" || true; }
 for ((r = 1; r <= rounds; ++r)); do
   echo "round $r of $rounds" >&2
   ours side-dabs; peer dabs
