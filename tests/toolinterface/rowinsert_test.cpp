@@ -15,6 +15,21 @@ using qdapi::PaletteColour;
 
 const PaletteColour kGreyish[4] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {255, 0, 0, 0}, {0, 0, 200, 0}};
 
+// Brute force: the first of the entries nearest to a colour 0x00BBGGRR.
+int FirstNearest(const PaletteColour* palette, int count, uint32_t colour)
+{
+    int best = 0, bestD = 1 << 30;
+    for (int i = 0; i < count; ++i) {
+        const int dr = palette[i].red - int(colour & 0xFF), dg = palette[i].green - int(colour >> 8 & 0xFF),
+                  db = palette[i].blue - int(colour >> 16 & 0xFF);
+        if (dr * dr + dg * dg + db * db < bestD) {
+            bestD = dr * dr + dg * dg + db * db;
+            best = i;
+        }
+    }
+    return best;
+}
+
 TEST(RowInsert, SpansKeepTheirNeighbours)
 {
     struct Case {
@@ -58,18 +73,7 @@ TEST(RowInsert, PalettedRowsMatchABruteForceSearch)
     PaletteColour cube[216];
     for (int i = 0; i < 216; ++i)
         cube[i] = PaletteColour{uint8_t(i / 36 * 51), uint8_t(i / 6 % 6 * 51), uint8_t(i % 6 * 51), 0};
-    auto reference = [&](uint32_t c) {
-        int best = 0, bestD = 1 << 30;
-        for (int i = 0; i < 216; ++i) {
-            const int dr = cube[i].red - int(c & 0xFF), dg = cube[i].green - int(c >> 8 & 0xFF),
-                      db = cube[i].blue - int(c >> 16 & 0xFF);
-            if (dr * dr + dg * dg + db * db < bestD) {
-                bestD = dr * dr + dg * dg + db * db;
-                best = i;
-            }
-        }
-        return best;
-    };
+    auto reference = [&](uint32_t c) { return FirstNearest(cube, 216, c); };
     std::mt19937 rnd(3);
     NearestIndex nearest(cube, 216);
     for (int n : {1, 7, 4001, 100000}) {
@@ -110,18 +114,7 @@ TEST(RowInsert, EveryColourGetsTheFirstNearestEntryOfAnyPalette)
         auto value = [&] { return uint8_t(c.levels ? int(rnd() % unsigned(c.levels)) * 255 / (c.levels - 1) : int(rnd() & 0xFF)); };
         for (PaletteColour& p : palette)
             p = PaletteColour{value(), value(), value(), 0};
-        auto reference = [&](uint32_t colour) {
-            int best = 0, bestD = 1 << 30;
-            for (int i = 0; i < c.count; ++i) {
-                const int dr = palette[size_t(i)].red - int(colour & 0xFF), dg = palette[size_t(i)].green - int(colour >> 8 & 0xFF),
-                          db = palette[size_t(i)].blue - int(colour >> 16 & 0xFF);
-                if (dr * dr + dg * dg + db * db < bestD) {
-                    bestD = dr * dr + dg * dg + db * db;
-                    best = i;
-                }
-            }
-            return best;
-        };
+        auto reference = [&](uint32_t colour) { return FirstNearest(palette.data(), c.count, colour); };
         NearestIndex nearest(palette.data(), c.count);
         std::vector<uint32_t> colours(100000);
         for (uint32_t& colour : colours)
@@ -133,6 +126,30 @@ TEST(RowInsert, EveryColourGetsTheFirstNearestEntryOfAnyPalette)
                 ASSERT_EQ(found[i], reference(colours[i])) << "pass " << pass << " colour " << std::hex << colours[i];
         }
     }
+}
+
+// A colour in every cell of 4 x 4 x 4 colours of the cube, against many entries: more cells
+// lie across borders than get their own block of answers, and the rest are searched per
+// colour. Each colour twice (the second time from what the first kept), and a colour of
+// each cell again at another place in it.
+TEST(RowInsert, ColoursOfEveryCellPastTheBlockLimit)
+{
+    std::mt19937 rnd(5);
+    std::vector<PaletteColour> palette(256);
+    for (PaletteColour& p : palette)
+        p = PaletteColour{uint8_t(rnd() & 0xFF), uint8_t(rnd() & 0xFF), uint8_t(rnd() & 0xFF), 0};
+    NearestIndex nearest(palette.data(), 256);
+    std::vector<uint32_t> colours;
+    for (int pass = 0; pass < 2; ++pass)
+        for (uint32_t cell = 0; cell < (1u << 18); ++cell) {
+            const uint32_t r = (cell & 63) << 2, g = (cell >> 6 & 63) << 2, b = (cell >> 12) << 2;
+            colours.push_back((r + (rnd() & 3)) | (g + (rnd() & 3)) << 8 | (b + (rnd() & 3)) << 16);
+        }
+    colours.insert(colours.end(), colours.begin(), colours.begin() + 1000);
+    std::vector<uint8_t> found(colours.size());
+    nearest.FindRun(colours.data(), int(colours.size()), found.data());
+    for (size_t i = 0; i < colours.size(); ++i)
+        ASSERT_EQ(found[i], FirstNearest(palette.data(), 256, colours[i])) << "colour " << std::hex << colours[i];
 }
 
 }  // namespace
