@@ -344,6 +344,12 @@ TEST_F(CurvesWindow, DragOnTheCurveAndOkMakeOneUndoStep)
         // identity line, pulled up by a quarter of the height.
         const int left = 2, bottom = r.bottom - 15, w = r.right - 4, h = bottom - 2;
         const int x = left + w / 2, y = bottom - (h / 2);
+        // The pointer itself waits where the drag ends: the move the system makes up when
+        // the drag lets the mouse go reports the pointer's place, and it must not be
+        // somewhere else over the curve.
+        POINT end{x, y - h / 4};
+        ClientToScreen(curve, &end);
+        SetCursorPos(end.x, end.y);
         qdtest::MouseDown(curve, x, y);
         qdtest::MouseMove(curve, x, y - h / 4);
         qdtest::MouseUp(curve, x, y - h / 4);

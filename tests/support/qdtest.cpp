@@ -84,10 +84,14 @@ bool FileExists(const std::string& path)
 void PumpUntilIdle()
 {
     MSG msg;
-    // A few rounds: handlers often post follow-up messages while being dispatched.
+    // A few rounds: handlers often post follow-up messages while being dispatched. Timer
+    // ticks are handled but are no work to wait for: on a busy machine three short waits
+    // can outlast a fast timer's period (the answerer's is 15 ms), and a tick that counted
+    // would keep the pump going for ever.
     for (int idleRounds = 0; idleRounds < 3;) {
         if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            idleRounds = 0;
+            if (msg.message != WM_TIMER)
+                idleRounds = 0;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         } else {
