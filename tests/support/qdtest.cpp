@@ -296,11 +296,19 @@ struct AnswererAccess {
     }
 };
 
+namespace {
+// The answerers alive on this thread, the newest last: only the newest answers, so that an
+// answerer left from earlier in a test does not take (and cancel) a box a later one waits
+// for when both timers come due.
+thread_local std::vector<ModalAnswerer*> t_answerers;
+}  // namespace
+
 // The answerer keeps a hidden window whose timer looks for new dialogs of this thread:
 // its WM_TIMER is dispatched by whatever message loop runs, the modal loop of a message
 // box or dialog included.
 ModalAnswerer::ModalAnswerer()
 {
+    t_answerers.push_back(this);
     static bool registered = false;
     if (!registered) {
         WNDCLASSA wc{};
@@ -321,6 +329,7 @@ ModalAnswerer::ModalAnswerer()
 
 ModalAnswerer::~ModalAnswerer()
 {
+    t_answerers.erase(std::remove(t_answerers.begin(), t_answerers.end(), this), t_answerers.end());
     if (timerWnd_) {
         KillTimer(timerWnd_, AnswererAccess::kTimer);
         SetWindowLongPtrA(timerWnd_, GWLP_USERDATA, 0);
@@ -357,6 +366,8 @@ void ModalAnswerer::OnActivate(HWND box)
 
 void ModalAnswerer::Service()
 {
+    if (t_answerers.empty() || t_answerers.back() != this)
+        return;
     std::vector<HWND> boxes;
     EnumThreadWindows(GetCurrentThreadId(), AnswererAccess::Collect, reinterpret_cast<LPARAM>(&boxes));
     // Forget boxes that are gone, so a new box that gets a recycled handle is answered.
