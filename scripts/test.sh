@@ -65,21 +65,20 @@ for i in "${!archs[@]}"; do
   wait "${pids[$i]}" || status=1
 done
 sleep 0.2
-# The names ctest lists under "The following tests FAILED" (after the second run of the
-# failed tests, when there was one), on one line: the summary is the part of a long run's
-# output that is always read.
-failed_names() {
+# The lines ctest lists under "The following tests FAILED" ("12 - name (Failed)"), from the
+# second run of the failed tests when there was one.
+last_failures() {
   local log="$builds/$1/ctest.log" from
   from=$(grep -n "^\[$1\] == the failed tests once more" "$log" | tail -n 1 | cut -d: -f1) || true
-  tail -n +"${from:-1}" "$log" | grep -E "^\[$1\][[:space:]]+[0-9]+ - " | sed "s/^\[$1\] *//" | tr -s '\t ' ' ' | paste -sd, -
+  tail -n +"${from:-1}" "$log" | grep -E "^\[$1\][[:space:]]+[0-9]+ - " | sed "s/^\[$1\][[:space:]]*//" | tr -s '\t ' ' ' || true
 }
+# On one line: the summary is the part of a long run's output that is always read.
+failed_names() { last_failures "$1" | paste -sd, -; }
 # The tests that failed the first time and passed alone.
 flaky_names() {
-  local first="$builds/$1/first-failed.log" log="$builds/$1/ctest.log" from again
+  local first="$builds/$1/first-failed.log"
   [ -s "$first" ] || return 0
-  from=$(grep -n "^\[$1\] == the failed tests once more" "$log" | tail -n 1 | cut -d: -f1) || true
-  again=$(tail -n +"${from:-1}" "$log" | grep -E "^\[$1\][[:space:]]+[0-9]+ - " | sed -E 's/.* - ([^ ]+).*/\1/') || true
-  cut -d: -f2 "$first" | grep -vxF -f <(printf '%s\n' "$again") | paste -sd, - || true
+  cut -d: -f2 "$first" | grep -vxF -f <(last_failures "$1" | sed -E 's/^[0-9]+ - ([^ ]+).*/\1/'; echo) | paste -sd, - || true
 }
 passed=0
 failed=0

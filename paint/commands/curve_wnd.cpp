@@ -3,10 +3,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "dravel_res.h"
-#include "levels_rows.h"
+#include "level_controls.h"
 
 BEGIN_MESSAGE_MAP(CCurveWnd, CWnd)
     ON_WM_CREATE()
@@ -118,20 +117,7 @@ int CCurveWnd::OnCreate(LPCREATESTRUCT cs)
 
     // The grey bar: an 8-bit grey ramp, one value per column.
     const int bw = std::max<int>(1, m_bar.right - m_bar.left), bh = std::max<int>(1, m_bar.bottom - m_bar.top);
-    struct {
-        BITMAPINFOHEADER head;
-        RGBQUAD colours[256];
-    } info = {};
-    info.head = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), bw, bh, 1, 8, BI_RGB, 0, 0, 0, 256, 256};
-    for (int i = 0; i < 256; ++i)
-        info.colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    const int stride = (bw + 3) & ~3;
-    std::vector<BYTE> bits(size_t(stride) * bh);
-    GradientRow(bits.data(), bw);
-    for (int y = 1; y < bh; ++y)
-        memcpy(bits.data() + size_t(y) * stride, bits.data(), size_t(bw));
-    m_greyBar = win::GdiObject<HBITMAP>(::CreateDIBitmap(display, &info.head, CBM_INIT, bits.data(),
-                                                         reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+    m_greyBar = MakeGreyRampBitmap(bw, bh);
     DrawBackground();
     return 0;
 }

@@ -390,35 +390,31 @@ int CGradientBar::OnCreate(LPCREATESTRUCT)
     return 0;
 }
 
+win::GdiObject<HBITMAP> MakeGreyRampBitmap(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return win::GdiObject<HBITMAP>();
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colours[256];
+    } info = {};
+    info.header = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), width, height, 1, 8, BI_RGB, 0, 0, 0, 256, 256};
+    for (int i = 0; i < 256; ++i)
+        info.colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
+    const size_t stride = (size_t(width) + 3) & ~size_t(3);
+    std::vector<uint8_t> bits(stride * size_t(height));
+    GradientRows(bits.data(), width, height, stride);
+    win::WindowDC screen(nullptr);
+    return win::GdiObject<HBITMAP>(::CreateDIBitmap(screen, &info.header, CBM_INIT, bits.data(),
+                                                    reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+}
+
 void CGradientBar::Build()
 {
     RECT client;
     ::GetClientRect(m_hWnd, &client);
     const int w = client.right, h = client.bottom;
-    m_ramp.reset();
-    if (w <= 0 || h <= 0)
-        return;
-    struct {
-        BITMAPINFOHEADER header;
-        RGBQUAD colours[256];
-    } info = {};
-    info.header.biSize = sizeof info.header;
-    info.header.biWidth = w;
-    info.header.biHeight = h;
-    info.header.biPlanes = 1;
-    info.header.biBitCount = 8;
-    info.header.biCompression = BI_RGB;
-    info.header.biClrUsed = 256;
-    for (int i = 0; i < 256; ++i)
-        info.colours[i] = RGBQUAD{BYTE(i), BYTE(i), BYTE(i), 0};
-    const size_t stride = (size_t(w) + 3) & ~size_t(3);
-    std::vector<uint8_t> bits(stride * size_t(h));
-    GradientRow(bits.data(), w);
-    for (int y = 1; y < h; ++y)
-        memcpy(bits.data() + stride * size_t(y), bits.data(), size_t(w));
-    win::WindowDC screen(nullptr);
-    m_ramp.reset(::CreateDIBitmap(screen, &info.header, CBM_INIT, bits.data(),
-                                  reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS));
+    m_ramp = MakeGreyRampBitmap(w, h);
     if (!m_ramp)
         return;
     win::SelectScope keep(m_memDC, m_ramp);

@@ -97,6 +97,10 @@ private:
     SliderNotify m_notify = {0, 0, nullptr};
 };
 
+// An 8-bit grey bitmap of the gradient bar's rows (black at the left, white at the right),
+// for the Levels ramp and the curve window's grey bar; empty when it cannot be made.
+win::GdiObject<HBITMAP> MakeGreyRampBitmap(int width, int height);
+
 // The grey ramp from black at the left to white at the right, framed in black.
 class CGradientBar : public CWnd {
 public:

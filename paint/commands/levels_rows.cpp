@@ -267,6 +267,15 @@ void GradientRow(uint8_t* row, int width)
         row[x] = uint8_t(255 * x / (width - 1));
 }
 
+void GradientRows(uint8_t* bits, int width, int height, size_t stride)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    GradientRow(bits, width);
+    for (int y = 1; y < height; ++y)
+        std::memcpy(bits + stride * size_t(y), bits, size_t(width));
+}
+
 void HistogramColumnTops(const int counts[256], int plotTop, int plotBottom, int columns, int* tops)
 {
     int most = 0;

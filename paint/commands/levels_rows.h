@@ -120,6 +120,8 @@ int SliderValueAt(const SliderLayout& layout, int centre, int minimum, int maxim
 // The gradient bar's first row (the Levels bar and the curve window's grey bar alike):
 // column x of `width` shows 255 x / (width - 1); a bar of one column shows 0.
 void GradientRow(uint8_t* row, int width);
+// The whole bar: `height` rows of `stride` bytes, each the gradient row.
+void GradientRows(uint8_t* bits, int width, int height, size_t stride);
 // The histogram plot's column tops (the Levels plot and the curve window's bars alike):
 // `columns` columns over 256 bins (narrower plots skip bins, wider ones repeat them; one
 // column shows bin 0), each bar as tall as its count against the largest, between plotTop

@@ -23,26 +23,15 @@ uint32_t NearestIndex::Slot(uint32_t colour)
     return h & ((1u << kCacheBits) - 2);
 }
 
-// The first nearest entry.
-int NearestIndex::Search(uint32_t colour) const
-{
-    int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
-    int best = 0;
-    int bestDistance = 0x7FFFFFFF;
-    for (int i = 0; i < count_; ++i) {
-        int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
-        int d = dr * dr + dg * dg + db * db;
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = i;
-            if (d == 0)
-                break;
-        }
-    }
-    return best;
-}
-
 namespace {
+
+inline bool IsIndex(uint32_t p) { return (p & 0xFF000000u) == kIndexFlag; }
+
+inline int SquaredDistance(const PaletteColour& p, int r, int g, int b)
+{
+    const int dr = p.red - r, dg = p.green - g, db = p.blue - b;
+    return dr * dr + dg * dg + db * db;
+}
 
 const int kSide = 4;   // colours a cell spans on each channel
 
@@ -74,6 +63,24 @@ inline uint32_t PlaceInCell(uint32_t colour)
 }
 
 }  // namespace
+
+// The first nearest entry.
+int NearestIndex::Search(uint32_t colour) const
+{
+    const int r = int(colour & 0xFF), g = int((colour >> 8) & 0xFF), b = int((colour >> 16) & 0xFF);
+    int best = 0;
+    int bestDistance = 0x7FFFFFFF;
+    for (int i = 0; i < count_; ++i) {
+        const int d = SquaredDistance(palette_[i], r, g, b);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+            if (d == 0)
+                break;
+        }
+    }
+    return best;
+}
 
 // Only an entry whose nearest point of the cell is no farther than the farthest point of
 // the cell from some entry can be nearest there; every other entry is farther from each
@@ -108,8 +115,7 @@ uint16_t NearestIndex::MakeCell(uint32_t cell)
         int best = -1, bestDistance = 0x7FFFFFFF;
         bool tie = false;
         for (int i : candidates_) {
-            const int dr = palette_[i].red - r, dg = palette_[i].green - g, db = palette_[i].blue - b;
-            const int d = dr * dr + dg * dg + db * db;
+            const int d = SquaredDistance(palette_[i], r, g, b);
             if (d < bestDistance) {
                 bestDistance = d;
                 best = i;
@@ -227,7 +233,7 @@ void NearestIndex::Run(const uint32_t* colours, int n, uint8_t* out)
             const uint32_t colour = colours[k];
             if (colour == kLeavePixel)
                 continue;
-            out[k] = (colour & 0xFF000000u) == kIndexFlag ? uint8_t(colour) : nearest(colour);
+            out[k] = IsIndex(colour) ? uint8_t(colour) : nearest(colour);
         }
     }
 }
@@ -243,8 +249,6 @@ void NearestIndex::WriteRun(const uint32_t* pixels, int n, uint8_t* out)
 }
 
 namespace {
-
-inline bool IsIndex(uint32_t p) { return (p & 0xFF000000u) == kIndexFlag; }
 
 void InsertTrue(uint8_t* row, int x, int n, const uint32_t* px)
 {

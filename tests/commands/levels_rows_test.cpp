@@ -316,6 +316,10 @@ TEST(LevelsControls, GradientColumns)
     uint8_t one[1] = {99};
     GradientRow(one, 1);
     EXPECT_EQ(0, one[0]);
+    // The whole bar: every row the same, the padding of each row left alone.
+    std::vector<uint8_t> bar(4 * 3, 0x5A);
+    GradientRows(bar.data(), 3, 3, 4);
+    EXPECT_EQ((std::vector<uint8_t>{0, 127, 255, 0x5A, 0, 127, 255, 0x5A, 0, 127, 255, 0x5A}), bar);
 }
 
 TEST(LevelsControls, HistogramBinsForNarrowExactAndWidePlots)
