@@ -236,7 +236,15 @@ function(qd_test name)
   else()
     target_link_libraries(${name} PRIVATE qdtest GTest::gmock_main ${A_LIBS})
   endif()
-  add_test(NAME ${name}.${QD_ARCH} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${QD_BIN_DIR})
+  if(QD_EMULATED AND NOT A_NO_GTEST)
+    # On an emulated processor a case the emulator ends must not take its program's other
+    # cases with it: those that did not pass run again one by one.
+    add_test(NAME ${name}.${QD_ARCH}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run_cases.sh $<TARGET_FILE:${name}> ${A_ARGS}
+             WORKING_DIRECTORY ${QD_BIN_DIR})
+  else()
+    add_test(NAME ${name}.${QD_ARCH} COMMAND ${name} ${A_ARGS} WORKING_DIRECTORY ${QD_BIN_DIR})
+  endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 300)
   endif()

@@ -300,6 +300,18 @@ PI_AT(inputRate, 248); PI_AT(maskRate, 252); PI_AT(colorServices, 256);
 PI_AT(inLayerPlanes, 260); PI_AT(inTransparencyMask, 262);
 PI_AT(imageServicesProcs, 316); PI_AT(propertyProcs, 320);
 #undef PI_AT
+// The suites: version and count, then the procedures in order.
+static_assert(sizeof(PIBufferProcs) == 24 && offsetof(PIBufferProcs, allocateProc) == 4 &&
+                  offsetof(PIBufferProcs, spaceProc) == 20,
+              "buffer suite");
+static_assert(sizeof(PIHandleProcs) == 32 && offsetof(PIHandleProcs, newProc) == 4 &&
+                  offsetof(PIHandleProcs, recoverSpaceProc) == 28,
+              "handle suite");
+static_assert(sizeof(PIImageServicesProcs) == 12 && offsetof(PIImageServicesProcs, interpolate2DProc) == 8,
+              "image services suite");
+static_assert(sizeof(PIPropertyProcs) == 12 && offsetof(PIPropertyProcs, setPropertyProc) == 8, "property suite");
+static_assert(sizeof(PIPlatformData) == 4, "platform record: a 32-bit window handle");
+static_assert(offsetof(PIAboutRecord, platformData) == 0 && sizeof(PIAboutRecord) == 256, "About record");
 static_assert(sizeof(FilterRecord) == 448, "filter record size");
 static_assert(sizeof(PIHandleBlock) == 8, "host handle block");
 static_assert(offsetof(PIModulePixelMap, baseAddr) == 36 && offsetof(PIModulePixelMap, masks) == 44 &&

@@ -86,6 +86,15 @@ struct tagPIINITDATA {
     const char* pluginFolder;  // may be null
 };
 
+#if !defined(_WIN64)
+// The 32-bit layout callers built apart rely on.
+static_assert(sizeof(tagPIPIXELMAP) == 48 && offsetof(tagPIPIXELMAP, left) == 4 &&
+                  offsetof(tagPIPIXELMAP, destRow) == 20 && offsetof(tagPIPIXELMAP, planeBytes) == 36 &&
+                  offsetof(tagPIPIXELMAP, baseAddr) == 40 && offsetof(tagPIPIXELMAP, platformContext) == 44,
+              "display pixel map");
+static_assert(sizeof(tagPIINITDATA) == 8 && offsetof(tagPIINITDATA, pluginFolder) == 4, "start-up record");
+#endif
+
 // Exceptions of CPIInstance (thrown by value).
 struct piInst_error {};
 struct piInst_err_nomemory : piInst_error {};

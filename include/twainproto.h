@@ -4,6 +4,7 @@
 // and window handles are plain pointers so that this header needs no windows.h.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -126,7 +127,31 @@ static_assert(sizeof(TW_USERINTERFACE) == 8, "TW_USERINTERFACE is 8 bytes");
 static_assert(sizeof(TW_EVENT) == 6, "TW_EVENT is 6 bytes");
 static_assert(sizeof(TW_MEMORY) == 12, "TW_MEMORY is 12 bytes");
 static_assert(sizeof(TW_IMAGEMEMXFER) == 38, "TW_IMAGEMEMXFER is 38 bytes");
+static_assert(offsetof(TW_USERINTERFACE, ModalUI) == 2 && offsetof(TW_USERINTERFACE, hParent) == 4, "TW_USERINTERFACE");
+static_assert(offsetof(TW_EVENT, TWMessage) == 4, "TW_EVENT");
+static_assert(offsetof(TW_MEMORY, Length) == 4 && offsetof(TW_MEMORY, TheMem) == 8, "TW_MEMORY");
+static_assert(offsetof(TW_IMAGEMEMXFER, BytesPerRow) == 2 && offsetof(TW_IMAGEMEMXFER, Columns) == 6 &&
+                  offsetof(TW_IMAGEMEMXFER, Rows) == 10 && offsetof(TW_IMAGEMEMXFER, XOffset) == 14 &&
+                  offsetof(TW_IMAGEMEMXFER, YOffset) == 18 && offsetof(TW_IMAGEMEMXFER, BytesWritten) == 22 &&
+                  offsetof(TW_IMAGEMEMXFER, Memory) == 26,
+              "TW_IMAGEMEMXFER members");
 #endif
+// Members at the same places on every build: two-byte packing, no pointers before them.
+static_assert(offsetof(TW_IDENTITY, Version) == 4 && offsetof(TW_IDENTITY, ProtocolMajor) == 46 &&
+                  offsetof(TW_IDENTITY, ProtocolMinor) == 48 && offsetof(TW_IDENTITY, SupportedGroups) == 50 &&
+                  offsetof(TW_IDENTITY, Manufacturer) == 54 && offsetof(TW_IDENTITY, ProductFamily) == 88 &&
+                  offsetof(TW_IDENTITY, ProductName) == 122,
+              "TW_IDENTITY members");
+static_assert(offsetof(TW_IMAGEINFO, YResolution) == 4 && offsetof(TW_IMAGEINFO, ImageWidth) == 8 &&
+                  offsetof(TW_IMAGEINFO, ImageLength) == 12 && offsetof(TW_IMAGEINFO, SamplesPerPixel) == 16 &&
+                  offsetof(TW_IMAGEINFO, BitsPerSample) == 18 && offsetof(TW_IMAGEINFO, BitsPerPixel) == 34 &&
+                  offsetof(TW_IMAGEINFO, Planar) == 36 && offsetof(TW_IMAGEINFO, PixelType) == 38 &&
+                  offsetof(TW_IMAGEINFO, Compression) == 40,
+              "TW_IMAGEINFO members");
+static_assert(offsetof(TW_SETUPMEMXFER, MaxBufSize) == 4 && offsetof(TW_SETUPMEMXFER, Preferred) == 8,
+              "TW_SETUPMEMXFER members");
+static_assert(offsetof(TW_PENDINGXFERS, Reserved) == 2, "TW_PENDINGXFERS members");
+static_assert(offsetof(TW_PALETTE8, PaletteType) == 2 && offsetof(TW_PALETTE8, Colors) == 4, "TW_PALETTE8 members");
 
 // Data groups.
 enum : TW_UINT32 { DG_CONTROL = 0x1, DG_IMAGE = 0x2 };

@@ -9,6 +9,7 @@
 // writing or reading fewer bytes than asked.
 #pragma once
 
+#include <cstddef>
 #include <windows.h>
 
 #include <stdexcept>
@@ -74,12 +75,24 @@ struct ZyJOutParams {
     int reserved2;       // 0
 };
 
+#if !defined(_WIN64)
+static_assert(sizeof(ZyJSampling) == 8, "sampling factors");
+static_assert(offsetof(ZyJOutParams, optimize) == 28 && offsetof(ZyJOutParams, reserved) == 32 &&
+                  offsetof(ZyJOutParams, sampling) == 36 && offsetof(ZyJOutParams, reserved2) == 40 &&
+                  sizeof(ZyJOutParams) == 44,
+              "compressor parameters");
+#endif
+
 // How a decompressor delivers rows.
 struct ZyJInParams {
     int convert;         // 1: convert into outColorSpace
     int outColorSpace;   // ZYJ_CS_RGB
     int reserved[4];
 };
+
+#if !defined(_WIN64)
+static_assert(sizeof(ZyJInParams) == 24 && offsetof(ZyJInParams, outColorSpace) == 4, "decompressor parameters");
+#endif
 
 // A caller's output stream. The codec fills the stream's buffer and hands it to Write;
 // Write gives the number of bytes it took (fewer ends the compression with ZyJExcept).

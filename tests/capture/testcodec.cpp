@@ -22,7 +22,7 @@ DWORD FrameBytes(const BITMAPINFOHEADER* h) { return DWORD((h->biWidth * h->biBi
 
 }  // namespace
 
-extern "C" __declspec(dllexport) LRESULT WINAPI DriverProc(DWORD_PTR id, HDRVR driver, UINT message, LPARAM p1, LPARAM p2)
+extern "C" LRESULT WINAPI DriverProc(DWORD_PTR id, HDRVR driver, UINT message, LPARAM p1, LPARAM p2)
 {
     switch (message) {
     case DRV_LOAD:

@@ -26,6 +26,11 @@ command -v xclip >/dev/null || { echo "FAIL xclip is not installed (scripts/setu
 cp -r "$product" "$work/product"
 printf '[INTERFACE]\r\nINTERFACE=2\r\n' >"$work/product/dravel.INI"
 cp "$bin/clipcmd.exe" "$work/"
+# With it the runtime libraries it imports that are not the system's (the 32-bit build's
+# compiler runtime).
+for dll in $(${MINGW_TRIPLE:-i686-w64-mingw32}-objdump -p "$bin/clipcmd.exe" | sed -n 's/^[[:space:]]*DLL Name: //p'); do
+  [ -f "$bin/$dll" ] && cp "$bin/$dll" "$work/"
+done
 factor=${QD_TIMEOUT_FACTOR:-1}
 
 # Pixels of an image as text, one line per pixel, for comparing exactly.

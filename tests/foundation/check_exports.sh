@@ -31,6 +31,18 @@ for table in "$tables"/*.exports; do
     checked=$((checked + 1))
   done < "$table"
 done
+# Every module of the folder, the tests' fixtures included, exports plain names: the 32-bit
+# loaders of drivers, filters and tools look names up without the stdcall argument size.
+modules=0
+for file in "$bin"/*.dll "$bin"/*.8bf "$bin"/*.DLL "$bin"/*.8BF; do
+  [ -f "$file" ] || continue
+  modules=$((modules + 1))
+  decorated=$(${MINGW_TRIPLE:-i686-w64-mingw32}-objdump -p "$file" \
+              | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+              | sed -n 's/^[[:space:]]*\[ *[0-9]*\] \(.*@[0-9][0-9]*\)$/\1/p' | head -n 3 | tr '\n' ' ')
+  if [ -n "$decorated" ]; then echo "FAIL $(basename "$file"): decorated export names $decorated"; status=1; fi
+done
+echo "$modules modules checked for plain export names"
 echo "$checked exports checked"
 [ $checked -gt 0 ] || status=1
 exit $status

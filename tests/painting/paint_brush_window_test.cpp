@@ -312,6 +312,10 @@ TEST_F(PaintBrushWindow, UndoCopyThatDoesNotFitIsReported)
     MakeTool(5);
     doc->SetModifiedFlag(FALSE);
     const POINT at{w / 2, h / 2};
+    // The view shows the whole image in 300 pixels, so the stroke's points fall on one view
+    // pixel: the pixel painted is the one under that view pixel.
+    POINT painted;
+    ViewPointToImage(ViewAt(at.x, at.y), &painted, view);
     {
         AddressSpaceFiller filler(64u << 20);
         ASSERT_GT(filler.count(), 0u);
@@ -323,7 +327,7 @@ TEST_F(PaintBrushWindow, UndoCopyThatDoesNotFitIsReported)
         EXPECT_EQ(boxes.shown()[0].caption, "QN Vazuduv v.2.0: Warning");
         EXPECT_EQ(boxes.shown()[0].text, "No memory to complete this operation!");
     }
-    EXPECT_EQ(Pixel(doc->Image(), at.x + 10, at.y), RGB(255, 255, 255));
+    EXPECT_EQ(Pixel(doc->Image(), painted.x, painted.y), RGB(255, 255, 255));
     EXPECT_EQ(doc->Images().Entry(0), nullptr);
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(tool->m_pWrite, nullptr);
@@ -331,7 +335,7 @@ TEST_F(PaintBrushWindow, UndoCopyThatDoesNotFitIsReported)
     qdtest::ModalAnswerer none;
     Stroke({at, {at.x + 10, at.y}, {at.x + 20, at.y}});
     EXPECT_TRUE(none.shown().empty());
-    EXPECT_EQ(Pixel(doc->Image(), at.x + 10, at.y), RGB(0, 0, 0));
+    EXPECT_EQ(Pixel(doc->Image(), painted.x, painted.y), RGB(0, 0, 0));
     EXPECT_NE(doc->Images().Entry(0), nullptr);
 }
 
