@@ -1029,7 +1029,7 @@ TEST(StartupApp, HelpMenuGetsTheTipItemOnceAndPluginMenuIsAttachedOnce)
     EXPECT_TRUE(frame->m_bPluginMenu);
     HMENU effects = GetSubMenu(bar, 4);
     GetMenuStringA(bar, 4, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Effe&cts", text);
+    EXPECT_STREQ("&Effects", text);
     int items = GetMenuItemCount(effects);
     SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
     EXPECT_EQ(items, GetMenuItemCount(effects));
