@@ -10,6 +10,7 @@
 #include "app.h"
 #include "app_rules.h"
 #include "bars.h"
+#include "doc_commands.h"
 #include "dravel_res.h"
 #include "icon_combo.h"
 #include "image_helpers.h"
@@ -22,8 +23,8 @@
 #include "qdwa.h"
 #include "quend_child_frm.h"
 #include "select.h"
-#include "startup_fixtures.h"
 #include "site.h"
+#include "startup_fixtures.h"
 #include "startwnd.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
@@ -516,7 +517,6 @@ TEST(StartupApp, SelectInterfaceStoresTheClickedLevel)
     Frame()->ReloadToolBars();
 }
 
-// Boxes the program opens over its main window appear centred on it.
 // A level chosen in the Interface dialog that offers no button for the current tool leaves
 // the paint brush current (its button checked, the views holding it); a tool the level keeps
 // stays.
@@ -599,6 +599,7 @@ TEST(StartupApp, SiteOpenImageWindowHandsTheCallersReferenceToTheDocument)
     bySite->Release();
 }
 
+// Boxes the program opens over its main window appear centred on it.
 TEST(StartupApp, DialogsOpenCentredOnTheMainWindow)
 {
     App();
@@ -784,6 +785,46 @@ TEST(StartupFirstUse, CommandsWithoutWorkAreDisabledAndButtonsFollowTheirMenuIte
             FwCmdHandlerInfo info{};
             EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << "item " << id << " has no handler";
         }
+    }
+    CloseAll();
+}
+
+// The image's menus and their submenus, opened as a user opens them: no item that shows
+// enabled ends in the document's handler that does nothing.
+void SweepForDeadItems(CMainFrame* frame, CZenborDoc* doc, HMENU popup, const std::string& path)
+{
+    SendMessageA(frame->m_hWnd, WM_INITMENUPOPUP, WPARAM(popup), 0);
+    for (int j = 0, m = GetMenuItemCount(popup); j < m; ++j) {
+        char text[128] = {};
+        GetMenuStringA(popup, UINT(j), text, sizeof text, MF_BYPOSITION);
+        if (HMENU sub = GetSubMenu(popup, j)) {
+            SweepForDeadItems(frame, doc, sub, path + " > " + text);
+            continue;
+        }
+        UINT id = GetMenuItemID(popup, j);
+        if (id == 0 || id == UINT(-1) || id >= AFX_IDM_FIRST_MDICHILD ||
+            (GetMenuState(popup, UINT(j), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)))
+            continue;
+        FwCmdHandlerInfo info{};
+        frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+        const DocCommand* command = FindDocCommand(id);
+        EXPECT_FALSE(info.pTarget == doc && command && command->run == &Swallow)
+            << path << " > " << text << " (" << id << ") is enabled and does nothing";
+    }
+}
+
+TEST(StartupFirstUse, NoEnabledImageMenuItemDoesNothing)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    HMENU bar = GetMenu(frame->m_hWnd);
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+        char text[64] = {};
+        GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
+        if (HMENU popup = GetSubMenu(bar, i))
+            SweepForDeadItems(frame, LastDocument(), popup, text);
     }
     CloseAll();
 }
