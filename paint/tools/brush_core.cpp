@@ -98,6 +98,12 @@ int SpacingThreshold(int w, int h, int d)
     return t < 0 ? 0 : t;
 }
 
+int SpacingThresholdAtLeastOne(int w, int h, int d)
+{
+    const int t = SpacingThreshold(w, h, d);
+    return t < 1 ? 1 : t;
+}
+
 Rect DabRectAt(int x, int y, int w, int h)
 {
     Rect r;

@@ -43,6 +43,9 @@ int ClampInt(int v, int lo, int hi);
 
 // Squared minimum distance between dabs for a w x h brush and divisor d.
 int SpacingThreshold(int w, int h, int d);
+// The same, at least 1: brushes that pick up or restore the image under a dab never place
+// a second dab on the point of the last one.
+int SpacingThresholdAtLeastOne(int w, int h, int d);
 
 // The spacing test of a stroke: the first dab always, then only points whose squared
 // distance from the last dab reaches the threshold.

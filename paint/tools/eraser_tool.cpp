@@ -139,8 +139,7 @@ void CEraserTool::OnLButtonDown(UINT flags, int x, int y, CZenborView* view)
     services->SetModified(view);
     m_bFirstDabPending = 1;
     m_ptPrev = POINT{x, y};
-    const int threshold = brush::SpacingThreshold(size, size, m_nSpacingDivisor);
-    m_nSpacingThreshold = threshold < 1 ? 1 : threshold;
+    m_nSpacingThreshold = brush::SpacingThresholdAtLeastOne(size, size, m_nSpacingDivisor);
     PlaceDabAtViewPoint(x, y);
 }
 

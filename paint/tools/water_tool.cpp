@@ -120,6 +120,7 @@ void CWaterBrushTool::PressWaterDrop(UINT flags, int x, int y, CZenborView* view
     std::memcpy(m_pWeights, m_pDabBuffer, n);
     m_memory.Clear();
     CBrushTool::OnLButtonDown(flags, x, y, view);
+    m_nSpacingThreshold = brush::SpacingThresholdAtLeastOne(size, size, m_nSpacingDivisor);
     if (m_bTracking != 1)
         FreeWeights();
 }

@@ -50,7 +50,7 @@ BOOL CZoomRatioPane::OnInitDialog()
 {
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 11;
-    SendDlgItemMessage(IDC_ZOOM_RATIO_SPIN, UDM_SETRANGE, 0, MAKELPARAM(5000, 5));
+    SendDlgItemMessage(IDC_ZOOM_RATIO_SPIN, UDM_SETRANGE, 0, MAKELPARAM(kMaxZoomPercent, kMinZoomPercent));
     CToolServices* s = ToolServices();
     if (CZenborView* view = s->ActiveView()) {
         const int ratio = s->ZoomPercent(view);
@@ -64,7 +64,7 @@ void CZoomRatioPane::OnApply()
 {
     BOOL ok = FALSE;
     const int v = int(GetDlgItemInt(IDC_ZOOM_RATIO, &ok, TRUE));
-    if (v > 5000 || v < 5) {
+    if (v > kMaxZoomPercent || v < kMinZoomPercent) {
         ::MessageBeep(MB_ICONEXCLAMATION);
         return;
     }

@@ -521,6 +521,27 @@ TEST_F(ImageCommands, ImageInfoShowsKindSizeAndTheSelectionCountedFromTheTop)
     }
 }
 
+// Context help mode over the image: the view answers the framework's hit test itself (-1, so
+// the search does not climb to the main frame's About) and shows the image's information.
+TEST_F(ImageCommands, ContextHelpOverTheImageShowsItsInfoAndStopsTheHitTest)
+{
+    Open(PatternImage(40, 30));
+    std::string caption, width;
+    qdtest::ModalAnswerer answers;
+    answers.Answer([&](HWND dlg) {
+        char text[128] = "";
+        GetWindowTextA(dlg, text, sizeof text);
+        caption = text;
+        width = Text(dlg, IDC_INFO_WIDTH);
+        return IDOK;
+    });
+    LRESULT answer = SendMessageA(view_, WM_HELPHITTEST, 0, MAKELPARAM(10, 10));
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(caption, "Info");
+    EXPECT_EQ(width, "40");
+}
+
 // ---- Buttonize ---------------------------------------------------------------------------------
 
 TEST_F(ImageCommands, ButtonizePreviewsLiveCancelRestoresExactlyAndOkIsOneStep)

@@ -63,10 +63,11 @@ TEST(FiltersInDravel, EffectsMenuListsTheModulesCategory)
     HWND client = FindWindowExA(main, nullptr, "MDIClient", nullptr);
     ASSERT_TRUE(qdtest::PumpUntil([&] { return client && GetWindow(client, GW_CHILD); }, 15000));
     qdtest::PumpFor(300);
-    // Effects, its last item (the category) and its submenu, as a user opens them.
-    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'c');
+    // Effects, its last item (the category) and its submenu, as a user opens them (Effects'
+    // E is Edit's too: it lies two to the left of Rovuvaze, past Web).
+    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'r');
     qdtest::PumpFor(500);
-    for (UINT key : {UINT(VK_UP), UINT(VK_RIGHT)}) {
+    for (UINT key : {UINT(VK_LEFT), UINT(VK_LEFT), UINT(VK_UP), UINT(VK_RIGHT)}) {
         PostMessageA(main, WM_KEYDOWN, key, 0);
         PostMessageA(main, WM_KEYUP, key, 0xC0000000);
         qdtest::PumpFor(400);

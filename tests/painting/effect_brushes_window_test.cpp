@@ -215,6 +215,23 @@ TEST_F(EffectBrushes, WaterDropCarriesColourIntoTheWhiteAsOneUndoStep)
     EXPECT_EQ(Pixel(doc->Image(), 36, 20), 0xFFFFFFu);
 }
 
+// A 1-pixel drop pressed on black (x 10) and moved a pixel at a time into grey 90 (each move
+// lays its dabs up to the pixel before the pointer): the press point is picked up once, so
+// x 11 takes black and x 12 the average of black and the grey picked up at 11,
+// (0 + 90) / 2 = 45 (with the press point picked up twice, (0 + 0 + 90) / 3 = 30).
+TEST_F(EffectBrushes, WaterDropPicksUpThePressPointOnce)
+{
+    Open(TrueImage(40, 30, [](int x, int) { return x <= 10 ? 0x000000u : 0x5A5A5Au; }));
+    Host().profile["WATERBRUSH/BRUSHSIZE"] = 1;
+    Host().profile["WATERBRUSH/BRUSHEDGE"] = 5;
+    Use(std::make_unique<CWaterBrushTool>());
+    Stroke({{10, 15}, {11, 15}, {12, 15}, {13, 15}});
+    EXPECT_EQ(Pixel(doc->Image(), 10, 15), 0x000000u);
+    EXPECT_EQ(Pixel(doc->Image(), 11, 15), 0x000000u);
+    EXPECT_EQ(Pixel(doc->Image(), 12, 15), 0x2D2D2Du);
+    EXPECT_EQ(Pixel(doc->Image(), 13, 15), 0x5A5A5Au);
+}
+
 TEST_F(EffectBrushes, SmearPushesTheRampAlongTheStroke)
 {
     Open(TrueImage(80, 40, [](int x, int) { return unsigned(3 * x) * 0x010101u; }));

@@ -3,6 +3,8 @@
 // view, into a second view, as a new document) and move the selection outline; the
 // results are checked against pixels of the source worked out by hand.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -225,6 +227,19 @@ TEST_F(MoveZoomWindow, FreeZoomStaysWithinItsLimits)
     // 1:8 shows the 8 pixels as one; a smaller zoom would show nothing.
     EXPECT_EQ(a->m_sizeZoomed.cx, 1);
     EXPECT_EQ(a->ShownZoomPercent(), 12);
+
+    // The pane's spinner offers only ratios that Apply takes: 5 to 3200 %, its top applied.
+    HWND pane = Host().pane->m_hWnd;
+    int low = 0, high = 0;
+    ::SendDlgItemMessageA(pane, IDC_ZOOM_RATIO_SPIN, UDM_GETRANGE32, WPARAM(&low), LPARAM(&high));
+    EXPECT_EQ(low, 5);
+    EXPECT_EQ(high, 3200);
+    for (int ratio : {high, 100}) {
+        ::SetDlgItemInt(pane, IDC_ZOOM_RATIO, UINT(ratio), TRUE);
+        qdtest::SendCommand(pane, IDC_ZOOM_APPLY, BN_CLICKED, ::GetDlgItem(pane, IDC_ZOOM_APPLY));
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(a->ShownZoomPercent(), ratio);
+    }
 }
 
 // ---- Move Fragment ----------------------------------------------------------------------

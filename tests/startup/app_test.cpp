@@ -10,6 +10,7 @@
 #include "app.h"
 #include "app_rules.h"
 #include "bars.h"
+#include "doc_commands.h"
 #include "dravel_res.h"
 #include "icon_combo.h"
 #include "image_helpers.h"
@@ -22,6 +23,7 @@
 #include "qdwa.h"
 #include "quend_child_frm.h"
 #include "select.h"
+#include "site.h"
 #include "startup_fixtures.h"
 #include "startwnd.h"
 #include "zenbor_doc.h"
@@ -515,6 +517,88 @@ TEST(StartupApp, SelectInterfaceStoresTheClickedLevel)
     Frame()->ReloadToolBars();
 }
 
+// A level chosen in the Interface dialog that offers no button for the current tool leaves
+// the paint brush current (its button checked, the views holding it); a tool the level keeps
+// stays.
+TEST(StartupApp, LevelWithoutTheCurrentToolsButtonFallsBackToThePaintBrush)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    const struct Case {
+        UINT tool;
+        int level;
+        UINT current;
+    } cases[] = {
+        {ID_TOOL_CLONE, 0, ID_TOOL_BRUSH},   {ID_TOOL_CURVE, 0, ID_TOOL_BRUSH},
+        {ID_TOOL_SHARPEN, 0, ID_TOOL_BRUSH}, {ID_TOOL_SMOOTH, 0, ID_TOOL_BRUSH},
+        {ID_SELECT_WAND, 0, ID_TOOL_BRUSH},  {ID_SELECT_WAND, 1, ID_TOOL_BRUSH},
+        {ID_TOOL_CLONE, 1, ID_TOOL_CLONE},   {ID_TOOL_ERASER, 0, ID_TOOL_ERASER},
+    };
+    const int buttons[3] = {IDC_LEVEL_SIMPLE, IDC_LEVEL_MEDIUM, IDC_LEVEL_PRO};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("tool " + std::to_string(c.tool) + " to level " + std::to_string(c.level));
+        App().m_nInterfaceLevel = 2;
+        frame->ReloadToolBars();
+        qdtest::SendCommand(frame->m_hWnd, c.tool);
+        qdtest::PumpUntilIdle();
+        ASSERT_NE(nullptr, frame->m_pTool);
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND box) {
+            SendMessageA(GetDlgItem(box, buttons[c.level]), BM_CLICK, 0, 0);
+            return IDOK;
+        });
+        qdtest::SendCommand(frame->m_hWnd, ID_INTERFACE_LEVEL);
+        qdtest::PumpUntilIdle();
+        ASSERT_EQ(1u, answers.shown().size());
+        EXPECT_EQ(c.level, App().m_nInterfaceLevel);
+        ASSERT_NE(nullptr, frame->m_pTool);
+        CToolBar& bar = c.current == ID_SELECT_WAND ? static_cast<CToolBar&>(frame->m_wndSelectorBar)
+                                                    : static_cast<CToolBar&>(frame->m_wndBrushBar);
+        EXPECT_TRUE(bar.GetToolBarCtrl().IsButtonChecked(c.current));
+        POSITION vp = LastDocument()->GetFirstViewPosition();
+        auto* view = static_cast<CZenborView*>(LastDocument()->GetNextView(vp));
+        EXPECT_EQ(frame->m_pTool, view->m_pTool);
+    }
+    frame->DropToolOrCommitPaste();
+    App().m_nInterfaceLevel = 2;
+    frame->ReloadToolBars();
+    CloseAll();
+}
+
+// A tool that opens an image window through the site hands its reference to the document,
+// as File New does: with a reference of the test's own kept besides, the image holds one
+// more while the window is open and only the test's once it is closed.
+TEST(StartupApp, SiteOpenImageWindowHandsTheCallersReferenceToTheDocument)
+{
+    CloseAll();
+    App();
+    ASSERT_NE(nullptr, ToolSiteHost());
+    WA* byNew = nullptr;
+    WA* bySite = NewImageWithPalette(16, 30, 20, nullptr);
+    bySite->AddRef();   // the test's own
+    App().m_nInterfaceLevel = 0;   // File New without its dialog
+    qdtest::SendCommand(Frame()->m_hWnd, ID_FILE_NEW_IMAGE);
+    qdtest::PumpUntilIdle();
+    App().m_nInterfaceLevel = 2;
+    if (CZenborDoc* doc = LastDocument()) {
+        byNew = doc->Image();
+        byNew->AddRef();
+    }
+    ASSERT_NE(nullptr, byNew);
+    HWND view = ToolSiteHost()->OpenImageDocument(nullptr, bySite);
+    qdtest::PumpUntilIdle();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(LastDocument()->Image(), bySite);
+    EXPECT_EQ(byNew->m_nRefCount, bySite->m_nRefCount);
+    CloseAll();
+    EXPECT_EQ(1, byNew->m_nRefCount);
+    EXPECT_EQ(1, bySite->m_nRefCount);
+    byNew->Release();
+    bySite->Release();
+}
+
 // Boxes the program opens over its main window appear centred on it.
 TEST(StartupApp, DialogsOpenCentredOnTheMainWindow)
 {
@@ -701,6 +785,46 @@ TEST(StartupFirstUse, CommandsWithoutWorkAreDisabledAndButtonsFollowTheirMenuIte
             FwCmdHandlerInfo info{};
             EXPECT_TRUE(frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info)) << "item " << id << " has no handler";
         }
+    }
+    CloseAll();
+}
+
+// The image's menus and their submenus, opened as a user opens them: no item that shows
+// enabled ends in the document's handler that does nothing.
+void SweepForDeadItems(CMainFrame* frame, CZenborDoc* doc, HMENU popup, const std::string& path)
+{
+    SendMessageA(frame->m_hWnd, WM_INITMENUPOPUP, WPARAM(popup), 0);
+    for (int j = 0, m = GetMenuItemCount(popup); j < m; ++j) {
+        char text[128] = {};
+        GetMenuStringA(popup, UINT(j), text, sizeof text, MF_BYPOSITION);
+        if (HMENU sub = GetSubMenu(popup, j)) {
+            SweepForDeadItems(frame, doc, sub, path + " > " + text);
+            continue;
+        }
+        UINT id = GetMenuItemID(popup, j);
+        if (id == 0 || id == UINT(-1) || id >= AFX_IDM_FIRST_MDICHILD ||
+            (GetMenuState(popup, UINT(j), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)))
+            continue;
+        FwCmdHandlerInfo info{};
+        frame->OnCmdMsg(id, CN_COMMAND, nullptr, &info);
+        const DocCommand* command = FindDocCommand(id);
+        EXPECT_FALSE(info.pTarget == doc && command && command->run == &Swallow)
+            << path << " > " << text << " (" << id << ") is enabled and does nothing";
+    }
+}
+
+TEST(StartupFirstUse, NoEnabledImageMenuItemDoesNothing)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    HMENU bar = GetMenu(frame->m_hWnd);
+    for (int i = 0, n = GetMenuItemCount(bar); i < n; ++i) {
+        char text[64] = {};
+        GetMenuStringA(bar, UINT(i), text, sizeof text, MF_BYPOSITION);
+        if (HMENU popup = GetSubMenu(bar, i))
+            SweepForDeadItems(frame, LastDocument(), popup, text);
     }
     CloseAll();
 }
@@ -1029,7 +1153,7 @@ TEST(StartupApp, HelpMenuGetsTheTipItemOnceAndPluginMenuIsAttachedOnce)
     EXPECT_TRUE(frame->m_bPluginMenu);
     HMENU effects = GetSubMenu(bar, 4);
     GetMenuStringA(bar, 4, text, sizeof text, MF_BYPOSITION);
-    EXPECT_STREQ("Effe&cts", text);
+    EXPECT_STREQ("&Effects", text);
     int items = GetMenuItemCount(effects);
     SendMessageA(frame->m_hWnd, WM_INITMENU, WPARAM(bar), 0);
     EXPECT_EQ(items, GetMenuItemCount(effects));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qdtest.h"
 #include "startup_fixtures.h"
@@ -254,6 +255,60 @@ TEST_F(Dravel, TipOfTheDayReadsTheShippedTips)
     Shot(box, "tip-of-the-day.bmp");
     PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
     EXPECT_EQ(0, Close(first_, main));
+}
+
+// The .htm files of the prefix open with the stand-in page program while it lives; the
+// association before it comes back afterwards.
+class PageProgramForHtm {
+public:
+    PageProgramForHtm()
+    {
+        LONG size = sizeof old_;
+        had_ = RegQueryValueA(HKEY_CLASSES_ROOT, ".htm", old_, &size) == ERROR_SUCCESS;
+        const std::string command = "\"" + qdtest::BinDir() + "\\pageprog.exe\" \"%1\"";
+        RegSetValueA(HKEY_CLASSES_ROOT, ".htm", REG_SZ, "QdTestPage", 0);
+        RegSetValueA(HKEY_CLASSES_ROOT, "QdTestPage\\shell\\open\\command", REG_SZ, command.c_str(), 0);
+    }
+    ~PageProgramForHtm()
+    {
+        if (had_)
+            RegSetValueA(HKEY_CLASSES_ROOT, ".htm", REG_SZ, old_, 0);
+        else
+            RegDeleteKeyA(HKEY_CLASSES_ROOT, ".htm");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "QdTestPage\\shell\\open\\command");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "QdTestPage\\shell\\open");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "QdTestPage\\shell");
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, "QdTestPage");
+    }
+
+private:
+    char old_[256] = {};
+    bool had_ = false;
+};
+
+// Help > Home Page: the page that ships beside the program is started in the program that
+// shows .htm files, named by its full path.
+TEST_F(Dravel, HomePageOpensTheShippedPageInThePageProgram)
+{
+    const std::string shipped = qdtest::BinDir() + "\\..\\product\\quend.htm";
+    ASSERT_TRUE(qdtest::FileExists(shipped)) << shipped;
+    const std::string page = dir_.file("quend.htm");
+    ASSERT_TRUE(CopyFileA(shipped.c_str(), page.c_str(), FALSE));
+    const std::string log = dir_.file("page.log");
+    SetEnvironmentVariableA("QD_PAGE_LOG", log.c_str());
+    PageProgramForHtm association;
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    PostMessageA(main, WM_COMMAND, 41482, 0);   // Help > Home Page
+    EXPECT_TRUE(qdtest::PumpUntil([&] { return qdtest::FileExists(log); }, 15000))
+        << "no page program started";
+    qdtest::PumpFor(300);
+    const std::vector<uint8_t> bytes = qdtest::ReadFileBytes(log);
+    const std::string line(bytes.begin(), bytes.end());
+    EXPECT_NE(std::string::npos, line.find("pageprog.exe")) << line;
+    EXPECT_NE(std::string::npos, line.find("\"" + page + "\"")) << line;
+    EXPECT_EQ(0, Close(first_, main));
+    SetEnvironmentVariableA("QD_PAGE_LOG", nullptr);
 }
 
 }  // namespace

@@ -92,9 +92,12 @@ TEST(ZenborInDravel, TheEffectsMenuCarriesTheModulesCategory)
     ASSERT_TRUE(qdtest::PumpUntil([&] { return GetWindow(client, GW_CHILD) != nullptr; }, 15000));
     qdtest::PumpFor(500);
 
-    // Effe&cts from the keyboard; its last item is the category, opened to the right.
-    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'c');
+    // Effects from the keyboard (its E is Edit's too: two to the left of Rovuvaze, past Web);
+    // its last item is the category, opened to the right.
+    PostMessageA(main, WM_SYSCOMMAND, SC_KEYMENU, 'r');
     qdtest::PumpFor(500);
+    Key(main, VK_LEFT);
+    Key(main, VK_LEFT);
     Key(main, VK_UP);
     Key(main, VK_RIGHT);
     Shot("dravel-effects-menu.bmp");

@@ -231,7 +231,7 @@ void FilterModule::Dispatch(FilterDef& filter, int16_t selector, void* record, b
     }
 }
 
-// ---- the steps every filter follows unless its Part says otherwise ----------------------
+// ---- the steps every filter follows unless it overrides them -------------------------------
 
 void FilterDef::About(FilterModule&, const PIAboutRecord*) {}
 

@@ -242,9 +242,9 @@ public:
     }
     HWND OpenImageDocument(const char* path, WA* image) override
     {
+        // The caller's reference passes to the document.
         if (!image)
             return nullptr;
-        image->AddRef();
         CDocument* doc = TheApp()->OpenImageDocument(path, image, nullptr);
         POSITION vp = doc ? doc->GetFirstViewPosition() : nullptr;
         CView* v = vp ? doc->GetNextView(vp) : nullptr;

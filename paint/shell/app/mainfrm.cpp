@@ -460,7 +460,7 @@ void CMainFrame::ReloadToolBars()
     if (!app)
         return;
     // The current tool survives the rebuild: its command is read from its checked button first...
-    const UINT toolCommand = m_pTool ? CheckedToolCommand() : 0;
+    UINT toolCommand = m_pTool ? CheckedToolCommand() : 0;
     // A Selector Bar docked beside the toolbar stays beside it when the buttons change size.
     bool beside = false;
     if (m_wndToolBar.m_hWnd && m_wndSelectorBar.m_hWnd && !m_wndToolBar.IsFloating() &&
@@ -482,9 +482,19 @@ void CMainFrame::ReloadToolBars()
     if (m_pTool)
         DeleteTool();
     // ... and the tool is made anew on the new bars (it reads back the settings its
-    // predecessor wrote and puts up its pane again).
+    // predecessor wrote and puts up its pane again); a tool the new level offers no button
+    // for gives way to the paint brush.
+    if (toolCommand && !HasToolButton(toolCommand))
+        toolCommand = ID_TOOL_BRUSH;
     if (toolCommand)
         OnToolCommand(toolCommand);
+}
+
+BOOL CMainFrame::HasToolButton(UINT id)
+{
+    const ToolCommand* entry = FindToolCommand(id);
+    CToolBar* bar = entry ? BarOf(entry->bar) : nullptr;
+    return bar && bar->m_hWnd && bar->GetToolBarCtrl().CommandToIndex(id) >= 0;
 }
 
 void CMainFrame::OnInterfaceLevel()

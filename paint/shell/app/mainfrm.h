@@ -72,6 +72,8 @@ protected:
     void TakeEdgeImages();
     void DeleteTool();
     CToolBar* BarOf(int kind);
+    // The bar that holds the tool command's button has it.
+    BOOL HasToolButton(UINT id);
     DECLARE_MESSAGE_MAP()
 };
 

@@ -12,6 +12,7 @@ BEGIN_MESSAGE_MAP(CHelpDialog, CDialog)
     ON_WM_HELPINFO()
     ON_WM_CONTEXTMENU()
     ON_COMMAND(ID_HELP, OnHelp)
+    ON_BN_CLICKED(CHelpDialog::kHelpButton, OnHelp)
 END_MESSAGE_MAP()
 
 namespace {

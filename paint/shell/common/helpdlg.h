@@ -11,6 +11,8 @@ public:
     CHelpDialog(UINT templateId, CWnd* parent = nullptr) : CDialog(templateId, parent) {}
     ~CHelpDialog() override = default;
 
+    // The Help button's id in the dialogs' templates.
+    enum { kHelpButton = 1307 };
     int m_nHelpContext = 0;
 
     void OnHelp();

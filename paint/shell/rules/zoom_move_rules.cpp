@@ -66,7 +66,7 @@ ZoomChange ZoomForRightClick(int x, int y, int scrollX, int scrollY, int imageW,
 
 ZoomChange ZoomForTypedRatio(int percent, int shownPercent, int scrollX, int scrollY)
 {
-    if (percent > 5000 || percent < 5 || percent == shownPercent)
+    if (percent > kMaxZoomPercent || percent < kMinZoomPercent || percent == shownPercent)
         return ZoomChange{};
     return Change(percent * 100LL, 10000, scrollX, scrollY);
 }

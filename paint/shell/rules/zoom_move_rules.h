@@ -14,6 +14,9 @@ struct ZoomChange {
 
 // Zooms stay within 32:1 and 1:32.
 constexpr int kMaxZoomFactor = 32;
+// The ratios in percent that the zoom pane offers and applies.
+constexpr int kMinZoomPercent = 5;
+constexpr int kMaxZoomPercent = kMaxZoomFactor * 100;
 bool ZoomWithinLimits(int num, int den);
 // At num:den a W x H image is at least one window pixel wide and high.
 bool ZoomShowsImage(int num, int den, int imageW, int imageH);
@@ -40,8 +43,8 @@ ZoomChange ZoomForLeftRelease(const ZoomGesture& g);
 // A right click at (x, y): the zoom halves, the image point under the pointer moving to a
 // quarter of its distance from the view's upper-left corner.
 ZoomChange ZoomForRightClick(int x, int y, int scrollX, int scrollY, int imageW, int zoomedW);
-// The ratio typed into the zoom pane as a zoom (v percent); apply false outside 5..5000
-// or when it is the ratio shown already.
+// The ratio typed into the zoom pane as a zoom (v percent); apply false outside
+// kMinZoomPercent..kMaxZoomPercent or when it is the ratio shown already.
 ZoomChange ZoomForTypedRatio(int percent, int shownPercent, int scrollX, int scrollY);
 // 100 over the image pixels per window pixel, truncated.
 int ZoomRatioPercent(int num, int den);

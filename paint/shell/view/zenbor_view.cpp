@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CZenborView, CQuendScrollView)
     ON_WM_RBUTTONUP()
     ON_WM_SETCURSOR()
     ON_WM_CONTEXTMENU()
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
     ON_WM_KEYDOWN()
     ON_WM_KEYUP()
     ON_WM_SETFOCUS()
@@ -694,6 +695,12 @@ BOOL CZenborView::OnSetCursor(CWnd* wnd, UINT hitTest, UINT message)
         return TRUE;
     }
     return BOOL(Default());
+}
+
+LRESULT CZenborView::OnHelpHitTest(WPARAM, LPARAM)
+{
+    SendMessage(WM_COMMAND, ID_IMAGE_INFO);
+    return -1;
 }
 
 void CZenborView::OnContextMenu(CWnd* wnd, CPoint point)

@@ -98,6 +98,8 @@ public:
     void OnRButtonUp(UINT flags, CPoint point);
     BOOL OnSetCursor(CWnd* wnd, UINT hitTest, UINT message);
     void OnContextMenu(CWnd* wnd, CPoint point);
+    // Context help over the image shows the image's information and ends the help search.
+    LRESULT OnHelpHitTest(WPARAM, LPARAM);
     void OnKeyDown(UINT ch, UINT repeat, UINT flags);
     void OnKeyUp(UINT ch, UINT repeat, UINT flags);
     void OnSetFocus(CWnd* old);
