@@ -577,8 +577,9 @@
 #define IDS_ZOOM_RECT_RULER 61455
 #define IDD_MOVE_FRAGMENT 332
 #define IDC_CUT_OUT 1160
-// Move Fragment's cursors: IDC_CURSOR_PLACE without a pending paste, this one with.
-#define IDC_CURSOR_FRAGMENT_PASTE 358
+// Move Fragment's cursors: IDC_CURSOR_PLACE without a pending paste, the hand that picks
+// a picture up (the web preview's hand) with one.
+#define IDC_CURSOR_FRAGMENT_PASTE IDC_PREVIEW_HAND
 #define IDC_CURSOR_MOVER 154
 #define IDD_MOVE_SELECTION 161
 #define IDC_SHIFT_X 1029
@@ -626,7 +627,7 @@
 #define IDC_CURSOR_SELECT_LASSO 136
 #define IDC_CURSOR_WAND 326
 #define IDC_CURSOR_FILL 231
-#define IDC_CURSOR_SMART_SELECT 338
+#define IDC_CURSOR_SMART_SELECT IDC_CURSOR_POLYGON   // the polygon's cross-hair
 #define IDS_LOGIC_NEW 41479
 #define IDS_LOGIC_ADD 41480
 #define IDS_LOGIC_SUBTRACT 41481

@@ -102,7 +102,7 @@ BOOL CAirbrushSizePane::OnInitDialog()
     }
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 21;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem, m_sizeList);
     return TRUE;
 }
 
@@ -143,12 +143,15 @@ BOOL CAirbrushDensityPane::OnInitDialog()
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 22;
     static const char* const densities[brush::kDensityEntries] = {"Low", "Midle", "High"};
+    m_densityList.AttachTo(this, IDC_AIR_DENSITY);
     for (const char* d : densities)
         ListAdd(this, IDC_AIR_DENSITY, CString(d));
-    FillPaperPresetList(this, IDC_BRUSH_PAPER);
+    FitListDropWidth(this, IDC_AIR_DENSITY);
+    m_densityList.SetDroppedWidth(100);
+    FillPaperPresetList(this, IDC_BRUSH_PAPER, m_paperList);
     ListSelect(this, IDC_AIR_DENSITY, densityItem);
     ListSelect(this, IDC_BRUSH_PAPER, paperItem);
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem, m_sizeList);
     return TRUE;
 }
 
@@ -181,6 +184,7 @@ BOOL CAirbrushProPane::OnInitDialog()
     m_bInitialised = 1;
     if (!m_pTool)
         return TRUE;
+    m_shapeList.AttachTo(this, IDC_BRUSH_TYPE);
     for (int i = 0; i < m_pTool->m_nShapes; ++i) {
         const CString text = LoadPaneText(UINT(IDS_BRUSH_TYPE_FIRST + i));
         if (text.GetLength())
@@ -193,9 +197,7 @@ BOOL CAirbrushProPane::OnInitDialog()
     SetDlgItemInt(IDC_BRUSH_SIZE_EDIT, UINT(size), TRUE);
     SendDlgItemMessage(IDC_BRUSH_EDGE_SPIN, UDM_SETRANGE32, 0, 99);
     SetDlgItemInt(IDC_BRUSH_EDGE_EDIT, UINT(density), TRUE);
-    ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(IDS_PAPER_NONE));
-    for (int i = 0; i < brush::kPapers - 1; ++i)
-        ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(UINT(IDS_PAPER_FIRST + i)));
+    FillPaperList(this, IDC_BRUSH_PAPER, m_paperList);
     ListSelect(this, IDC_BRUSH_PAPER, m_pTool->m_nPaper);
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "brush_tool.h"
 #include "dravel_res.h"
 #include "helpdlg.h"
+#include "icon_combo.h"
 
 class CAirbrushTool : public CBrushTool {
 public:
@@ -39,6 +40,7 @@ public:
     BOOL OnInitDialog() override;
     CAirbrushTool* m_pTool;
     int m_bInitialised = 0;
+    CSizeCombo m_sizeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pTool; }
@@ -52,6 +54,8 @@ class CAirbrushDensityPane : public CAirbrushSizePane {
 public:
     explicit CAirbrushDensityPane(CAirbrushTool* tool);
     BOOL OnInitDialog() override;
+    CDensityCombo m_densityList;
+    CPaperPresetCombo m_paperList;
 
 protected:
     void SaveToTool() override;
@@ -65,6 +69,8 @@ public:
     BOOL OnInitDialog() override;
     CAirbrushTool* m_pTool;
     int m_bInitialised = 0;
+    CBrushTypeCombo m_shapeList;
+    CPaperCombo m_paperList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pTool; }

@@ -29,7 +29,7 @@ BOOL CBrushSizePane::OnInitDialog()
     m_nSizeIndex = m_pToolCopy ? brush::SizeEntryOf(m_pToolCopy->m_brush.size) : 0;
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 18;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeIndex);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeIndex, m_sizeList);
     if (m_pToolCopy && (m_pToolCopy->m_nCommand == ID_TOOL_LINE ||
                         m_pToolCopy->m_nCommand == ID_TOOL_CURVE))
         SetDlgItemText(IDC_BRUSH_SIZE_LABEL, LoadPaneText(IDS_WIDTH).GetString());
@@ -66,7 +66,8 @@ BOOL CBrushTypePane::OnInitDialog()
     }
     CBrushSizePane::OnInitDialog();
     m_nHelpContext = 19;
-    FillPaperPresetList(this, IDC_BRUSH_PAPER);
+    FillPaperPresetList(this, IDC_BRUSH_PAPER, m_paperList);
+    m_presetList.AttachTo(this, IDC_BRUSH_TYPE);
     for (int i = 0; i < brush::kPresets; ++i) {
         CString text = LoadPaneText(IDS_PRESET_FIRST + i);
         if (text.GetLength())
@@ -154,6 +155,7 @@ BOOL CBrushProPane::OnInitDialog()
     if (!m_pToolCopy)
         return TRUE;
     brush::BrushValues& b = m_pToolCopy->m_brush;
+    m_typeList.AttachTo(this, IDC_BRUSH_TYPE);
     for (int i = 0; i < m_pToolCopy->m_nBrushTypes; ++i) {
         CString text = LoadPaneText(IDS_BRUSH_TYPE_FIRST + i);
         if (text.GetLength())
@@ -166,9 +168,7 @@ BOOL CBrushProPane::OnInitDialog()
     SetDlgItemInt(IDC_BRUSH_SIZE_EDIT, UINT(size));
     SendDlgItemMessage(IDC_BRUSH_EDGE_SPIN, UDM_SETRANGE32, 0, 99);
     SetDlgItemInt(IDC_BRUSH_EDGE_EDIT, UINT(edge));
-    ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(IDS_PAPER_NONE));
-    for (int i = 0; i < brush::kPapers - 1; ++i)
-        ListAdd(this, IDC_BRUSH_PAPER, LoadPaneText(IDS_PAPER_FIRST + i));
+    FillPaperList(this, IDC_BRUSH_PAPER, m_paperList);
     SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(b.paper));
 
     const int cmd = m_pToolCopy->m_nCommand;
@@ -182,6 +182,7 @@ BOOL CBrushProPane::OnInitDialog()
             SendDlgItemMessage(IDC_BRUSH_APPLY, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_hApply));
         if (m_hDelete)
             SendDlgItemMessage(IDC_BRUSH_DELETE, BM_SETIMAGE, IMAGE_BITMAP, LPARAM(m_hDelete));
+        m_brushList.AttachTo(this, IDC_BRUSH_PREDEFINED);
         for (const auto& brushParams : m_brushes)
             ListAdd(this, IDC_BRUSH_PREDEFINED, brushParams->m_strName);
         SendDlgItemMessage(IDC_BRUSH_PREDEFINED, CB_SETCURSEL, 0);

@@ -9,6 +9,7 @@
 #include "custom_brush.h"
 #include "dravel_res.h"
 #include "helpdlg.h"
+#include "icon_combo.h"
 
 class CPaintBrushTool;
 class CPropertyFrame;
@@ -22,6 +23,7 @@ public:
     CPaintBrushTool* m_pToolCopy = nullptr;
     int m_bInitialised = 0;
     int m_nSizeIndex = 0;
+    CSizeCombo m_sizeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pToolCopy; }
@@ -38,6 +40,8 @@ public:
 
     int m_nPresetIndex = 0;
     int m_nPaperIndex = 0;
+    CBrushPresetCombo m_presetList;
+    CPaperPresetCombo m_paperList;
 
 protected:
     void SaveToTool() override;
@@ -58,6 +62,9 @@ public:
     HBITMAP m_hDelete = nullptr;
     std::string m_strBrushFile;
     CustomBrushList m_brushes;
+    CBrushTypeCombo m_typeList;
+    CPaperCombo m_paperList;
+    CCustomBrushCombo m_brushList;
     // The file was read completely (or did not exist): only then is it written back, so
     // that a damaged file's brushes are never overwritten with the part that was read.
     bool m_bWriteBack = false;

@@ -66,7 +66,7 @@ BOOL CWaterSizePane::OnInitDialog()
 
 void CWaterSizePane::InitSizeList()
 {
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, m_nSizeItem, m_sizeList);
 }
 
 void CWaterSizePane::OnSizeChange()
@@ -92,6 +92,7 @@ BOOL CWaterTypePane::OnInitDialog()
         m_pToolCopy->m_nShape = 1;
     }
     CHelpDialog::OnInitDialog();
+    m_typeList.AttachTo(this, IDC_WATER_TYPE);
     FillWaterTypes(this);
     FitListDropWidth(this, IDC_WATER_TYPE);
     ListSelect(this, IDC_WATER_TYPE, m_pToolCopy ? m_pToolCopy->m_water.type : 0);
@@ -185,7 +186,7 @@ BOOL CFilterSizePane::OnInitDialog()
     if (!m_pToolCopy)
         return TRUE;
     m_nHelpContext = m_pToolCopy->m_kind.sizeHelp;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem, m_sizeList);
     CheckDlgButton(IDC_FILTER_MORE, m_pToolCopy->m_bMore ? BST_CHECKED : BST_UNCHECKED);
     return TRUE;
 }

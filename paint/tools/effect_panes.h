@@ -18,6 +18,7 @@ public:
     CWaterBrushTool* m_pTool;
     CWaterBrushTool* m_pToolCopy = nullptr;
     int m_bInitialised = 0;
+    CSizeCombo m_sizeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pToolCopy; }
@@ -32,6 +33,7 @@ class CWaterTypePane : public CWaterSizePane {
 public:
     explicit CWaterTypePane(CWaterBrushTool* tool);
     BOOL OnInitDialog() override;
+    CWaterTypeCombo m_typeList;
 
 protected:
     void OnTypeChange();
@@ -66,6 +68,7 @@ public:
     CFilterBrushTool* m_pTool;
     CFilterBrushTool* m_pToolCopy = nullptr;
     int m_bInitialised = 0;
+    CSizeCombo m_sizeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pToolCopy; }

@@ -198,7 +198,7 @@ BOOL CEraserSizePane::OnInitDialog()
     }
     CHelpDialog::OnInitDialog();
     m_nHelpContext = 39;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem, m_sizeList);
     return TRUE;
 }
 
@@ -230,7 +230,7 @@ BOOL CEraserModePane::OnInitDialog()
     if (m_pTool)
         FillEraseModeList(this, m_pTool->m_nMode);
     m_nHelpContext = 6;
-    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem);
+    FillSizeList(this, IDC_BRUSH_SIZE_LIST, sizeItem, m_sizeList);
     return TRUE;
 }
 
@@ -266,6 +266,7 @@ BOOL CEraserProPane::OnInitDialog()
     SendDlgItemMessage(IDC_BRUSH_EDGE_SPIN, UDM_SETRANGE32, 0, 99);
     SetDlgItemInt(IDC_BRUSH_EDGE_EDIT, UINT(edge), TRUE);
     FillEraseModeList(this, m_pTool->m_nMode);
+    m_shapeList.AttachTo(this, IDC_BRUSH_TYPE);
     ListAdd(this, IDC_BRUSH_TYPE, LoadPaneText(IDS_ERASER_SQUARE));
     ListAdd(this, IDC_BRUSH_TYPE, LoadPaneText(IDS_ERASER_ROUND));
     ListSelect(this, IDC_BRUSH_TYPE, m_pTool->m_nShape);

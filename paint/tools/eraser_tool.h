@@ -6,6 +6,7 @@
 #include "brush_tool.h"
 #include "dravel_res.h"
 #include "helpdlg.h"
+#include "icon_combo.h"
 
 class CEraserTool : public CBrushTool {
 public:
@@ -36,6 +37,7 @@ public:
     BOOL OnInitDialog() override;
     CEraserTool* m_pTool;
     int m_bInitialised = 0;
+    CSizeCombo m_sizeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pTool; }
@@ -61,6 +63,7 @@ public:
     BOOL OnInitDialog() override;
     CEraserTool* m_pTool;
     int m_bInitialised = 0;
+    CBrushTypeCombo m_shapeList;
 
 protected:
     bool Ready() const { return m_bInitialised && m_pTool; }

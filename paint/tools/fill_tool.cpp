@@ -7,6 +7,7 @@
 
 #include "dravel_res.h"
 #include "image_helpers.h"
+#include "pane_lists.h"
 #include "qdwa.h"
 #include "tool_services.h"
 #include "win/image_ref.h"
@@ -201,17 +202,14 @@ BOOL CFillPane::OnInitDialog()
     if (m_pTool->m_nWhat > 1)
         m_pTool->m_nWhat = 1;
     m_nMatchPos = m_pTool->m_nWhat;
-    m_match.SubclassDlgItem(IDC_FILL_MATCH, this);
-    m_tolerance.SubclassDlgItem(IDC_FILL_TOLERANCE, this);
+    m_match.AttachTo(this, IDC_FILL_MATCH);
+    m_tolerance.AttachTo(this, IDC_FILL_TOLERANCE);
     m_match.AddString("Selection");
     m_match.AddString("Colors");
     for (const char* t : {"1%", "10%", "30%", "50%", "70%", "90%"})
         m_tolerance.AddString(t);
-    for (CComboBox* list : {static_cast<CComboBox*>(&m_match), static_cast<CComboBox*>(&m_tolerance)}) {
-        list->SendMessage(CB_SETITEMHEIGHT, WPARAM(-1), 32);
-        list->SendMessage(CB_SETITEMHEIGHT, 0, 32);
-        list->SendMessage(CB_SETDROPPEDWIDTH, WPARAM(GetComboDropWidth(list, 32)));
-    }
+    FitListDropWidth(this, IDC_FILL_MATCH);
+    FitListDropWidth(this, IDC_FILL_TOLERANCE);
     m_match.SetCurSel(m_nMatchPos);
     m_tolerance.SetCurSel(m_nTolerancePos);
     ShowTolerance();

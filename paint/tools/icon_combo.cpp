@@ -23,6 +23,17 @@ void CIconCombo::MeasureItem(LPMEASUREITEMSTRUCT mi)
         mi->itemHeight = UINT(ItemHeight());
 }
 
+bool CIconCombo::AttachTo(CWnd* pane, int id)
+{
+    if (!m_hWnd && !SubclassDlgItem(UINT(id), pane))
+        return false;
+    if (ItemHeight() > 0) {
+        SetItemHeight(-1, UINT(ItemHeight()));
+        SetItemHeight(0, UINT(ItemHeight()));
+    }
+    return true;
+}
+
 void CIconCombo::DrawItem(LPDRAWITEMSTRUCT di)
 {
     if (!(di->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) || int(di->itemID) < 0)

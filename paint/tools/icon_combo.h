@@ -11,6 +11,10 @@ public:
     virtual int ItemHeight() const { return 32; }
     void DrawItem(LPDRAWITEMSTRUCT di) override;
     void MeasureItem(LPMEASUREITEMSTRUCT mi) override;
+    // Takes over list `id` of `pane` (an owner-drawn list of the pane's template) and gives
+    // its selection field and items this class's height: the list asks for its items'
+    // height while the dialog is made, before it is taken over.
+    bool AttachTo(CWnd* pane, int id);
 };
 
 // One list class per table; `N` items map through `ids`, the rest to `rest`.

@@ -2,6 +2,7 @@
 #include "shape_panes.h"
 
 #include "dravel_res.h"
+#include "pane_lists.h"
 #include "pane_rules.h"
 #include "pen_tool.h"
 #include "shape_tools.h"
@@ -9,15 +10,6 @@
 namespace {
 
 const char* const kStyleNames[] = {"Outlined", "Filled by foreground", "Filled by background", "Filled by brush"};
-const char* const kPaperPresetNames[brush::kPaperPresets] = {"No", "Bricks", "Canvas", "Crackles",
-                                                              "Old paint", "Marble", "Note paper", "Stucco"};
-
-CString LoadText(UINT id)
-{
-    char text[256] = "";
-    ::LoadStringA(::GetModuleHandleA(nullptr), id, text, sizeof text);
-    return CString(text);
-}
 
 // The level-1 buttons: outlined, outlined with a paper-colour fill, paint-colour fill.
 int ButtonOfStyle(int style)
@@ -80,8 +72,7 @@ BOOL CShapeStylePane::OnInitDialog()
     }
     CBrushSizePane::OnInitDialog();
     m_nHelpContext = 2;
-    for (const char* name : kPaperPresetNames)
-        SendDlgItemMessage(IDC_BRUSH_PAPER, CB_ADDSTRING, 0, LPARAM(name));
+    FillPaperPresetList(this, IDC_BRUSH_PAPER, m_paperList);
     SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(m_nPaperIndex));
     if (!m_pShape)
         return TRUE;
@@ -161,9 +152,7 @@ BOOL CPenPaperPane::OnInitDialog()
 {
     CHelpDialog::OnInitDialog();
     m_bInitialised = 1;
-    SendDlgItemMessage(IDC_BRUSH_PAPER, CB_ADDSTRING, 0, LPARAM(LoadText(IDS_PAPER_NONE).GetString()));
-    for (int i = 0; i < brush::kPapers - 1; ++i)
-        SendDlgItemMessage(IDC_BRUSH_PAPER, CB_ADDSTRING, 0, LPARAM(LoadText(IDS_PAPER_FIRST + i).GetString()));
+    FillPaperList(this, IDC_BRUSH_PAPER, m_paperList);
     if (m_pTool)
         SendDlgItemMessage(IDC_BRUSH_PAPER, CB_SETCURSEL, WPARAM(m_pTool->m_nPaper));
     return TRUE;

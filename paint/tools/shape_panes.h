@@ -21,6 +21,7 @@ public:
     BOOL OnInitDialog() override;
     CRectangleTool* m_pShape;
     int m_nPaperIndex = 0;
+    CPaperPresetCombo m_paperList;
     win::GdiObject<HBITMAP> m_buttons[3];   // the pictures of the three style buttons
 
 protected:
@@ -51,6 +52,7 @@ public:
     BOOL OnInitDialog() override;
     CPenTool* m_pTool;
     int m_bInitialised = 0;
+    CPaperCombo m_paperList;
 
 protected:
     void OnPaperChange();

@@ -280,6 +280,19 @@ TEST_F(MoveZoomWindow, FragmentDraggedIntoSecondViewBecomesItsPendingPaste)
     EXPECT_EQ(docA->Images().Entry(0), nullptr);
     EXPECT_EQ(Pixel(docA->Image(), 15, 15), RampAt(15, 15));
     EXPECT_EQ(docB->Images().Entry(0), nullptr);
+    // The pointer over the view with the pending paste is the hand that picks it up; over
+    // the other view the tool's plain cursor.
+    HMODULE module = ::GetModuleHandleA(nullptr);
+    const HCURSOR hand = ::LoadCursorA(module, MAKEINTRESOURCEA(358));
+    const HCURSOR plain = ::LoadCursorA(module, MAKEINTRESOURCEA(333));
+    ASSERT_NE(hand, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_NE(hand, plain);
+    for (CZenborView* v : {b, a}) {
+        ::SetCursor(nullptr);
+        EXPECT_TRUE(::SendMessageA(v->m_hWnd, WM_SETCURSOR, WPARAM(v->m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)));
+        EXPECT_EQ(::GetCursor(), v == b ? hand : plain);
+    }
 
     if (const char* dir = std::getenv("QD_SHOT_DIR"))
         qdtest::SaveWindowPicture(HostFrame()->m_hWnd, std::string(dir) + "/move_fragment.bmp");

@@ -124,6 +124,41 @@ TEST_F(ShapePanes, LevelPanesSetTheBrush)
     EXPECT_EQ(Host().profile["RECT/STYLE"], 3);
 }
 
+// No blank buttons: every push button of the three tools' panes carries a text or a
+// picture, and the level-2 pane offers no custom-brush list (the shapes keep no brush
+// file, so a brush saved there would vanish at the next tool switch).
+TEST_F(ShapePanes, EveryButtonShowsATextOrAPicture)
+{
+    for (int level = 0; level < 3; ++level)
+        for (int shape = 0; shape < 3; ++shape) {
+            if (shape == 0)
+                Make<CRectangleTool>(level);
+            else if (shape == 1)
+                Make<CEllipseTool>(level);
+            else
+                Make<CPolygonTool>(level);
+            ASSERT_NE(pane, nullptr);
+            int buttons = 0;
+            for (HWND c = ::GetWindow(pane, GW_CHILD); c; c = ::GetWindow(c, GW_HWNDNEXT)) {
+                char cls[32] = "", text[64] = "";
+                ::GetClassNameA(c, cls, sizeof cls);
+                if (_stricmp(cls, "Button") != 0 || !::IsWindowVisible(c))
+                    continue;
+                ++buttons;
+                ::GetWindowTextA(c, text, sizeof text);
+                const bool picture = (::GetWindowLongA(c, GWL_STYLE) & (BS_BITMAP | BS_ICON)) &&
+                                     (::SendMessageA(c, BM_GETIMAGE, IMAGE_BITMAP, 0) ||
+                                      ::SendMessageA(c, BM_GETIMAGE, IMAGE_ICON, 0));
+                EXPECT_TRUE(text[0] || picture) << "level " << level << " shape " << shape << " button "
+                                                << ::GetDlgCtrlID(c);
+            }
+            EXPECT_EQ(buttons, level == 0 ? 0 : level == 1 ? 3 : 1) << level << " " << shape;
+            for (int id : {IDC_BRUSH_PREDEFINED, IDC_BRUSH_APPLY, IDC_BRUSH_SAVE, IDC_BRUSH_DELETE})
+                EXPECT_EQ(::GetDlgItem(pane, id), nullptr) << level << " " << shape << " " << id;
+            tool.reset();
+        }
+}
+
 TEST_F(ShapePanes, PenPaperOnlyAtLevel2)
 {
     Host().profile["PEN/PENPAPER"] = 4;

@@ -382,6 +382,68 @@ def misc():
     save_icon(cur, "picker.cur", cursor_hot=(1, 16))
 
 
+# The list pictures of brush types 0 to 15 and papers 0 to 14, and the bitmaps of the dab
+# shapes (types 6 to 15) and paper textures (papers 1 to 14) they are drawn from.
+BRUSH_TYPE_PICTURES = [248, 249, 250, 251, 252, 253, 280, 281, 246, 242, 243, 245, 247, 244, 241, 322]
+PAPER_PICTURES = [0, 254, 257, 261, 260, 255, 265, 256, 258, 259, 262, 266, 267, 263, 264]
+SHAPE_BITMAPS = [279, 278, 218, 212, 213, 214, 215, 217, 216, 321]
+PAPER_BITMAPS = [0, 193, 202, 201, 200, 199, 189, 190, 191, 192, 188, 196, 195, 194, 197]
+TOOLS_RES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "res")
+SMALL_H = 12   # the height of a list item in the panes' font
+
+
+def read_grey_bmp(path):
+    """The first palette channel of an 8-bit BMP as rows of 0..255, top row first."""
+    with open(path, "rb") as f:
+        d = f.read()
+    off = struct.unpack("<I", d[10:14])[0]
+    w, h = struct.unpack("<ii", d[18:26])
+    pal = d[54:off]
+    row = (w + 3) & ~3
+    return [[pal[4 * d[off + y * row + x]] for x in range(w)] for y in range(h - 1, -1, -1)]
+
+
+def brush_type_picture(c, k):
+    ink = BLACK
+    if k >= 6:
+        shape = read_grey_bmp(os.path.join(TOOLS_RES, "shape%d.bmp" % SHAPE_BITMAPS[k - 6]))
+        sh, sw = len(shape), len(shape[0])
+        side = SMALL_H - 2
+        for y in range(side):
+            for x in range(side):
+                v = max(shape[(y * sh + j) // side][(x * sw + i) // side] for j in range(2) for i in range(2))
+                g = 255 - v
+                c.put(3 + x, 1 + y, (g, g, g))
+        return
+    m = SMALL_H - 2
+    if k == 0:
+        c.rect(3, 1, 3 + m - 1, m, ink, ink)
+    elif k == 1:
+        c.ellipse(3, 1, 3 + m - 1, m, ink, ink)
+    elif k == 2:
+        c.rect(1, 3, 14, m - 2, ink, ink)
+    elif k == 3:
+        c.ellipse(1, 2, 14, m - 1, ink, ink)
+    elif k == 4:
+        c.line(3, m, 3 + m - 1, 1, ink, 2)
+    else:
+        c.line(3, 1, 3 + m - 1, m, ink, 2)
+
+
+def paper_picture(c, k):
+    paper = read_grey_bmp(os.path.join(TOOLS_RES, "paper%d.bmp" % PAPER_BITMAPS[k]))
+    lo = min(min(r) for r in paper)
+    hi = max(max(r) for r in paper)
+    ph, pw = len(paper), len(paper[0])
+    for y in range(SMALL_H):
+        for x in range(16):
+            box = [paper[j][i] for j in range(y * ph // SMALL_H, (y + 1) * ph // SMALL_H)
+                   for i in range(x * pw // 16, (x + 1) * pw // 16)]
+            v = sum(box) // len(box)
+            g = 90 + (v - lo) * 165 // max(hi - lo, 1)
+            c.put(x, y, (g, g, g))
+
+
 def option_pictures():
     """Pictures of the option lists: sizes, brush types, papers, presets, density, fill."""
     random.seed(3)
@@ -390,20 +452,13 @@ def option_pictures():
     sizes = {283: 2, 282: 4, 284: 7, 285: 10, 286: 13, 287: 15}
     for n, r in sizes.items():
         save(n, 32, 32, lambda c, r=r: c.ellipse(16 - r, 16 - r, 16 + r, 16 + r, BLACK, BLACK))
-    for k, n in enumerate([248, 249, 250, 251, 252, 253, 280, 281, 246, 242, 243, 245, 247, 244, 241]):
-        def brush(c, k=k):
-            for i in range(10 + k * 4):
-                x, y = random.randint(1, 14), random.randint(1, 14)
-                c.put(x, y, (k * 16 % 256, 60, 200 - k * 10))
-            c.line(2, 12, 13, 3, BLACK)
-        save(n, 16, 16, brush)
-    for k, n in enumerate([254, 257, 261, 260, 255, 265, 256, 258, 259, 262, 266, 267, 263, 264]):
-        def paper(c, k=k):
-            for y in range(16):
-                for x in range(16):
-                    v = 200 + ((x * (k + 1) + y * (k + 3)) % 7) * 8
-                    c.put(x, y, (min(v, 255), min(v, 255), min(v - 20, 255)))
-        save(n, 16, 16, paper)
+    # Brush types and papers: small pictures (as tall as a list item) of the dab shapes and
+    # the paper textures the brushes use.
+    for k, n in enumerate(BRUSH_TYPE_PICTURES):
+        save(n, 16, SMALL_H, lambda c, k=k: brush_type_picture(c, k))
+    for k, n in enumerate(PAPER_PICTURES):
+        if n:
+            save(n, 16, SMALL_H, lambda c, k=k: paper_picture(c, k))
     for k, n in enumerate([288, 289, 290, 291, 292, 293]):
         save(n, 32, 32, lambda c, k=k: c.line(4, 26, 28, 6, [BLACK, RED, BLUE, GREEN, BROWN, DARK][k], k + 1))
     for k, n in enumerate([316, 308, 309, 311, 312, 313, 310, 315]):
@@ -413,7 +468,8 @@ def option_pictures():
                     v = 170 + ((x * (k + 2) ^ y * (k + 1)) % 9) * 9
                     c.put(x, y, (min(v, 255), min(v, 255), min(v, 255)))
         save(n, 32, 32, ppaper)
-    save(317, 16, 16, lambda c: c.rect(3, 3, 12, 12, BLACK, DARK))
+    save(317, 16, SMALL_H, lambda c: (c.rect(1, 1, 14, SMALL_H - 2, BLACK, (150, 190, 255)),
+                                      c.line(4, SMALL_H - 4, 11, 3, BROWN, 2)))
     for k, n in enumerate([294, 295, 296]):
         def dens(c, k=k):
             for i in range(20 + k * 60):
@@ -430,7 +486,6 @@ def option_pictures():
     for k, n in enumerate([305, 306, 307]):
         save(n, 32, 32, lambda c, k=k: (c.line(10, 4, 4, 26, BLACK, 2), c.line(10, 4, 16, 26, BLACK, 2),
                                         c.line(20 + k, 10, 28, 26, DARK, k + 1)))
-    save(322, 16, 16, lambda c: c.ellipse(2, 2, 13, 13, BLUE, (150, 190, 255)))
     save(323, 32, 32, lambda c: c.ellipse(4, 4, 27, 27, BLUE, (150, 190, 255)))
     save(324, 32, 32, lambda c: c.ellipse(4, 8, 27, 23, GREEN, (150, 230, 150)))
 
