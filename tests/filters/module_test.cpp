@@ -340,7 +340,7 @@ TEST(FilterModule, EveryFilterRunsItsDialogAndSurvivesBadBlocks)
         int blockBytes, flag;
     } filters[] = {
         {"ENTRYPOINT1", "Diruda", 24, 5},          {"ENTRYPOINT2", "Warp", 2064, 513},
-        {"ENTRYPOINT3", "Pinch", 28, 6},           {"ENTRYPOINT4", "Pinch", 28, 6},
+        {"ENTRYPOINT3", "Pinch", 28, 6},           {"ENTRYPOINT4", "Punch", 28, 6},
         {"ENTRYPOINT5", "Page curl", 28, 6},       {"ENTRYPOINT6", "Random deformations", 28, 6},
         {"ENTRYPOINT7", "Gravity", 28, 6},         {"ENTRYPOINT8", "Wind", 28, 6},
         {"ENTRYPOINT9", "Pixel storm", 28, 6},     {"ENTRYPOINT10", "Whirl", 28, 6},
