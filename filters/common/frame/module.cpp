@@ -231,7 +231,7 @@ void FilterModule::Dispatch(FilterDef& filter, int16_t selector, void* record, b
     }
 }
 
-// ---- the steps every filter follows unless its Part says otherwise ----------------------
+// ---- the shared steps: a filter overrides those it takes differently ---------------------
 
 void FilterDef::About(FilterModule&, const PIAboutRecord*) {}
 
