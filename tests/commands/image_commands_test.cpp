@@ -56,6 +56,18 @@ WA* GreyImage(int w, int h, const std::function<int(int, int)>& at)
     return image;
 }
 
+// A selection of two rectangles added together (the fragment library's rows count from the
+// bottom).
+LPFRG TwoRectangles(QNRect a, QNRect b)
+{
+    LPFRG one = CreateRectFrg(&a, FALSE), two = CreateRectFrg(&b, FALSE);
+    FRGITEM items[2] = {{FRGOP_ADD, one}, {FRGOP_ADD, two}};
+    LPFRG both = CreateComplexFrg(2, items);
+    DeleteFragment(one);
+    DeleteFragment(two);
+    return both;
+}
+
 uint32_t PixelOf(const WA* image, int x, int row)
 {
     const BYTE* p = image->RowBits(row) + 3 * x;
@@ -478,17 +490,7 @@ TEST_F(ImageCommands, ImageInfoShowsKindSizeAndTheSelectionCountedFromTheTop)
     } cases[] = {
         {"top row", [] { QNRect r{3, 25, 6, 5}; return CreateRectFrg(&r, FALSE); }, "Rectangle", "3", "0", "6 X 5"},
         {"ellipse", [] { QNRect r{0, 0, 10, 4}; return CreateEllipticFrg(&r, FALSE); }, "Ellipse", "0", "26", "10 X 4"},
-        {"combined",
-         [] {
-             QNRect a{0, 0, 4, 4}, b{10, 10, 4, 4};
-             LPFRG one = CreateRectFrg(&a, FALSE), two = CreateRectFrg(&b, FALSE);
-             FRGITEM items[2] = {{FRGOP_ADD, one}, {FRGOP_ADD, two}};
-             LPFRG both = CreateComplexFrg(2, items);
-             DeleteFragment(one);
-             DeleteFragment(two);
-             return both;
-         },
-         "Combined", "0", "16", "14 X 14"},
+        {"combined", [] { return TwoRectangles({0, 0, 4, 4}, {10, 10, 4, 4}); }, "Combined", "0", "16", "14 X 14"},
         {"none", [] { return LPFRG(nullptr); }, "No fragment", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -691,16 +693,7 @@ TEST_F(PluginFilters, HtmlMapAreasCoverThePixelsAFilterThroughTheSelectionChange
         {"top rows", [] { QNRect r{0, 17, 6, 3}; return CreateRectFrg(&r, FALSE); }},
         {"middle", [] { QNRect r{11, 6, 7, 5}; return CreateRectFrg(&r, FALSE); }},
         {"ellipse", [] { QNRect r{3, 2, 14, 9}; return CreateEllipticFrg(&r, FALSE); }},
-        {"two rectangles",
-         [] {
-             QNRect a{0, 0, 3, 2}, b{25, 16, 5, 4};
-             LPFRG one = CreateRectFrg(&a, FALSE), two = CreateRectFrg(&b, FALSE);
-             FRGITEM items[2] = {{FRGOP_ADD, one}, {FRGOP_ADD, two}};
-             LPFRG both = CreateComplexFrg(2, items);
-             DeleteFragment(one);
-             DeleteFragment(two);
-             return both;
-         }},
+        {"two rectangles", [] { return TwoRectangles({0, 0, 3, 2}, {25, 16, 5, 4}); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
