@@ -50,30 +50,20 @@ bool Inside(const PIRect& r, int x, int y)
     return y >= r.top && y < r.bottom && x >= r.left && x < r.right;
 }
 
-MemImage FullMask(int w, int h)
-{
-    MemImage m(8, w, h);
-    for (int r = 0; r < h; ++r)
-        memset(m.row(r), 255, size_t(w));
-    return m;
-}
-
 class MaskPastTheImage : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         dir_ = new qdtest::TempDir;
         const std::string folder = dir_->path();
-        for (const char* m : {"plugin_testfilter.8bf", "DIRUDA.8bf", "ZENBOR.8bf"})
-            ASSERT_TRUE(CopyFileA((qdtest::BinDir() + "\\" + m).c_str(), (folder + "\\" + m).c_str(), FALSE)) << m;
-        // The modules know their host already: no host selection dialog.
-        const std::string sig = std::to_string(int32_t(PIFourCC("TORV")));
-        const std::string diruda = "[Host]\r\nHostnum=7\r\nHostsign=" + sig + "\r\n";
-        const std::string zenbor = "[Host]\r\nHostnum=5\r\nHostsign=" + sig + "\r\n";
-        ASSERT_TRUE(qdtest::WriteFileBytes(folder + "\\DIRUDA.INI", std::vector<uint8_t>(diruda.begin(), diruda.end())));
-        ASSERT_TRUE(qdtest::WriteFileBytes(folder + "\\ZENBOR.INI", std::vector<uint8_t>(zenbor.begin(), zenbor.end())));
-        db_ = dir_->file("Plugindb.dat");
-        tagPIINITDATA init = {db_.c_str(), folder.c_str()};
+        ASSERT_TRUE(CopyFileA((qdtest::BinDir() + "\\plugin_testfilter.8bf").c_str(),
+                              (folder + "\\plugin_testfilter.8bf").c_str(), FALSE));
+        // The modules know their host already (each table's "Unknown host" row): no host
+        // selection dialog.
+        ASSERT_TRUE(filtertest::CopyModuleWithHostChosen(folder, "DIRUDA.8bf", 7));
+        ASSERT_TRUE(filtertest::CopyModuleWithHostChosen(folder, "ZENBOR.8bf", 5));
+        const std::string registry = dir_->file("Plugindb.dat");
+        const tagPIINITDATA init = {registry.c_str(), folder.c_str()};
         ASSERT_TRUE(PIInitPluginSupport(&init));
     }
     static void TearDownTestSuite()
@@ -83,7 +73,8 @@ protected:
     }
     static int Run(int id, MemImage& result, MemImage& source, const Placement& p)
     {
-        MemImage mask = FullMask(p.width, p.height);
+        MemImage mask(8, p.width, p.height);
+        mask.Fill([](int, int) { return 255u; });
         int kept = -1;
         g_reports = 0;
         return PIExecutePlugin(GetDesktopWindow(), id, 2, RGB(255, 255, 255), RGB(0, 0, 0), &result,
@@ -96,10 +87,8 @@ protected:
         return s;
     }
     static qdtest::TempDir* dir_;
-    static std::string db_;
 };
 qdtest::TempDir* MaskPastTheImage::dir_ = nullptr;
-std::string MaskPastTheImage::db_;
 
 // The module sees the mask's part on the image as its filter rectangle and inverts exactly
 // that; a mask with nothing on the image is refused before the module is called.
