@@ -41,11 +41,6 @@ bool ChooseWithDialog(HWND owner, COLORREF start, COLORREF* chosen)
 CPIHost::ColorChooser g_chooser = ChooseWithDialog;
 bool g_colorDialogOpen = false;
 
-int16_t Clamp16(int v)
-{
-    return int16_t(std::max(SHRT_MIN, std::min(SHRT_MAX, v)));
-}
-
 pi::TileRect ToTile(const PIRect& r)
 {
     pi::TileRect t;
@@ -375,11 +370,16 @@ int CPIHost::PrepareRecord(const InstanceRun& run)
         r.imageSize.h = int16_t(width);
         r.planes = kind == 16 ? 3 : 1;
         if (kept) {
-            const int bottom = height - m_originY;
-            r.filterRect.left = Clamp16(m_originX);
-            r.filterRect.right = Clamp16(m_originX + maskW);
-            r.filterRect.bottom = Clamp16(bottom);
-            r.filterRect.top = Clamp16(bottom - maskH);
+            // The mask's part on the image (the origin counts rows from the bottom): a
+            // module is never given rows or columns the image does not have, and a mask
+            // with nothing on the image runs nothing.
+            const int64_t bottom = int64_t(height) - m_originY;
+            const int64_t top = std::max<int64_t>(bottom - maskH, 0), left = std::max<int64_t>(m_originX, 0);
+            const int64_t clippedBottom = std::min<int64_t>(bottom, height);
+            const int64_t right = std::min<int64_t>(int64_t(m_originX) + maskW, width);
+            if (top >= clippedBottom || left >= right)
+                return PI_RUN_UNSUPPORTED;
+            r.filterRect = PIRect{int16_t(top), int16_t(left), int16_t(clippedBottom), int16_t(right)};
         } else {
             r.filterRect = PIRect{0, 0, int16_t(height), int16_t(width)};
         }

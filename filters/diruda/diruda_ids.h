@@ -72,6 +72,7 @@
 #define IDS_DENSITY 15
 #define IDS_EXPLOSIONS_CAPTION 43
 #define IDS_COLLAPSES_CAPTION 44
+#define IDS_PUNCH_CAPTION 45
 
 // Gravity, Wind and Pixel storm.
 #define IDD_GRAVITY 165

@@ -33,6 +33,12 @@ public:
     BOOL OnInitDialog() override
     {
         RubberDialog::OnInitDialog();
+        if (filter_ == kPunch) {
+            // Punch shares Pinch's dialog; the caption names the filter the user chose.
+            CString caption;
+            caption.LoadString(IDS_PUNCH_CAPTION);
+            SetWindowText(caption);
+        }
         const int strength = module_.ProfileInt(section_, "Strength", 50);
         block_[0] = BlockStrength(filter_, strength);
         block_[1] = std::max(1, module_.ProfileInt(section_, "Size", 10));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -53,6 +54,18 @@ WA* GreyImage(int w, int h, const std::function<int(int, int)>& at)
         for (int x = 0; x < w; ++x)
             image->RowBits(r)[x] = BYTE(at(x, r));
     return image;
+}
+
+// A selection of two rectangles added together (the fragment library's rows count from the
+// bottom).
+LPFRG TwoRectangles(QNRect a, QNRect b)
+{
+    LPFRG one = CreateRectFrg(&a, FALSE), two = CreateRectFrg(&b, FALSE);
+    FRGITEM items[2] = {{FRGOP_ADD, one}, {FRGOP_ADD, two}};
+    LPFRG both = CreateComplexFrg(2, items);
+    DeleteFragment(one);
+    DeleteFragment(two);
+    return both;
 }
 
 uint32_t PixelOf(const WA* image, int x, int row)
@@ -477,17 +490,7 @@ TEST_F(ImageCommands, ImageInfoShowsKindSizeAndTheSelectionCountedFromTheTop)
     } cases[] = {
         {"top row", [] { QNRect r{3, 25, 6, 5}; return CreateRectFrg(&r, FALSE); }, "Rectangle", "3", "0", "6 X 5"},
         {"ellipse", [] { QNRect r{0, 0, 10, 4}; return CreateEllipticFrg(&r, FALSE); }, "Ellipse", "0", "26", "10 X 4"},
-        {"combined",
-         [] {
-             QNRect a{0, 0, 4, 4}, b{10, 10, 4, 4};
-             LPFRG one = CreateRectFrg(&a, FALSE), two = CreateRectFrg(&b, FALSE);
-             FRGITEM items[2] = {{FRGOP_ADD, one}, {FRGOP_ADD, two}};
-             LPFRG both = CreateComplexFrg(2, items);
-             DeleteFragment(one);
-             DeleteFragment(two);
-             return both;
-         },
-         "Combined", "0", "16", "14 X 14"},
+        {"combined", [] { return TwoRectangles({0, 0, 4, 4}, {10, 10, 4, 4}); }, "Combined", "0", "16", "14 X 14"},
         {"none", [] { return LPFRG(nullptr); }, "No fragment", "", "", ""},
     };
     for (const Case& c : cases) {
@@ -694,6 +697,71 @@ TEST_F(PluginFilters, EmbossOnASelectionChangesOnlyTheSelection)
     EXPECT_EQ(PixelOf(result, 20, 10), PixelOf(original.get(), 20, 10)) << "the rectangle's corner is outside the ellipse";
     Command(kUndo);
     EXPECT_TRUE(SamePixels(doc->Image(), original.get()));
+}
+
+// The HTML map of a selection names the pixels a filter through the same selection
+// changes: its areas (rows counted from the top) cover exactly the inverted pixels. The
+// fragment's bounds count rows from the bottom, so a rectangle y .. y + h maps to rows
+// H - y - h .. H - y; a selection on the bottom row stays inside the image.
+TEST_F(PluginFilters, HtmlMapAreasCoverThePixelsAFilterThroughTheSelectionChanges)
+{
+    const int W = 30, H = 20;
+    struct Case {
+        const char* name;
+        std::function<LPFRG()> selection;
+    } cases[] = {
+        {"bottom row", [] { QNRect r{4, 0, 9, 1}; return CreateRectFrg(&r, FALSE); }},
+        {"top rows", [] { QNRect r{0, 17, 6, 3}; return CreateRectFrg(&r, FALSE); }},
+        {"middle", [] { QNRect r{11, 6, 7, 5}; return CreateRectFrg(&r, FALSE); }},
+        {"ellipse", [] { QNRect r{3, 2, 14, 9}; return CreateEllipticFrg(&r, FALSE); }},
+        {"two rectangles", [] { return TwoRectangles({0, 0, 3, 2}, {25, 16, 5, 4}); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageRef original(NoiseImage(W, H));
+        CZenborDoc* doc = Open(NoiseImage(W, H));
+        doc->SetSelection(c.selection());
+        {
+            qdtest::ModalAnswerer answers;
+            Command(test_);
+            EXPECT_TRUE(answers.shown().empty()) << answers.TextOf(0);
+        }
+        std::string text;
+        {
+            qdtest::ModalAnswerer answers;
+            answers.Answer([&](HWND dlg) {
+                char buf[8192] = "";
+                GetDlgItemTextA(dlg, IDC_MAP_TEXT, buf, sizeof buf);
+                text = buf;
+                return IDCANCEL;
+            });
+            Command(ID_HTML_MAP);
+        }
+        // top-down row, column
+        std::vector<std::vector<bool>> covered(size_t(H), std::vector<bool>(size_t(W), false));
+        int areas = 0;
+        const std::string key = "COORDS=\"";
+        for (size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+            int l = 0, t = 0, r = 0, b = 0;
+            ASSERT_EQ(sscanf(text.c_str() + at + key.size(), "%d,%d,%d,%d", &l, &t, &r, &b), 4);
+            ASSERT_TRUE(l >= 0 && l < r && r <= W && t >= 0 && t < b && b <= H)
+                << "area " << l << "," << t << "," << r << "," << b << " outside the image";
+            for (int y = t; y < b; ++y)
+                for (int x = l; x < r; ++x)
+                    covered[size_t(y)][size_t(x)] = true;
+            ++areas;
+        }
+        ASSERT_GT(areas, 0) << text;
+        WA* result = doc->Image();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int stored = H - 1 - y;
+                const bool changed = PixelOf(result, x, stored) != PixelOf(original.get(), x, stored);
+                ASSERT_EQ(covered[size_t(y)][size_t(x)], changed) << "pixel " << x << ", row " << y << " from the top\n"
+                                                                   << text;
+            }
+        CloseAllWindows();
+    }
 }
 
 TEST_F(PluginFilters, FailedOrCancelledRunsChangeNothingAndSayWhatHappened)

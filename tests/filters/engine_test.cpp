@@ -189,6 +189,62 @@ TEST(DisplacementEngine, BilinearWeights)
     }
 }
 
+// A sample's right and lower neighbours are the image's pixels beside it, wherever the
+// source bands and the filter rectangle end: a pixel at a band's last row gives the same
+// as one in its middle, whatever the host's memory budget, and a sample at a rectangle's
+// edge blends in the image pixel beyond it. Only the image's own edges repeat the pixel.
+// v(x, y) = 16 x + 4 y; every position 4/16 right and 12/16 down: weights 48, 16, 144, 48
+// give v + (16 * 16 + 144 * 4 + 48 * 20) / 256 = v + 7; with the pixel below repeated
+// v + (16 * 16 + 48 * 16) / 256 = v + 4, with the one on the right repeated
+// v + (144 * 4 + 48 * 4) / 256 = v + 3.
+TEST(DisplacementEngine, SubPixelNeighboursAreTheImagesWhateverTheBands)
+{
+    const int W = 9, H = 12;
+    Image src(W, H, 1);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            src.Px(x, y)[0] = uint8_t(16 * x + 4 * y);
+    auto quarterAcross = [](int x, int y, int, int, int32_t* sx, int32_t* sy) {
+        *sx = x + 4;
+        *sy = y + 12;
+    };
+    struct Case {
+        const char* what;
+        int bandRows;          // the budget's rows per band (0: the whole image)
+        pub::Rect16 rect;      // empty: the whole image
+    };
+    const Case cases[] = {
+        {"bands of one row", 1, {0, 0, 0, 0}},
+        {"bands of two rows", 2, {0, 0, 0, 0}},
+        {"bands of three rows", 3, {0, 0, 0, 0}},
+        {"one band", 0, {0, 0, 0, 0}},
+        {"rectangle, bands of one row", 1, {3, 2, 9, 7}},
+        {"rectangle, bands of two rows", 2, {3, 2, 9, 7}},
+        {"rectangle, one band", 0, {3, 2, 9, 7}},
+    };
+    for (const Case& c : cases) {
+        const bool part = c.rect.bottom > 0;
+        const int top = part ? c.rect.top : 0, left = part ? c.rect.left : 0;
+        const int bottom = part ? c.rect.bottom : H, right = part ? c.rect.right : W;
+        HostOptions o;
+        o.filterRect = c.rect;
+        o.maxSpace = c.bandRows ? c.bandRows * (right - left) * 3 : 0x7FFFFFFF;
+        int16_t rc = -1;
+        const Image out = RunMap(src, o, quarterAcross, &rc);
+        ASSERT_EQ(rc, 0) << c.what;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const int v = src.Px(x, y)[0];
+                int want = v;
+                if (y >= top && y < bottom && x >= left && x < right) {
+                    const bool below = y + 1 < H, beside = x + 1 < W;
+                    want = v + (below && beside ? 7 : below ? 3 : beside ? 4 : 0);
+                }
+                ASSERT_EQ(out.Px(x, y)[0], want) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
 // Positions that map outside the filter rectangle: the background colour when the filter
 // covers the whole image, the pixel itself (exactly) when it covers a part.
 TEST(DisplacementEngine, OutsideTakesBackgroundOrStays)

@@ -340,7 +340,7 @@ TEST(FilterModule, EveryFilterRunsItsDialogAndSurvivesBadBlocks)
         int blockBytes, flag;
     } filters[] = {
         {"ENTRYPOINT1", "Diruda", 24, 5},          {"ENTRYPOINT2", "Warp", 2064, 513},
-        {"ENTRYPOINT3", "Pinch", 28, 6},           {"ENTRYPOINT4", "Pinch", 28, 6},
+        {"ENTRYPOINT3", "Pinch", 28, 6},           {"ENTRYPOINT4", "Punch", 28, 6},
         {"ENTRYPOINT5", "Page curl", 28, 6},       {"ENTRYPOINT6", "Random deformations", 28, 6},
         {"ENTRYPOINT7", "Gravity", 28, 6},         {"ENTRYPOINT8", "Wind", 28, 6},
         {"ENTRYPOINT9", "Pixel storm", 28, 6},     {"ENTRYPOINT10", "Whirl", 28, 6},
@@ -464,4 +464,66 @@ TEST(FilterModule, DialogsInEnglishAndRussian)
     for (int block : {1, 2, 3, 65, 66, 3585})
         EXPECT_NE(FindResourceExA(module, MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(block), russian), nullptr) << block;
     FreeLibrary(module);
+}
+
+// A filter rectangle that reaches past the image (a host that passes a selection's bounds
+// as they are): every filter of both modules works on the part on the image and ends with
+// result 0, leaving every pixel outside that part alone; one wholly off the image changes
+// nothing. A filter that looped for ever would meet the abort the host answers after
+// `kLimit` progress reports and fail instead.
+TEST(FilterModule, EveryFilterEndsOnARectangleReachingPastTheImage)
+{
+    const int kLimit = 20000;
+    const int W = 40, H = 30;
+    struct Module {
+        const char* file;
+        const char* copy;
+        int hostRow;  // the module's "Unknown host" row
+        std::vector<std::string> entries;
+    };
+    std::vector<std::string> rubber, art = {"ENTRYPOINT"};
+    for (int i = 1; i <= 14; ++i)
+        rubber.push_back("ENTRYPOINT" + std::to_string(i));
+    for (int i = 1; i <= 16; ++i)
+        art.push_back("ENTRYPOINT" + std::to_string(i));
+    const Module modules[] = {{"DIRUDA.8bf", "DIRUDA_P.8bf", 7, rubber}, {"ZENBOR.8bf", "ZENBOR_P.8bf", 5, art}};
+    struct Place {
+        const char* what;
+        pub::Rect16 rect;     // top, left, bottom, right
+        pub::Rect16 onImage;  // its part on the image
+    };
+    const Place places[] = {
+        {"above and left", {-8, -6, 12, 16}, {0, 0, 12, 16}},
+        {"below and right", {14, 22, 44, 52}, {14, 22, 30, 40}},
+        {"every side", {-3, -4, 35, 47}, {0, 0, 30, 40}},
+        {"wholly below", {34, 2, 50, 20}, {0, 0, 0, 0}},
+    };
+    const Image src = Pattern(W, H, 3, 4);
+    qdtest::TempDir dir;
+    for (const Module& m : modules) {
+        ModuleCopy mod(dir.path(), m.copy, HostIni(m.hostRow, pub::FourCC("TEST")), m.file);
+        ASSERT_TRUE(mod.loaded()) << m.file;
+        for (const std::string& name : m.entries) {
+            pub::EntryFn entry = mod.Entry(name.c_str());
+            ASSERT_NE(entry, nullptr) << m.file << " " << name;
+            for (const Place& p : places) {
+                SCOPED_TRACE(std::string(m.file) + " " + name + ", " + p.what);
+                HostOptions o;
+                o.filterRect = p.rect;
+                o.abortAtProgress = kLimit;
+                TestHost host(src, o);
+                qdtest::ModalAnswerer answerer;
+                answerer.Answer(IDOK).Answer(IDOK);
+                EXPECT_EQ(host.Run(entry), 0);
+                EXPECT_LT(host.progressReports, kLimit);
+                const pub::Rect16& r = p.onImage;
+                int outside = 0;
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x)
+                        if (!(y >= r.top && y < r.bottom && x >= r.left && x < r.right))
+                            outside += memcmp(host.output().Px(x, y), src.Px(x, y), 3) != 0;
+                EXPECT_EQ(outside, 0) << "pixels changed outside the rectangle's part on the image";
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "qdtest.h"
 
 namespace filtertest {
 
@@ -24,6 +25,18 @@ inline std::vector<std::pair<std::string, int>> PluginsOfCategory(const std::str
             out.emplace_back(n, id);
     }
     return out;
+}
+
+// Copies a filter module of the build into `folder` with a settings file that names the
+// suite's host as chosen already (row `hostRow` of the module's host table), so that its
+// runs ask no host question.
+inline bool CopyModuleWithHostChosen(const std::string& folder, const std::string& file, int hostRow)
+{
+    const std::string base = file.substr(0, file.rfind('.'));
+    const std::string ini = "[Host]\r\nHostnum=" + std::to_string(hostRow) +
+                            "\r\nHostsign=" + std::to_string(int32_t(PIFourCC("TORV"))) + "\r\n";
+    return CopyFileA((qdtest::BinDir() + "\\" + file).c_str(), (folder + "\\" + file).c_str(), FALSE) &&
+           qdtest::WriteFileBytes(folder + "\\" + base + ".INI", std::vector<uint8_t>(ini.begin(), ini.end()));
 }
 
 }  // namespace filtertest

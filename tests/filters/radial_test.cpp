@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/radial_engine.h"
@@ -148,5 +149,32 @@ TEST(RadialEngine, WaveOnOnePixelStrips)
         const Mapped w = MapRow(k, &sine, r);
         EXPECT_LE(std::abs(w.y[0] - r * 16), k.AmpY) << r;
         EXPECT_EQ(w.x[5], 5 * 16);
+    }
+}
+
+// A one-row image has no vertical extent to scale by (AY = 0): its row keeps its own offset
+// from the centre, half a pixel as on the middle row of an odd square image, where the two
+// scales agree. Its row is mapped across as that middle row is, and stays on itself.
+TEST(RadialEngine, OneRowImageKeepsItsRowsOffset)
+{
+    SineTable sine;
+    struct Case {
+        int filter, type, strength;
+    } cases[] = {{rubber::kWhirl, 0, 100}, {rubber::kWhirl, 1, 100}, {rubber::kWhirl, 0, 40},
+                 {rubber::kWave, 2, 50}};
+    const int W = 41;
+    for (const Case& c : cases) {
+        const std::string what = std::to_string(c.filter) + "/" + std::to_string(c.type) + "/" + std::to_string(c.strength);
+        const RadialConstants row = ComputeRadialConstants(W, 1, c.strength, 10, c.filter, c.type);
+        const RadialConstants square = ComputeRadialConstants(W, W, c.strength, 10, c.filter, c.type);
+        ASSERT_EQ(row.AY, 0);
+        const Mapped one = MapRow(row, &sine, 0), middle = MapRow(square, &sine, W / 2);
+        int moved = 0;
+        for (int x = 0; x < W; ++x) {
+            EXPECT_EQ(one.x[size_t(x)], middle.x[size_t(x)]) << what << " column " << x;
+            EXPECT_TRUE(one.y[size_t(x)] >= 0 && one.y[size_t(x)] < 16) << what << " column " << x << ": " << one.y[size_t(x)];
+            moved += one.x[size_t(x)] != x * 16;
+        }
+        EXPECT_GT(moved, W / 4) << what;
     }
 }

@@ -34,14 +34,12 @@ TEST(FlatAreas, KnownResults)
         int fromRow;             // rows checked
         std::vector<int> want;
     };
-    // Relief: V = 255 (brightness 50), M = 101: (v * 255 + 50 + 127) / 101.
     const Case cases[] = {
         {"emboss gives the foreground", Filter::Emboss, {77}, {90, 140, 200}, 0, {10, 20, 30}},
         {"emboss at 0 degrees", Filter::Emboss, {0}, {0, 0, 0}, 0, {10, 20, 30}},
         {"engrave is white from the second row", Filter::Engrave, {0}, {100, 100, 100}, 1, {255, 255, 255}},
         {"local contrast of black is white", Filter::LocalContrast, {}, {0, 0, 0}, 0, {255, 255, 255}},
         {"local contrast of a flat colour", Filter::LocalContrast, {}, {100, 60, 7}, 0, {255, 255, 255}},
-        {"relief with brightness 50", Filter::Relief, {50, 10}, {100, 50, 0}, 0, {254, 127, 1}},
     };
     for (const Case& c : cases) {
         FakeHost h(12, 9, 3);
@@ -50,6 +48,31 @@ TEST(FlatAreas, KnownResults)
         ASSERT_EQ(RunFilter(h, c.filter, c.params, rnd), 0) << c.what;
         ExpectAll(h, c.fromRow, c.want, c.what);
     }
+}
+
+TEST(FlatAreas, ReliefOfAFlatAreaDarkensOnlyTowardsTheLeftEdge)
+{
+    // Brightness 50, smoothness 10: window N = 11, c = 5, D = 110, g = 15; the plane sum of
+    // (100, 50, 0) is 150 and every vertical slope is 0. The horizontal sum leaves out the
+    // columns left of the image: at column x it runs over i = 5 - x .. 10, so
+    //   x = 0: Sx = 150 * 15 = 2250, gx = 36000 / 110 = 327, E = 107185, V = 99
+    //   x = 1: Sx = 2100, gx = 305, V = 101;  x = 2: 1800, 261, V = 105
+    //   x = 3: Sx = 1350, gx = 196, V = 116;  x = 4: 750, 109, V = 151
+    // with V = trunc((log10(25600 / E + 1) + 11 / 16) * 128). From column 5 on, and up to
+    // the right edge (its columns come from the margin), Sx = 0 and V = 255.
+    // out = (v * V + M / 2 + V / 2) / M with M = 101.
+    const int want[][3] = {{99, 49, 0}, {100, 50, 0}, {104, 52, 1}, {115, 58, 1}, {150, 75, 1}};
+    FakeHost h(14, 9, 3);
+    const int flat[] = {100, 50, 0};
+    Fill(h, [&](int, int, int k) { return flat[k]; });
+    zenbor::Rnd rnd;
+    ASSERT_EQ(RunFilter(h, Filter::Relief, {50, 10}, rnd), 0);
+    for (int y = 0; y < h.height; ++y)
+        for (int x = 0; x < h.width; ++x)
+            for (int k = 0; k < 3; ++k) {
+                const int expected = x < 5 ? want[x][k] : (k == 0 ? 254 : k == 1 ? 127 : 1);
+                ASSERT_EQ(h.Res(x, y)[k], expected) << "at " << x << "," << y << " plane " << k;
+            }
 }
 
 TEST(FlatAreas, EngraveFirstRowFollowsTheLevel)

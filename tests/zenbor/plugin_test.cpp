@@ -117,10 +117,8 @@ protected:
     {
         dir_ = new qdtest::TempDir;
         const std::string folder = dir_->path();
-        ASSERT_TRUE(CopyFileA((qdtest::BinDir() + "\\ZENBOR.8bf").c_str(), (folder + "\\ZENBOR.8bf").c_str(), FALSE));
         // The host is known already: no host selection dialog in these runs.
-        const std::string ini = "[Host]\r\nHostnum=5\r\nHostsign=" + std::to_string(int32_t(PIFourCC("TORV"))) + "\r\n";
-        ASSERT_TRUE(qdtest::WriteFileBytes(folder + "\\ZENBOR.INI", std::vector<uint8_t>(ini.begin(), ini.end())));
+        ASSERT_TRUE(filtertest::CopyModuleWithHostChosen(folder, "ZENBOR.8bf", 5));
         db_ = dir_->file("Plugindb.dat");
         tagPIINITDATA init = {db_.c_str(), folder.c_str()};
         ASSERT_TRUE(PIInitPluginSupport(&init));

@@ -1,5 +1,6 @@
 #include "frame/module.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -14,6 +15,19 @@ void WaitCursor(bool on)
 {
     if (CWinApp* app = AfxGetApp())
         app->DoWaitCursor(on ? 1 : -1);
+}
+
+// A host may hand over a filter rectangle that reaches past the image (a selection's
+// bounds as they are): the filters work on its part on the image, which may be empty.
+// The engines' row loops count on rows and columns that the image has.
+void KeepFilterRectOnImage(FilterRecord& r)
+{
+    const int w = std::max<int>(r.imageSize.h, 0), h = std::max<int>(r.imageSize.v, 0);
+    PIRect& f = r.filterRect;
+    f.left = int16_t(std::clamp<int>(f.left, 0, w));
+    f.right = int16_t(std::clamp<int>(f.right, f.left, w));
+    f.top = int16_t(std::clamp<int>(f.top, 0, h));
+    f.bottom = int16_t(std::clamp<int>(f.bottom, f.top, h));
 }
 
 }  // namespace
@@ -215,9 +229,11 @@ void FilterModule::Dispatch(FilterDef& filter, int16_t selector, void* record, b
         filter.Prepare(*this);
         break;
     case PI_SEL_START:
+        KeepFilterRectOnImage(*state.record);
         filter.Start(*this);
         break;
     case PI_SEL_CONTINUE:
+        KeepFilterRectOnImage(*state.record);
         filter.Continue(*this);
         break;
     case PI_SEL_FINISH:
@@ -231,7 +247,7 @@ void FilterModule::Dispatch(FilterDef& filter, int16_t selector, void* record, b
     }
 }
 
-// ---- the steps every filter follows unless it overrides them -------------------------------
+// ---- the shared steps: a filter overrides those it takes differently ---------------------
 
 void FilterDef::About(FilterModule&, const PIAboutRecord*) {}
 

@@ -40,7 +40,7 @@ struct ModuleTraits {
 // Result of a call that failed inside the module for a reason other than memory.
 constexpr int16_t kInternalError = -1;
 
-// One filter of a module: its parameter block and its own versions of the selector steps.
+// One filter of a module: its parameter block and its steps for each selector.
 class FilterDef {
 public:
     virtual ~FilterDef() = default;

@@ -114,9 +114,11 @@ void ReliefRow(const Ring& ring, uint8_t* out, const ReliefShade& shade)
     for (int x = 0; x < ring.width; ++x) {
         int64_t sx = 0, sy = 0;
         for (int i = 0; i < n; ++i) {
-            // Columns left of the image come from the left margin, as those right of it
-            // come from the right one: a flat area is flat up to both edges.
-            sx += int64_t(i - c) * sum(mid + (x + i - c + m) * p);
+            // The horizontal sum leaves out the columns left of the image (the first c
+            // columns of a flat area shade darker); those right of it come from the right
+            // margin, which is as wide as the window.
+            if (x + i - c >= 0)
+                sx += int64_t(i - c) * sum(mid + (x + i - c + m) * p);
             sy += int64_t(i - c) * sum(ring.rows[i] + (x + m) * p);
         }
         const int64_t gx = sx * 16 / shade.d, gy = sy * 16 / shade.d;
