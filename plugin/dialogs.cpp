@@ -276,8 +276,15 @@ void CPIProgressDlg::Destroy()
 
 void CPIProgressDlg::PumpMessages()
 {
+    // Every window of the thread gets its pending messages, so the windows behind the dialog
+    // repaint and take what was posted to them (the owner is disabled, so no input reaches
+    // it). A quit is put back for the program's own loop, which ends on it.
     MSG msg;
-    for (int i = 0; i < 16 && m_wnd && PeekMessageA(&msg, m_wnd, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < 16 && m_wnd && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
         if (!IsDialogMessageA(m_wnd, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

@@ -34,8 +34,8 @@ public:
     virtual void SetText(const char* text);
     virtual BOOL Create();
     virtual void Destroy();
-    // Passes at most 16 pending messages of the dialog (and its controls) on; nothing else
-    // is taken off the queue, so no other window of the program reacts mid-scan.
+    // Passes at most 16 pending messages of the thread on (the dialog's keys to the dialog);
+    // a quit stays for the program's loop.
     virtual void PumpMessages();
 
     void Show(bool show, bool hidden);

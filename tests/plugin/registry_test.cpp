@@ -693,12 +693,30 @@ TEST(FoldersDialog, KeepsItsListAndWarnsOnADuplicate)
     EXPECT_TRUE(cancelled.empty());
 }
 
+// While the bar moves the thread's other windows go on: the disabled owner repaints and
+// takes what was posted to it; a quit stays for the program's loop; the harness's answerer
+// leaves the box alone.
 TEST(ProgressDialog, TheBarShowsTheShareDone)
 {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
-    qdtest::TestWindow owner;
+    int paints = 0, posted = 0;
+    qdtest::TestWindow owner([&](HWND wnd, UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+            ++paints;
+            handled = true;
+        } else if (msg == WM_USER + 7) {
+            ++posted;
+            handled = true;
+        }
+        return 0;
+    });
     SetActiveWindow(owner.hwnd());
+    qdtest::PumpUntilIdle();
+    qdtest::ModalAnswerer answerer;
     CPIProgressDlg dlg(GetModuleHandleA(nullptr));
     dlg.SetRange(3);
     dlg.SetStatus(20003);
@@ -710,15 +728,38 @@ TEST(ProgressDialog, TheBarShowsTheShareDone)
     EXPECT_FALSE(IsWindowEnabled(owner.hwnd())) << "the owner takes no input while modules are read";
     std::vector<int> positions;
     for (int done = 1; done <= 3; ++done) {
+        paints = posted = 0;
+        InvalidateRect(owner.hwnd(), nullptr, TRUE);
+        PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+        Sleep(40);   // the answerer's timer comes due
         dlg.SetPos(done);
         positions.push_back(int(SendDlgItemMessageA(dlg.hwnd(), 1010, PBM_GETPOS, 0, 0)));
+        EXPECT_GE(paints, 1) << done;
+        EXPECT_EQ(posted, 1) << done;
     }
     EXPECT_EQ(positions, (std::vector<int>{33, 66, 100}));
-    // Messages for other windows wait while the dialog passes its own on.
-    PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+    EXPECT_TRUE(answerer.shown().empty());
+    EXPECT_EQ(answerer.unexpected(), 0);
+
+    // No more than 16 messages a step; a quit taken off the queue is put back.
+    posted = 0;
+    for (int i = 0; i < 40; ++i)
+        PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+    dlg.SetPos(3);
+    EXPECT_GE(posted, 1);
+    EXPECT_LE(posted, 16);
+    while (posted < 40) {
+        const int before = posted;
+        dlg.PumpMessages();
+        ASSERT_GT(posted, before);
+    }
+    PostQuitMessage(5);
+    dlg.PumpMessages();
     dlg.PumpMessages();
     MSG msg;
-    EXPECT_TRUE(PeekMessageA(&msg, owner.hwnd(), WM_USER + 7, WM_USER + 7, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the program's loop";
+    EXPECT_EQ(msg.wParam, 5u);
+
     dlg.Show(false, false);
     EXPECT_EQ(dlg.hwnd(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));
