@@ -649,30 +649,30 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     std::unique_ptr<CPIProgressDlg> progress(new CPIProgressDlg(PIModule()));
     FolderNames names;
 
-    // The folders wanted now: those that exist, each folder once however it is written, in
-    // its full long spelling (which the folder search also understands). A folder already
-    // in the list is known and keeps the spelling it had there.
+    // The folders of the list, each once however it is written; one that exists now is
+    // scanned under its full long spelling (which the folder search also understands). A
+    // folder already in the list is known and keeps the spelling it had there. A folder that
+    // is not there now (a drive unplugged) stays listed as the user set it: its modules'
+    // records go while it is gone and come back by the check when it is there again.
     std::map<std::string, std::string> before;
     for (const std::string& f : m_folders)
         before.emplace(names.Key(f), names.Get(f).path);
-    std::set<std::string> wanted;
+    std::set<std::string> listed, onDisk;
     std::vector<std::string> folders, known, added;
     for (const std::string& f : newFolders ? *newFolders : m_folders) {
         const PIFolderName& name = names.Get(f);
-        if (!name.exists || !wanted.insert(name.key).second)
+        if (name.path.empty() || !listed.insert(name.key).second)
             continue;
         auto was = before.find(name.key);
         const std::string& spelling = was != before.end() ? was->second : name.path;
         folders.push_back(spelling);
+        if (!name.exists)
+            continue;
+        onDisk.insert(name.key);
         (was != before.end() ? known : added).push_back(spelling);
     }
-    // A folder left out, or gone from the disk, takes the records of its modules along.
-    std::set<std::string> removed;
-    for (const auto& b : before)
-        if (!wanted.count(b.first))
-            removed.insert(b.first);
-    if (!removed.empty())
-        EraseRecordsIf([&](const tagPIPLUGINREC& rec) { return removed.count(names.Key(FolderOf(rec.modulePath))) > 0; });
+    // A folder left out, or not there now, takes the records of its modules along.
+    EraseRecordsIf([&](const tagPIPLUGINREC& rec) { return !onDisk.count(names.Key(FolderOf(rec.modulePath))); });
     if (folders != m_folders)
         m_changed = true;
     m_folders = std::move(folders);
@@ -733,7 +733,7 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     // the list, which no later rescan would look at (a damaged folder count leaves them).
     EraseRecordsIf([&](const tagPIPLUGINREC& rec) {
         return (!known.empty() && !collected.count(ModuleKey(rec.modulePath))) ||
-               !wanted.count(names.Key(FolderOf(rec.modulePath)));
+               !onDisk.count(names.Key(FolderOf(rec.modulePath)));
     });
     progress.reset();
     if (m_menu) {

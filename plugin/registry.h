@@ -104,8 +104,8 @@ public:
     const std::vector<std::string>& folders() const { return m_folders; }
     // Brings the records up to date with the folders: with a new list, folders left out
     // lose their records and new ones are registered (with the progress dialog); every
-    // module of the known folders is checked. Folders that do not exist are dropped with
-    // their records, and spellings of one folder count as one.
+    // module of the known folders is checked. A folder that is not there keeps its place in
+    // the list, without records until it is back; spellings of one folder count as one.
     void Rescan(const std::vector<std::string>* newFolders);
     // Writes the registry file now (a temporary file that then replaces the old one).
     bool WriteFile() const;

@@ -404,8 +404,9 @@ std::string WithChar(std::string s, size_t at, char c)
 }  // namespace
 
 // A folder of the table whose path was damaged is either another spelling of a folder (one
-// folder then) or names nothing (dropped): either way every filter is listed once, and the
-// file written at the end holds each folder and each record once.
+// folder then), a folder that is not there (kept in the list, as an unplugged drive is) or
+// empty (dropped): either way every filter is listed once, and the file written at the end
+// holds each folder and each record once.
 TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
 {
     const pi::DbContents clean = CleanContents(db, a, b);
@@ -420,15 +421,17 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
     struct Case {
         const char* what;
         std::string damaged;   // in place of A in the table
+        size_t folders;
+        bool changed;          // the folder table is written anew
     } cases[] = {
-        {"letter case", upper},
-        {"trailing backslash", a + "\\"},
-        {"forward slashes", slashes},
-        {"dot component", a + "\\."},
-        {"short name", shortA},
-        {"trailing space", a + " "},
-        {"flipped bit naming nothing", WithChar(a, last, char(a[last] ^ 0x04))},
-        {"empty", ""},
+        {"letter case", upper, 2, true},
+        {"trailing backslash", a + "\\", 2, true},
+        {"forward slashes", slashes, 2, true},
+        {"dot component", a + "\\.", 2, true},
+        {"short name", shortA, 2, true},
+        {"trailing space", a + " ", 2, true},
+        {"flipped bit naming nothing", WithChar(a, last, char(a[last] ^ 0x04)), 3, true},
+        {"empty", "", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -439,13 +442,13 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
             CPIRegistry reg;
             ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));   // the plug-in folder of the settings
             EXPECT_EQ(SortedNames(reg), kAllSix);
-            EXPECT_EQ(reg.folders().size(), 2u);
-            EXPECT_TRUE(reg.changed());
+            EXPECT_EQ(reg.folders().size(), c.folders);
+            EXPECT_EQ(reg.changed(), c.changed);
         }
         std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
         pi::DbContents written;
         ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
-        EXPECT_EQ(written.folders.size(), 2u);
+        EXPECT_EQ(written.folders.size(), c.folders);
         EXPECT_EQ(written.records.size(), 6u);
         // Started again without a plug-in folder, the written file stands as it is: its
         // records keep their ids (numbered from 1 in file order), nothing is read again.
@@ -456,6 +459,62 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
             EXPECT_LE(r.id, 6u) << r.name;
         EXPECT_EQ(again.folders(), written.folders);
     }
+}
+
+// A folder that is not there at a rescan (its drive unplugged) stays in the list and in the
+// file as the user set it; its filters are gone while it is, and come back with it.
+TEST_F(Folders, AMissingFolderStaysListedAndItsModulesComeBack)
+{
+    const std::string away = dir.path() + "\\B away";
+    const std::vector<std::string> onlyA = {"Alpha", "Beta", "Gamma", "Plain"};
+    auto written = [&] {
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents contents;
+        EXPECT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &contents), pi::DbRead::Ok);
+        return contents;
+    };
+    {
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));
+        std::vector<std::string> both = {a, b};
+        reg.Rescan(&both);
+        ASSERT_EQ(SortedNames(reg), kAllSix);
+        ASSERT_TRUE(MoveFileA(b.c_str(), away.c_str()));
+        reg.Rescan(nullptr);
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), onlyA);
+    }
+    pi::DbContents file = written();
+    EXPECT_EQ(file.folders, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(file.records.size(), 4u);
+    {
+        // Started while it is still gone, with the plug-in folder of the settings.
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), onlyA);
+        HMENU menu = CreatePopupMenu();
+        ASSERT_TRUE(reg.AttachMenu(menu, 4000));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            EXPECT_NE(MenuText(menu, i), "Olden");
+        reg.DetachMenu();
+        DestroyMenu(menu);
+    }
+    EXPECT_EQ(written().folders, (std::vector<std::string>{a, b}));
+    ASSERT_TRUE(MoveFileA(away.c_str(), b.c_str()));
+    {
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), kAllSix);
+        const std::vector<Rec> recs = Records(reg);
+        const Rec* two = Named(recs, "Old Two");
+        ASSERT_NE(two, nullptr);
+        EXPECT_EQ(two->category, "Olden");
+    }
+    file = written();
+    EXPECT_EQ(file.folders, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(file.records.size(), 6u);
 }
 
 // A damaged module path in a record: the module is read again, so no filter of it is lost
