@@ -125,6 +125,19 @@ std::string PIFolderKey(const std::string& folder)
     return s;
 }
 
+void PIWarnUnreadableModules(const std::string& paths)
+{
+    HWND owner = GetActiveWindow();
+    while (owner && (GetWindowLongPtrA(owner, GWL_STYLE) & WS_CHILD))
+        owner = GetParent(owner);
+    // The paths are an argument of the message's own format, never a format themselves.
+    const std::string format = String(IDS_MODULES_UNREADABLE);
+    std::vector<char> text(format.size() + paths.size() + 16);
+    snprintf(text.data(), text.size(), format.c_str(), paths.c_str());
+    const std::string caption = String(IDS_PLUGIN_WARNING);
+    MessageBoxA(owner, text.data(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+}
+
 void PISetFolderBrowser(PIFolderBrowser browser)
 {
     g_browser = browser ? browser : BrowseWithShell;

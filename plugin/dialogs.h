@@ -12,6 +12,10 @@
 // Folders compare as normalised full paths without regard to case.
 std::string PIFolderKey(const std::string& folder);
 
+// The warning that no filter could be read from the modules named (one path a line), over
+// the active window.
+void PIWarnUnreadableModules(const std::string& paths);
+
 INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The folders dialog over `owner`; on OK `list` holds the folders of the list box. 1 OK,
 // 2 Cancel, -1 when it cannot be shown.

@@ -713,19 +713,20 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     }
     progress->Show(false, false);
 
+    // A known module's records must say what its resources say (the file's write time
+    // included): a record damaged in the registry file is read again from its module.
+    std::vector<ModuleFilter> filters;
     for (const auto& files : knownFiles) {
         for (const ModuleFile& file : files) {
             collected.insert(file.key);
-            // Up to date: records there are, none suspect, all with the file's write time.
-            auto first = m_byModule.lower_bound({file.key, 0});
-            bool current = first != m_byModule.end() && first->first == file.key && !suspects.count(file.key);
-            for (auto at = first; current && at != m_byModule.end() && at->first == file.key; ++at)
-                current = CompareFileTime(&Find(at->second)->writeTime, &file.time) == 0;
-            if (current)
+            const ModuleRead how = ReadModule(file.path, file.time, nullptr, &filters);
+            if (how == ModuleRead::NoMemory)
+                break;
+            if (!suspects.count(file.key) && Agrees(file.key, filters))
                 continue;
             RemoveModuleKey(file.key);
             m_changed = true;
-            if (!RegisterModule(file.path, file.time, nullptr))
+            if (!AddModule(filters))
                 break;
         }
     }
@@ -741,6 +742,7 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
         BuildMenu();
     }
     SetCursor(cursor);
+    WarnUnreadable();
 }
 
 void CPIRegistry::EraseRecordsIf(const std::function<bool(const tagPIPLUGINREC&)>& drop)
@@ -789,51 +791,59 @@ std::set<std::string> CPIRegistry::SuspectModules(const std::set<std::string>& f
     return suspects;
 }
 
-bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
+CPIRegistry::ModuleRead CPIRegistry::ReadModule(const std::string& path, const FILETIME& time,
+                                                CPIProgressDlg* progress, std::vector<ModuleFilter>* filters)
 {
+    filters->clear();
     // A module built for the other processor width cannot run in this host: it gets no
     // records, so no menu item that could only fail.
     const WORD machine = ModuleMachine(path);
     if (machine != 0 && machine != kHostMachine) {
         m_errors.push_back(path + ": built for another processor");
-        return true;
+        return ModuleRead::Read;
     }
     // Mapped without running the module's code.
     win::Module module = pi::OpenModule(path.c_str(), pi::ModuleUse::Resources);
-    if (!module.get())
-        return true;
+    if (!module.get()) {
+        m_errors.push_back(path + ": not a module that can be read");
+        m_unreadable.push_back(path);
+        return ModuleRead::Damaged;
+    }
+    bool damaged = false;
+    auto filter = [&](const char* name, const char* category) -> tagPIPLUGINREC& {
+        filters->push_back(ModuleFilter{tagPIPLUGINREC{}, category});
+        tagPIPLUGINREC& rec = filters->back().rec;
+        CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
+        rec.writeTime = time;
+        CopyText(rec.filterName, sizeof rec.filterName, name);
+        if (progress)
+            progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
+        return rec;
+    };
     try {
-        // Describing property lists.
+        // Describing property lists. A damaged one costs its own filter at most.
         std::string about;
-        bool ended = false;
         for (int id : PiplIds(module.get())) {
             Resource res = FindRes(module.get(), id, "PIPL");
             if (!res.data)
                 continue;
             pi::FilterDescription d;
             pi::PiplOutcome how = pi::ParsePipl(res.data, res.size, &d, &about);
-            if (how == pi::PiplOutcome::Ignored)
-                continue;
-            if (how == pi::PiplOutcome::Damaged)
+            if (how == pi::PiplOutcome::Damaged || how == pi::PiplOutcome::DamagedFilter) {
                 m_errors.push_back(path + ": damaged PiPL resource " + std::to_string(id));
-            if (how != pi::PiplOutcome::Filter) {
-                ended = true;
-                break;
+                damaged = true;
             }
-            tagPIPLUGINREC rec{};
-            CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
-            rec.writeTime = time;
-            CopyText(rec.filterName, sizeof rec.filterName, d.name.c_str());
+            if (how == pi::PiplOutcome::EndModule)
+                break;
+            if (how != pi::PiplOutcome::Filter && how != pi::PiplOutcome::DamagedFilter)
+                continue;
+            tagPIPLUGINREC& rec = filter(d.name.c_str(), d.category.c_str());
             rec.supportedModes = d.modes;
             CopyText(rec.entryName, sizeof rec.entryName, d.entry.c_str());
             CopyText(rec.aboutName, sizeof rec.aboutName, about.c_str());
             memcpy(rec.caseInfo, d.caseInfo, sizeof rec.caseInfo);
-            if (progress)
-                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            AddUnder(rec, d.category.c_str());
         }
-        (void)ended;
-        // The older resource pairs.
+        // The older resource pairs; a damaged pair is passed over.
         bool firstRegistered = false;
         for (int id = 1; id <= 32766; ++id) {
             Resource bfm = FindRes(module.get(), id, "_8BFM");
@@ -845,30 +855,81 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
                 continue;
             uint16_t modes = 0;
             pi::PimiOutcome how = pi::ParsePimi(pimi.data, pimi.size, PI_HOST_SIG, &category, &modes);
-            if (how == pi::PimiOutcome::Damaged)
+            if (how == pi::PimiOutcome::Damaged) {
                 m_errors.push_back(path + ": damaged PiMI resource " + std::to_string(id));
-            if (how == pi::PimiOutcome::EndModule || how == pi::PimiOutcome::Damaged)
+                damaged = true;
+                continue;
+            }
+            if (how == pi::PimiOutcome::EndModule)
                 break;
             if (how == pi::PimiOutcome::Skip)
                 continue;
-            tagPIPLUGINREC rec{};
-            CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
-            rec.writeTime = time;
-            CopyText(rec.filterName, sizeof rec.filterName, name.c_str());
+            tagPIPLUGINREC& rec = filter(name.c_str(), category.c_str());
             rec.supportedModes = modes;
             snprintf(rec.entryName, sizeof rec.entryName, "ENTRYPOINT%d", id);
             if (id == 1)
                 firstRegistered = true;
             if (firstRegistered)
                 strcpy(rec.aboutName, "ENTRYPOINT1");
-            if (progress)
-                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            AddUnder(rec, category.c_str());
         }
+    } catch (const std::bad_alloc&) {
+        return ModuleRead::NoMemory;
+    }
+    if (!damaged || !filters->empty())
+        return ModuleRead::Read;
+    m_unreadable.push_back(path);
+    return ModuleRead::Damaged;
+}
+
+bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
+{
+    std::vector<ModuleFilter> filters;
+    const ModuleRead how = ReadModule(path, time, progress, &filters);
+    return how != ModuleRead::NoMemory && AddModule(filters);
+}
+
+bool CPIRegistry::AddModule(const std::vector<ModuleFilter>& filters)
+{
+    try {
+        for (const ModuleFilter& f : filters)
+            AddUnder(f.rec, f.category.c_str());
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
+}
+
+bool CPIRegistry::Agrees(const std::string& key, const std::vector<ModuleFilter>& filters) const
+{
+    size_t i = 0;
+    for (auto at = m_byModule.lower_bound({key, 0}); at != m_byModule.end() && at->first == key; ++at, ++i) {
+        if (i >= filters.size())
+            return false;
+        const tagPIPLUGINREC& held = *Find(at->second);
+        const tagPIPLUGINREC& read = filters[i].rec;
+        // The category the read one would take: "Other" for none, cut as the table cuts it.
+        const std::string& cat = filters[i].category;
+        const std::string category = cat.empty() ? std::string(m_categories[0].name)
+                                                 : cat.substr(0, sizeof m_categories[0].name - 1);
+        const PICategory* c = Category(held.category);
+        if (strcmp(held.filterName, read.filterName) != 0 || strcmp(held.entryName, read.entryName) != 0 ||
+            strcmp(held.aboutName, read.aboutName) != 0 || held.supportedModes != read.supportedModes ||
+            memcmp(held.caseInfo, read.caseInfo, sizeof held.caseInfo) != 0 ||
+            CompareFileTime(&held.writeTime, &read.writeTime) != 0 || !c || category != c->name)
+            return false;
+    }
+    return i == filters.size();
+}
+
+void CPIRegistry::WarnUnreadable()
+{
+    if (m_unreadable.empty())
+        return;
+    std::string list;
+    for (const std::string& path : m_unreadable)
+        list += (list.empty() ? "" : "\n") + path;
+    m_unreadable.clear();
+    PIWarnUnreadableModules(list);
 }
 
 // ---- menus ----------------------------------------------------------------------------------

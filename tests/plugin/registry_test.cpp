@@ -85,6 +85,8 @@ protected:
     }
     qdtest::TempDir dir;
     std::string a, b, db;
+    // Answers the warning that names A's damaged modules after each scan of it.
+    qdtest::ModalAnswerer boxes;
 };
 
 }  // namespace
@@ -107,9 +109,15 @@ TEST_F(Folders, ModulesAreRegisteredInResourceOrderAndDamagedOnesAreSkipped)
     EXPECT_EQ(Named(recs, "Plain")->category, "Other");
     EXPECT_TRUE(NamesOf(recs, "fixture_damaged.8bf").empty());
     EXPECT_TRUE(NamesOf(recs, "notamodule.8bf").empty());
-    ASSERT_EQ(reg.errors().size(), 1u);
-    EXPECT_NE(reg.errors()[0].find("fixture_damaged.8bf"), std::string::npos);
+    ASSERT_EQ(reg.errors().size(), 2u);
     EXPECT_EQ(reg.folders(), std::vector<std::string>{a});
+    // Both are named in one warning after the scan.
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Plug-in Warning");
+    const std::string text = boxes.shown()[0].text;
+    EXPECT_EQ(text.find("No filter could be read from these plug-in modules; they may be damaged:\n\n"), 0u) << text;
+    EXPECT_NE(text.find("\n" + a + "\\fixture_damaged.8bf"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + a + "\\notamodule.8bf"), std::string::npos) << text;
 }
 
 TEST_F(Folders, ModulesOfTheOtherProcessorWidthStayOutOfRecordsAndMenu)
@@ -424,7 +432,7 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
         size_t folders;
         bool changed;          // the folder table is written anew
     } cases[] = {
-        {"letter case", upper, 2, true},
+        {"letter case", upper, 2, false},   // A, as the table spells it
         {"trailing backslash", a + "\\", 2, true},
         {"forward slashes", slashes, 2, true},
         {"dot component", a + "\\.", 2, true},
