@@ -176,6 +176,14 @@ std::vector<int> PiplIds(HMODULE module)
     return order;
 }
 
+bool Printable(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 // Everything a record holds from its module, to find one stored twice.
 std::string Contents(const tagPIPLUGINREC& rec)
 {
@@ -591,6 +599,13 @@ bool CPIRegistry::ReadFile()
     if (how != pi::DbRead::Ok)
         return false;
     for (const pi::DbRecord& r : db.records) {
+        // Control characters are in no module's text: such a record is damaged, and the
+        // check reads its module again.
+        if (!Printable(r.modulePath) || !Printable(r.category) || !Printable(r.name) || !Printable(r.entry) ||
+            !Printable(r.about)) {
+            m_changed = true;
+            continue;
+        }
         tagPIPLUGINREC rec{};
         CopyText(rec.modulePath, sizeof rec.modulePath, r.modulePath.c_str());
         rec.writeTime.dwLowDateTime = r.timeLow;

@@ -572,6 +572,81 @@ TEST_F(Folders, DamagedModulePathsAreReadAgain)
     }
 }
 
+// Text of a record damaged in the file (a flipped bit, a control character) is not shown
+// nor written back: the module is there, its records are checked against it and read again.
+TEST_F(Folders, DamagedRecordTextIsReadAgainFromTheModule)
+{
+    const pi::DbContents clean = CleanContents(db, a, b);
+    // Everything a record says of its filter, one line a record, sorted.
+    auto said = [](const pi::DbContents& contents) {
+        std::vector<std::string> lines;
+        for (const pi::DbRecord& r : contents.records) {
+            std::string line = r.name + "|" + r.category + "|" + r.entry + "|" + r.about + "|" + std::to_string(r.modes);
+            for (uint32_t c : r.caseInfo)
+                line += "|" + std::to_string(c);
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    auto held = [](const CPIRegistry& reg) {
+        pi::DbContents contents;
+        for (const tagPIPLUGINREC* r = reg.FirstRecord(); r; r = reg.NextRecord(r)) {
+            pi::DbRecord d;
+            d.name = r->filterName;
+            d.category = reg.Category(r->category)->name;
+            d.entry = r->entryName;
+            d.about = r->aboutName;
+            d.modes = r->supportedModes;
+            memcpy(d.caseInfo, r->caseInfo, sizeof d.caseInfo);
+            contents.records.push_back(d);
+        }
+        return contents;
+    };
+    const std::vector<std::string> truth = said(clean);
+    ASSERT_EQ(truth.size(), 6u);
+    struct Case {
+        const char* what;
+        const char* record;
+        void (*damage)(pi::DbRecord& r);
+    } cases[] = {
+        {"filter name, one bit", "Alpha", [](pi::DbRecord& r) { r.name[4] ^= 0x02; }},
+        {"category, one bit", "Gamma", [](pi::DbRecord& r) { r.category[3] ^= 0x01; }},
+        {"category of an older pair", "Old Two", [](pi::DbRecord& r) { r.category = "Test"; }},
+        {"entry name", "Beta", [](pi::DbRecord& r) { r.entry[5] ^= 0x04; }},
+        {"About entry name", "Plain", [](pi::DbRecord& r) { r.about = "EntryX"; }},
+        {"modes", "Alpha", [](pi::DbRecord& r) { r.modes ^= 0x0100; }},
+        {"case information", "Gamma", [](pi::DbRecord& r) { r.caseInfo[2] ^= 0x00010000; }},
+        {"a control character in the name", "Old One", [](pi::DbRecord& r) { r.name[1] = '\x01'; }},
+        {"a control character in the category", "Beta", [](pi::DbRecord& r) { r.category += '\x7F'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pi::DbContents damaged = clean;
+        pi::DbRecord* rec = RecordNamed(damaged, c.record);
+        ASSERT_NE(rec, nullptr);
+        c.damage(*rec);
+        ASSERT_NE(said(damaged), truth);
+        ASSERT_TRUE(qdtest::WriteFileBytes(db, pi::EncodeDb(damaged)));
+        {
+            CPIRegistry reg;
+            ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+            EXPECT_EQ(said(held(reg)), truth);
+            EXPECT_TRUE(reg.changed());
+        }
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents written;
+        ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
+        EXPECT_EQ(said(written), truth);
+    }
+    // A file that agrees with its modules stands as it is.
+    CPIRegistry reg;
+    ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+    EXPECT_FALSE(reg.changed());
+    for (const Rec& r : Records(reg))
+        EXPECT_LE(r.id, 6u) << r.name;
+}
+
 // Counts of the folder and record tables: records are kept only under a folder of the
 // table, a record table whose counts disagree with its bytes is read again from the
 // modules, and no count makes the reader go beyond the file.
