@@ -103,6 +103,15 @@ void OnOk(HWND dlg)
     EndDialog(dlg, 1);
 }
 
+// The active window or, when that is a child window, its first ancestor that is not one.
+HWND ActiveTopLevel()
+{
+    HWND wnd = GetActiveWindow();
+    while (wnd && (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_CHILD))
+        wnd = GetParent(wnd);
+    return wnd;
+}
+
 INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -127,9 +136,7 @@ std::string PIFolderKey(const std::string& folder)
 
 void PIWarnUnreadableModules(const std::string& paths)
 {
-    HWND owner = GetActiveWindow();
-    while (owner && (GetWindowLongPtrA(owner, GWL_STYLE) & WS_CHILD))
-        owner = GetParent(owner);
+    HWND owner = ActiveTopLevel();
     // The paths are an argument of the message's own format, never a format themselves.
     const std::string format = String(IDS_MODULES_UNREADABLE);
     std::vector<char> text(format.size() + paths.size() + 16);
@@ -239,9 +246,7 @@ BOOL CPIProgressDlg::Create()
 {
     if (m_created || m_wnd)
         return FALSE;
-    HWND owner = GetActiveWindow();
-    while (owner && (GetWindowLongPtrA(owner, GWL_STYLE) & WS_CHILD))
-        owner = GetParent(owner);
+    HWND owner = ActiveTopLevel();
     const DLGTEMPLATE* t = Template(m_instance, m_templateId);
     m_wnd = t ? CreateDialogIndirectParamW(m_instance, t, owner, QuietProc, 0) : nullptr;
     if (!m_wnd)
