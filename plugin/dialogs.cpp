@@ -103,6 +103,15 @@ void OnOk(HWND dlg)
     EndDialog(dlg, 1);
 }
 
+// The active window or, when that is a child window, its first ancestor that is not one.
+HWND ActiveTopLevel()
+{
+    HWND wnd = GetActiveWindow();
+    while (wnd && (GetWindowLongPtrA(wnd, GWL_STYLE) & WS_CHILD))
+        wnd = GetParent(wnd);
+    return wnd;
+}
+
 INT_PTR CALLBACK QuietProc(HWND, UINT, WPARAM, LPARAM)
 {
     return FALSE;
@@ -123,6 +132,17 @@ std::string PIFolderKey(const std::string& folder)
     if (!s.empty())
         CharLowerBuffA(&s[0], DWORD(s.size()));
     return s;
+}
+
+void PIWarnUnreadableModules(const std::string& paths)
+{
+    HWND owner = ActiveTopLevel();
+    // The paths are an argument of the message's own format, never a format themselves.
+    const std::string format = String(IDS_MODULES_UNREADABLE);
+    std::vector<char> text(format.size() + paths.size() + 16);
+    snprintf(text.data(), text.size(), format.c_str(), paths.c_str());
+    const std::string caption = String(IDS_PLUGIN_WARNING);
+    MessageBoxA(owner, text.data(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void PISetFolderBrowser(PIFolderBrowser browser)
@@ -226,9 +246,7 @@ BOOL CPIProgressDlg::Create()
 {
     if (m_created || m_wnd)
         return FALSE;
-    HWND owner = GetActiveWindow();
-    while (owner && (GetWindowLongPtrA(owner, GWL_STYLE) & WS_CHILD))
-        owner = GetParent(owner);
+    HWND owner = ActiveTopLevel();
     const DLGTEMPLATE* t = Template(m_instance, m_templateId);
     m_wnd = t ? CreateDialogIndirectParamW(m_instance, t, owner, QuietProc, 0) : nullptr;
     if (!m_wnd)
@@ -276,8 +294,15 @@ void CPIProgressDlg::Destroy()
 
 void CPIProgressDlg::PumpMessages()
 {
+    // Every window of the thread gets its pending messages, so the windows behind the dialog
+    // repaint and take what was posted to them (the owner is disabled, so no input reaches
+    // it). A quit is put back for the program's own loop, which ends on it.
     MSG msg;
-    for (int i = 0; i < 16 && m_wnd && PeekMessageA(&msg, m_wnd, 0, 0, PM_REMOVE); ++i) {
+    for (int i = 0; i < 16 && m_wnd && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(int(msg.wParam));
+            break;
+        }
         if (!IsDialogMessageA(m_wnd, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageA(&msg);

@@ -12,6 +12,10 @@
 // Folders compare as normalised full paths without regard to case.
 std::string PIFolderKey(const std::string& folder);
 
+// The warning that no filter could be read from the modules named (one path a line), over
+// the active window.
+void PIWarnUnreadableModules(const std::string& paths);
+
 INT_PTR CALLBACK PIFoldersDlgProc(HWND dlg, UINT msg, WPARAM wParam, LPARAM lParam);
 // The folders dialog over `owner`; on OK `list` holds the folders of the list box. 1 OK,
 // 2 Cancel, -1 when it cannot be shown.
@@ -34,8 +38,8 @@ public:
     virtual void SetText(const char* text);
     virtual BOOL Create();
     virtual void Destroy();
-    // Passes at most 16 pending messages of the dialog (and its controls) on; nothing else
-    // is taken off the queue, so no other window of the program reacts mid-scan.
+    // Passes at most 16 pending messages of the thread on (the dialog's keys to the dialog);
+    // a quit stays for the program's loop.
     virtual void PumpMessages();
 
     void Show(bool show, bool hidden);

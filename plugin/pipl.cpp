@@ -47,14 +47,21 @@ PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, 
     // Entry names of this resource: the last one of the key this build runs, and the
     // first one met (the module's About entry when it is the module's first).
     std::string entry32, entry64, first32, first64;
+    // A property running past the resource ends it: what was read before counts when it
+    // names a filter and its entry, else the resource describes nothing.
+    bool damaged = false;
     size_t at = 10;
     for (uint32_t i = 0; i < count; ++i) {
-        if (size - at < 16)
-            return PiplOutcome::Damaged;
+        if (size - at < 16) {
+            damaged = true;
+            break;
+        }
         const uint32_t vendor = U32(data + at), key = U32(data + at + 4), length = U32(data + at + 12);
         const uint8_t* p = data + at + 16;
-        if (length > size - at - 16)
-            return PiplOutcome::Damaged;
+        if (length > size - at - 16) {
+            damaged = true;
+            break;
+        }
         // The length leaves out the padding of the data to 4 bytes; the last property may
         // end the resource without it.
         const size_t padded = (size_t(length) + 3) & ~size_t(3);
@@ -93,9 +100,11 @@ PiplOutcome ParsePipl(const uint8_t* data, size_t size, FilterDescription* out, 
     const bool native = !entry64.empty();
     out->entry = native ? entry64 : entry32;
     const std::string& first = native ? first64 : first32;
+    if (damaged && (out->name.empty() || out->entry.empty()))
+        return PiplOutcome::Damaged;
     if (aboutEntry->empty())
         *aboutEntry = first;
-    return PiplOutcome::Filter;
+    return damaged ? PiplOutcome::DamagedFilter : PiplOutcome::Filter;
 }
 
 bool ParseOld8bfm(const uint8_t* data, size_t size, std::string* name)

@@ -21,7 +21,8 @@ enum class PiplOutcome {
     Filter,     // a filter described
     Ignored,    // not a property list this host reads (first word not 1): next resource
     EndModule,  // a later version or another kind of plug-in: no more records of the module
-    Damaged,    // lengths or counts that run past the resource
+    DamagedFilter,  // a property runs past the resource after the filter's name and entry
+    Damaged,        // a property runs past the resource before a name and an entry were read
 };
 
 // Which entry-point properties name a filter's entry: 'wx86' alone (32-bit host), or also

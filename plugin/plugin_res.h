@@ -36,6 +36,7 @@
 #define IDS_FILTER_TOOL_NAME 300   // +2 menu text, +3 description, +4 progress text
 #define IDS_PLUGIN_WARNING 4001
 #define IDS_FOLDER_LISTED 4002
+#define IDS_MODULES_UNREADABLE 4003
 #define IDS_CATEGORY_OTHER 5101
 #define IDS_SELECT_FOLDER 20002
 #define IDS_ADDING_PLUGINS 20003

@@ -176,6 +176,14 @@ std::vector<int> PiplIds(HMODULE module)
     return order;
 }
 
+bool Printable(const std::string& text)
+{
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7F)
+            return false;
+    return true;
+}
+
 // Everything a record holds from its module, to find one stored twice.
 std::string Contents(const tagPIPLUGINREC& rec)
 {
@@ -591,6 +599,13 @@ bool CPIRegistry::ReadFile()
     if (how != pi::DbRead::Ok)
         return false;
     for (const pi::DbRecord& r : db.records) {
+        // Control characters are in no module's text: such a record is damaged, and the
+        // check reads its module again.
+        if (!Printable(r.modulePath) || !Printable(r.category) || !Printable(r.name) || !Printable(r.entry) ||
+            !Printable(r.about)) {
+            m_changed = true;
+            continue;
+        }
         tagPIPLUGINREC rec{};
         CopyText(rec.modulePath, sizeof rec.modulePath, r.modulePath.c_str());
         rec.writeTime.dwLowDateTime = r.timeLow;
@@ -649,30 +664,30 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     std::unique_ptr<CPIProgressDlg> progress(new CPIProgressDlg(PIModule()));
     FolderNames names;
 
-    // The folders wanted now: those that exist, each folder once however it is written, in
-    // its full long spelling (which the folder search also understands). A folder already
-    // in the list is known and keeps the spelling it had there.
+    // The folders of the list, each once however it is written; one that exists now is
+    // scanned under its full long spelling (which the folder search also understands). A
+    // folder already in the list is known and keeps the spelling it had there. A folder that
+    // is not there now (a drive unplugged) stays listed as the user set it: its modules'
+    // records go while it is gone and come back by the check when it is there again.
     std::map<std::string, std::string> before;
     for (const std::string& f : m_folders)
         before.emplace(names.Key(f), names.Get(f).path);
-    std::set<std::string> wanted;
+    std::set<std::string> listed, onDisk;
     std::vector<std::string> folders, known, added;
     for (const std::string& f : newFolders ? *newFolders : m_folders) {
         const PIFolderName& name = names.Get(f);
-        if (!name.exists || !wanted.insert(name.key).second)
+        if (name.path.empty() || !listed.insert(name.key).second)
             continue;
         auto was = before.find(name.key);
         const std::string& spelling = was != before.end() ? was->second : name.path;
         folders.push_back(spelling);
+        if (!name.exists)
+            continue;
+        onDisk.insert(name.key);
         (was != before.end() ? known : added).push_back(spelling);
     }
-    // A folder left out, or gone from the disk, takes the records of its modules along.
-    std::set<std::string> removed;
-    for (const auto& b : before)
-        if (!wanted.count(b.first))
-            removed.insert(b.first);
-    if (!removed.empty())
-        EraseRecordsIf([&](const tagPIPLUGINREC& rec) { return removed.count(names.Key(FolderOf(rec.modulePath))) > 0; });
+    // A folder left out, or not there now, takes the records of its modules along.
+    EraseRecordsIf([&](const tagPIPLUGINREC& rec) { return !onDisk.count(names.Key(FolderOf(rec.modulePath))); });
     if (folders != m_folders)
         m_changed = true;
     m_folders = std::move(folders);
@@ -713,19 +728,20 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     }
     progress->Show(false, false);
 
+    // A known module's records must say what its resources say (the file's write time
+    // included): a record damaged in the registry file is read again from its module.
+    std::vector<ModuleFilter> filters;
     for (const auto& files : knownFiles) {
         for (const ModuleFile& file : files) {
             collected.insert(file.key);
-            // Up to date: records there are, none suspect, all with the file's write time.
-            auto first = m_byModule.lower_bound({file.key, 0});
-            bool current = first != m_byModule.end() && first->first == file.key && !suspects.count(file.key);
-            for (auto at = first; current && at != m_byModule.end() && at->first == file.key; ++at)
-                current = CompareFileTime(&Find(at->second)->writeTime, &file.time) == 0;
-            if (current)
+            const ModuleRead how = ReadModule(file.path, file.time, nullptr, &filters);
+            if (how == ModuleRead::NoMemory)
+                break;
+            if (!suspects.count(file.key) && Agrees(file.key, filters))
                 continue;
             RemoveModuleKey(file.key);
             m_changed = true;
-            if (!RegisterModule(file.path, file.time, nullptr))
+            if (!AddModule(filters))
                 break;
         }
     }
@@ -733,7 +749,7 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
     // the list, which no later rescan would look at (a damaged folder count leaves them).
     EraseRecordsIf([&](const tagPIPLUGINREC& rec) {
         return (!known.empty() && !collected.count(ModuleKey(rec.modulePath))) ||
-               !wanted.count(names.Key(FolderOf(rec.modulePath)));
+               !onDisk.count(names.Key(FolderOf(rec.modulePath)));
     });
     progress.reset();
     if (m_menu) {
@@ -741,6 +757,7 @@ void CPIRegistry::Rescan(const std::vector<std::string>* newFolders)
         BuildMenu();
     }
     SetCursor(cursor);
+    WarnUnreadable();
 }
 
 void CPIRegistry::EraseRecordsIf(const std::function<bool(const tagPIPLUGINREC&)>& drop)
@@ -789,51 +806,59 @@ std::set<std::string> CPIRegistry::SuspectModules(const std::set<std::string>& f
     return suspects;
 }
 
-bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
+CPIRegistry::ModuleRead CPIRegistry::ReadModule(const std::string& path, const FILETIME& time,
+                                                CPIProgressDlg* progress, std::vector<ModuleFilter>* filters)
 {
+    filters->clear();
     // A module built for the other processor width cannot run in this host: it gets no
     // records, so no menu item that could only fail.
     const WORD machine = ModuleMachine(path);
     if (machine != 0 && machine != kHostMachine) {
         m_errors.push_back(path + ": built for another processor");
-        return true;
+        return ModuleRead::Read;
     }
     // Mapped without running the module's code.
     win::Module module = pi::OpenModule(path.c_str(), pi::ModuleUse::Resources);
-    if (!module.get())
-        return true;
+    if (!module.get()) {
+        m_errors.push_back(path + ": not a module that can be read");
+        m_unreadable.push_back(path);
+        return ModuleRead::Damaged;
+    }
+    bool damaged = false;
+    auto filter = [&](const char* name, const char* category) -> tagPIPLUGINREC& {
+        filters->push_back(ModuleFilter{tagPIPLUGINREC{}, category});
+        tagPIPLUGINREC& rec = filters->back().rec;
+        CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
+        rec.writeTime = time;
+        CopyText(rec.filterName, sizeof rec.filterName, name);
+        if (progress)
+            progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
+        return rec;
+    };
     try {
-        // Describing property lists.
+        // Describing property lists. A damaged one costs its own filter at most.
         std::string about;
-        bool ended = false;
         for (int id : PiplIds(module.get())) {
             Resource res = FindRes(module.get(), id, "PIPL");
             if (!res.data)
                 continue;
             pi::FilterDescription d;
             pi::PiplOutcome how = pi::ParsePipl(res.data, res.size, &d, &about);
-            if (how == pi::PiplOutcome::Ignored)
-                continue;
-            if (how == pi::PiplOutcome::Damaged)
+            if (how == pi::PiplOutcome::Damaged || how == pi::PiplOutcome::DamagedFilter) {
                 m_errors.push_back(path + ": damaged PiPL resource " + std::to_string(id));
-            if (how != pi::PiplOutcome::Filter) {
-                ended = true;
-                break;
+                damaged = true;
             }
-            tagPIPLUGINREC rec{};
-            CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
-            rec.writeTime = time;
-            CopyText(rec.filterName, sizeof rec.filterName, d.name.c_str());
+            if (how == pi::PiplOutcome::EndModule)
+                break;
+            if (how != pi::PiplOutcome::Filter && how != pi::PiplOutcome::DamagedFilter)
+                continue;
+            tagPIPLUGINREC& rec = filter(d.name.c_str(), d.category.c_str());
             rec.supportedModes = d.modes;
             CopyText(rec.entryName, sizeof rec.entryName, d.entry.c_str());
             CopyText(rec.aboutName, sizeof rec.aboutName, about.c_str());
             memcpy(rec.caseInfo, d.caseInfo, sizeof rec.caseInfo);
-            if (progress)
-                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            AddUnder(rec, d.category.c_str());
         }
-        (void)ended;
-        // The older resource pairs.
+        // The older resource pairs; a damaged pair is passed over.
         bool firstRegistered = false;
         for (int id = 1; id <= 32766; ++id) {
             Resource bfm = FindRes(module.get(), id, "_8BFM");
@@ -845,30 +870,81 @@ bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, 
                 continue;
             uint16_t modes = 0;
             pi::PimiOutcome how = pi::ParsePimi(pimi.data, pimi.size, PI_HOST_SIG, &category, &modes);
-            if (how == pi::PimiOutcome::Damaged)
+            if (how == pi::PimiOutcome::Damaged) {
                 m_errors.push_back(path + ": damaged PiMI resource " + std::to_string(id));
-            if (how == pi::PimiOutcome::EndModule || how == pi::PimiOutcome::Damaged)
+                damaged = true;
+                continue;
+            }
+            if (how == pi::PimiOutcome::EndModule)
                 break;
             if (how == pi::PimiOutcome::Skip)
                 continue;
-            tagPIPLUGINREC rec{};
-            CopyText(rec.modulePath, sizeof rec.modulePath, path.c_str());
-            rec.writeTime = time;
-            CopyText(rec.filterName, sizeof rec.filterName, name.c_str());
+            tagPIPLUGINREC& rec = filter(name.c_str(), category.c_str());
             rec.supportedModes = modes;
             snprintf(rec.entryName, sizeof rec.entryName, "ENTRYPOINT%d", id);
             if (id == 1)
                 firstRegistered = true;
             if (firstRegistered)
                 strcpy(rec.aboutName, "ENTRYPOINT1");
-            if (progress)
-                progress->SetItemText(IDC_SCAN_NAME, rec.filterName);
-            AddUnder(rec, category.c_str());
         }
+    } catch (const std::bad_alloc&) {
+        return ModuleRead::NoMemory;
+    }
+    if (!damaged || !filters->empty())
+        return ModuleRead::Read;
+    m_unreadable.push_back(path);
+    return ModuleRead::Damaged;
+}
+
+bool CPIRegistry::RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress)
+{
+    std::vector<ModuleFilter> filters;
+    const ModuleRead how = ReadModule(path, time, progress, &filters);
+    return how != ModuleRead::NoMemory && AddModule(filters);
+}
+
+bool CPIRegistry::AddModule(const std::vector<ModuleFilter>& filters)
+{
+    try {
+        for (const ModuleFilter& f : filters)
+            AddUnder(f.rec, f.category.c_str());
     } catch (const std::bad_alloc&) {
         return false;
     }
     return true;
+}
+
+bool CPIRegistry::Agrees(const std::string& key, const std::vector<ModuleFilter>& filters) const
+{
+    size_t i = 0;
+    for (auto at = m_byModule.lower_bound({key, 0}); at != m_byModule.end() && at->first == key; ++at, ++i) {
+        if (i >= filters.size())
+            return false;
+        const tagPIPLUGINREC& held = *Find(at->second);
+        const tagPIPLUGINREC& read = filters[i].rec;
+        // The category the read one would take: "Other" for none, cut as the table cuts it.
+        const std::string& cat = filters[i].category;
+        const std::string category = cat.empty() ? std::string(m_categories[0].name)
+                                                 : cat.substr(0, sizeof m_categories[0].name - 1);
+        const PICategory* c = Category(held.category);
+        if (strcmp(held.filterName, read.filterName) != 0 || strcmp(held.entryName, read.entryName) != 0 ||
+            strcmp(held.aboutName, read.aboutName) != 0 || held.supportedModes != read.supportedModes ||
+            memcmp(held.caseInfo, read.caseInfo, sizeof held.caseInfo) != 0 ||
+            CompareFileTime(&held.writeTime, &read.writeTime) != 0 || !c || category != c->name)
+            return false;
+    }
+    return i == filters.size();
+}
+
+void CPIRegistry::WarnUnreadable()
+{
+    if (m_unreadable.empty())
+        return;
+    std::string list;
+    for (const std::string& path : m_unreadable)
+        list += (list.empty() ? "" : "\n") + path;
+    m_unreadable.clear();
+    PIWarnUnreadableModules(list);
 }
 
 // ---- menus ----------------------------------------------------------------------------------

@@ -104,8 +104,8 @@ public:
     const std::vector<std::string>& folders() const { return m_folders; }
     // Brings the records up to date with the folders: with a new list, folders left out
     // lose their records and new ones are registered (with the progress dialog); every
-    // module of the known folders is checked. Folders that do not exist are dropped with
-    // their records, and spellings of one folder count as one.
+    // module of the known folders is checked. A folder that is not there keeps its place in
+    // the list, without records until it is back; spellings of one folder count as one.
     void Rescan(const std::vector<std::string>* newFolders);
     // Writes the registry file now (a temporary file that then replaces the old one).
     bool WriteFile() const;
@@ -134,7 +134,23 @@ private:
     // Modules whose records do not agree with the folders' files: split into several runs,
     // beside a record whose module is not among `files`, or holding one record twice.
     std::set<std::string> SuspectModules(const std::set<std::string>& files) const;
+    // A module's filters as its describing resources give them, each with its category's
+    // name. Damaged: no filter, and a resource or the file itself was found damaged (the
+    // module is then named to the user after the scan).
+    struct ModuleFilter {
+        tagPIPLUGINREC rec;
+        std::string category;
+    };
+    enum class ModuleRead { Read, Damaged, NoMemory };
+    ModuleRead ReadModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress,
+                          std::vector<ModuleFilter>* filters);
     bool RegisterModule(const std::string& path, const FILETIME& time, CPIProgressDlg* progress);
+    // Adds the filters read; false when memory ran out.
+    bool AddModule(const std::vector<ModuleFilter>& filters);
+    // The module's records (by its key) hold exactly the filters read, in their order.
+    bool Agrees(const std::string& key, const std::vector<ModuleFilter>& filters) const;
+    // Names the damaged modules of the scan to the user, once, and forgets them.
+    void WarnUnreadable();
     void BuildMenu();
     void RemoveMenuItems();
 
@@ -159,4 +175,5 @@ private:
     char m_registryPath[260] = {};
     char m_pluginFolder[260] = {};
     std::vector<std::string> m_errors;
+    std::vector<std::string> m_unreadable;   // damaged modules of the scan, without a filter
 };

@@ -200,6 +200,14 @@ TEST(Pipl, RefusesOrCutsWhatIsDamaged)
     nameBytes.insert(nameBytes.end(), 200, 'n');
     Bytes longProps;
     AddProp(longProps, "name", nameBytes);
+    // A filter's name and entry, then a property whose length runs past the resource.
+    Bytes named = good;
+    AddProp(named, "wx86", Str("Entry"));
+    Bytes namedThenPastEnd = named;
+    AddProp(namedThenPastEnd, "fici", Bytes(28, 1), PIFourCC("8BIM"), 0x7FFFFFF0u);
+    Bytes pastEndThenEntry = good;
+    AddProp(pastEndThenEntry, "catg", Pascal("Cut"), PIFourCC("8BIM"), 0x40400008u);
+    AddProp(pastEndThenEntry, "wx86", Str("Entry"));
     const Case cases[] = {
         {"good", Pipl(2, good), pi::PiplOutcome::Filter},
         {"empty", {}, pi::PiplOutcome::Damaged},
@@ -216,6 +224,9 @@ TEST(Pipl, RefusesOrCutsWhatIsDamaged)
         {"kind too short", Pipl(1, shortKind), pi::PiplOutcome::EndModule},
         {"name without its end", Pipl(1, noNul), pi::PiplOutcome::Filter},
         {"name of 200", Pipl(1, longProps), pi::PiplOutcome::Filter},
+        {"count 0x7F after name and entry", Pipl(0x7F, named), pi::PiplOutcome::DamagedFilter},
+        {"length past the end after name and entry", Pipl(4, namedThenPastEnd), pi::PiplOutcome::DamagedFilter},
+        {"length past the end before the entry", Pipl(4, pastEndThenEntry), pi::PiplOutcome::Damaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +240,12 @@ TEST(Pipl, RefusesOrCutsWhatIsDamaged)
     EXPECT_EQ(d.name, "ABC");
     Parse(Pipl(1, longProps), &d, &about);
     EXPECT_EQ(d.name, std::string(127, 'n'));
+    // What was read before the damage is kept, and the entry is the module's About entry.
+    about.clear();
+    ASSERT_EQ(Parse(Pipl(0x7F, named), &d, &about), pi::PiplOutcome::DamagedFilter);
+    EXPECT_EQ(d.name, "Fine");
+    EXPECT_EQ(d.entry, "Entry");
+    EXPECT_EQ(about, "Entry");
 }
 
 TEST(OldResources, EightBfmAndPimi)

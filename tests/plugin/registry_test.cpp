@@ -85,6 +85,8 @@ protected:
     }
     qdtest::TempDir dir;
     std::string a, b, db;
+    // Answers the warning that names A's damaged modules after each scan of it.
+    qdtest::ModalAnswerer boxes;
 };
 
 }  // namespace
@@ -107,9 +109,15 @@ TEST_F(Folders, ModulesAreRegisteredInResourceOrderAndDamagedOnesAreSkipped)
     EXPECT_EQ(Named(recs, "Plain")->category, "Other");
     EXPECT_TRUE(NamesOf(recs, "fixture_damaged.8bf").empty());
     EXPECT_TRUE(NamesOf(recs, "notamodule.8bf").empty());
-    ASSERT_EQ(reg.errors().size(), 1u);
-    EXPECT_NE(reg.errors()[0].find("fixture_damaged.8bf"), std::string::npos);
+    ASSERT_EQ(reg.errors().size(), 2u);
     EXPECT_EQ(reg.folders(), std::vector<std::string>{a});
+    // Both are named in one warning after the scan.
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].caption, "Plug-in Warning");
+    const std::string text = boxes.shown()[0].text;
+    EXPECT_EQ(text.find("No filter could be read from these plug-in modules; they may be damaged:\n\n"), 0u) << text;
+    EXPECT_NE(text.find("\n" + a + "\\fixture_damaged.8bf"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + a + "\\notamodule.8bf"), std::string::npos) << text;
 }
 
 TEST_F(Folders, ModulesOfTheOtherProcessorWidthStayOutOfRecordsAndMenu)
@@ -404,8 +412,9 @@ std::string WithChar(std::string s, size_t at, char c)
 }  // namespace
 
 // A folder of the table whose path was damaged is either another spelling of a folder (one
-// folder then) or names nothing (dropped): either way every filter is listed once, and the
-// file written at the end holds each folder and each record once.
+// folder then), a folder that is not there (kept in the list, as an unplugged drive is) or
+// empty (dropped): either way every filter is listed once, and the file written at the end
+// holds each folder and each record once.
 TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
 {
     const pi::DbContents clean = CleanContents(db, a, b);
@@ -420,15 +429,17 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
     struct Case {
         const char* what;
         std::string damaged;   // in place of A in the table
+        size_t folders;
+        bool changed;          // the folder table is written anew
     } cases[] = {
-        {"letter case", upper},
-        {"trailing backslash", a + "\\"},
-        {"forward slashes", slashes},
-        {"dot component", a + "\\."},
-        {"short name", shortA},
-        {"trailing space", a + " "},
-        {"flipped bit naming nothing", WithChar(a, last, char(a[last] ^ 0x04))},
-        {"empty", ""},
+        {"letter case", upper, 2, false},   // A, as the table spells it
+        {"trailing backslash", a + "\\", 2, true},
+        {"forward slashes", slashes, 2, true},
+        {"dot component", a + "\\.", 2, true},
+        {"short name", shortA, 2, true},
+        {"trailing space", a + " ", 2, true},
+        {"flipped bit naming nothing", WithChar(a, last, char(a[last] ^ 0x04)), 3, true},
+        {"empty", "", 2, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -439,13 +450,13 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
             CPIRegistry reg;
             ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));   // the plug-in folder of the settings
             EXPECT_EQ(SortedNames(reg), kAllSix);
-            EXPECT_EQ(reg.folders().size(), 2u);
-            EXPECT_TRUE(reg.changed());
+            EXPECT_EQ(reg.folders().size(), c.folders);
+            EXPECT_EQ(reg.changed(), c.changed);
         }
         std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
         pi::DbContents written;
         ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
-        EXPECT_EQ(written.folders.size(), 2u);
+        EXPECT_EQ(written.folders.size(), c.folders);
         EXPECT_EQ(written.records.size(), 6u);
         // Started again without a plug-in folder, the written file stands as it is: its
         // records keep their ids (numbered from 1 in file order), nothing is read again.
@@ -456,6 +467,62 @@ TEST_F(Folders, DamagedFolderPathsNeverListAFilterTwice)
             EXPECT_LE(r.id, 6u) << r.name;
         EXPECT_EQ(again.folders(), written.folders);
     }
+}
+
+// A folder that is not there at a rescan (its drive unplugged) stays in the list and in the
+// file as the user set it; its filters are gone while it is, and come back with it.
+TEST_F(Folders, AMissingFolderStaysListedAndItsModulesComeBack)
+{
+    const std::string away = dir.path() + "\\B away";
+    const std::vector<std::string> onlyA = {"Alpha", "Beta", "Gamma", "Plain"};
+    auto written = [&] {
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents contents;
+        EXPECT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &contents), pi::DbRead::Ok);
+        return contents;
+    };
+    {
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));
+        std::vector<std::string> both = {a, b};
+        reg.Rescan(&both);
+        ASSERT_EQ(SortedNames(reg), kAllSix);
+        ASSERT_TRUE(MoveFileA(b.c_str(), away.c_str()));
+        reg.Rescan(nullptr);
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), onlyA);
+    }
+    pi::DbContents file = written();
+    EXPECT_EQ(file.folders, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(file.records.size(), 4u);
+    {
+        // Started while it is still gone, with the plug-in folder of the settings.
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), a.c_str()));
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), onlyA);
+        HMENU menu = CreatePopupMenu();
+        ASSERT_TRUE(reg.AttachMenu(menu, 4000));
+        for (int i = 0; i < GetMenuItemCount(menu); ++i)
+            EXPECT_NE(MenuText(menu, i), "Olden");
+        reg.DetachMenu();
+        DestroyMenu(menu);
+    }
+    EXPECT_EQ(written().folders, (std::vector<std::string>{a, b}));
+    ASSERT_TRUE(MoveFileA(away.c_str(), b.c_str()));
+    {
+        CPIRegistry reg;
+        ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+        EXPECT_EQ(reg.folders(), (std::vector<std::string>{a, b}));
+        EXPECT_EQ(SortedNames(reg), kAllSix);
+        const std::vector<Rec> recs = Records(reg);
+        const Rec* two = Named(recs, "Old Two");
+        ASSERT_NE(two, nullptr);
+        EXPECT_EQ(two->category, "Olden");
+    }
+    file = written();
+    EXPECT_EQ(file.folders, (std::vector<std::string>{a, b}));
+    EXPECT_EQ(file.records.size(), 6u);
 }
 
 // A damaged module path in a record: the module is read again, so no filter of it is lost
@@ -503,6 +570,81 @@ TEST_F(Folders, DamagedModulePathsAreReadAgain)
         ASSERT_NE(alpha, nullptr);
         EXPECT_EQ(alpha->id > damaged.records.size(), c.readAgain);
     }
+}
+
+// Text of a record damaged in the file (a flipped bit, a control character) is not shown
+// nor written back: the module is there, its records are checked against it and read again.
+TEST_F(Folders, DamagedRecordTextIsReadAgainFromTheModule)
+{
+    const pi::DbContents clean = CleanContents(db, a, b);
+    // Everything a record says of its filter, one line a record, sorted.
+    auto said = [](const pi::DbContents& contents) {
+        std::vector<std::string> lines;
+        for (const pi::DbRecord& r : contents.records) {
+            std::string line = r.name + "|" + r.category + "|" + r.entry + "|" + r.about + "|" + std::to_string(r.modes);
+            for (uint32_t c : r.caseInfo)
+                line += "|" + std::to_string(c);
+            lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    auto held = [](const CPIRegistry& reg) {
+        pi::DbContents contents;
+        for (const tagPIPLUGINREC* r = reg.FirstRecord(); r; r = reg.NextRecord(r)) {
+            pi::DbRecord d;
+            d.name = r->filterName;
+            d.category = reg.Category(r->category)->name;
+            d.entry = r->entryName;
+            d.about = r->aboutName;
+            d.modes = r->supportedModes;
+            memcpy(d.caseInfo, r->caseInfo, sizeof d.caseInfo);
+            contents.records.push_back(d);
+        }
+        return contents;
+    };
+    const std::vector<std::string> truth = said(clean);
+    ASSERT_EQ(truth.size(), 6u);
+    struct Case {
+        const char* what;
+        const char* record;
+        void (*damage)(pi::DbRecord& r);
+    } cases[] = {
+        {"filter name, one bit", "Alpha", [](pi::DbRecord& r) { r.name[4] ^= 0x02; }},
+        {"category, one bit", "Gamma", [](pi::DbRecord& r) { r.category[3] ^= 0x01; }},
+        {"category of an older pair", "Old Two", [](pi::DbRecord& r) { r.category = "Test"; }},
+        {"entry name", "Beta", [](pi::DbRecord& r) { r.entry[5] ^= 0x04; }},
+        {"About entry name", "Plain", [](pi::DbRecord& r) { r.about = "EntryX"; }},
+        {"modes", "Alpha", [](pi::DbRecord& r) { r.modes ^= 0x0100; }},
+        {"case information", "Gamma", [](pi::DbRecord& r) { r.caseInfo[2] ^= 0x00010000; }},
+        {"a control character in the name", "Old One", [](pi::DbRecord& r) { r.name[1] = '\x01'; }},
+        {"a control character in the category", "Beta", [](pi::DbRecord& r) { r.category += '\x7F'; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pi::DbContents damaged = clean;
+        pi::DbRecord* rec = RecordNamed(damaged, c.record);
+        ASSERT_NE(rec, nullptr);
+        c.damage(*rec);
+        ASSERT_NE(said(damaged), truth);
+        ASSERT_TRUE(qdtest::WriteFileBytes(db, pi::EncodeDb(damaged)));
+        {
+            CPIRegistry reg;
+            ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+            EXPECT_EQ(said(held(reg)), truth);
+            EXPECT_TRUE(reg.changed());
+        }
+        std::vector<uint8_t> bytes = qdtest::ReadFileBytes(db);
+        pi::DbContents written;
+        ASSERT_EQ(pi::DecodeDb(bytes.data(), bytes.size(), &written), pi::DbRead::Ok);
+        EXPECT_EQ(said(written), truth);
+    }
+    // A file that agrees with its modules stands as it is.
+    CPIRegistry reg;
+    ASSERT_TRUE(reg.Start(db.c_str(), nullptr));
+    EXPECT_FALSE(reg.changed());
+    for (const Rec& r : Records(reg))
+        EXPECT_LE(r.id, 6u) << r.name;
 }
 
 // Counts of the folder and record tables: records are kept only under a folder of the
@@ -693,12 +835,30 @@ TEST(FoldersDialog, KeepsItsListAndWarnsOnADuplicate)
     EXPECT_TRUE(cancelled.empty());
 }
 
+// While the bar moves the thread's other windows go on: the disabled owner repaints and
+// takes what was posted to it; a quit stays for the program's loop; the harness's answerer
+// leaves the box alone.
 TEST(ProgressDialog, TheBarShowsTheShareDone)
 {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&icc);
-    qdtest::TestWindow owner;
+    int paints = 0, posted = 0;
+    qdtest::TestWindow owner([&](HWND wnd, UINT msg, WPARAM, LPARAM, bool& handled) -> LRESULT {
+        if (msg == WM_PAINT) {
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+            ++paints;
+            handled = true;
+        } else if (msg == WM_USER + 7) {
+            ++posted;
+            handled = true;
+        }
+        return 0;
+    });
     SetActiveWindow(owner.hwnd());
+    qdtest::PumpUntilIdle();
+    qdtest::ModalAnswerer answerer;
     CPIProgressDlg dlg(GetModuleHandleA(nullptr));
     dlg.SetRange(3);
     dlg.SetStatus(20003);
@@ -710,15 +870,38 @@ TEST(ProgressDialog, TheBarShowsTheShareDone)
     EXPECT_FALSE(IsWindowEnabled(owner.hwnd())) << "the owner takes no input while modules are read";
     std::vector<int> positions;
     for (int done = 1; done <= 3; ++done) {
+        paints = posted = 0;
+        InvalidateRect(owner.hwnd(), nullptr, TRUE);
+        PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+        Sleep(40);   // the answerer's timer comes due
         dlg.SetPos(done);
         positions.push_back(int(SendDlgItemMessageA(dlg.hwnd(), 1010, PBM_GETPOS, 0, 0)));
+        EXPECT_GE(paints, 1) << done;
+        EXPECT_EQ(posted, 1) << done;
     }
     EXPECT_EQ(positions, (std::vector<int>{33, 66, 100}));
-    // Messages for other windows wait while the dialog passes its own on.
-    PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+    EXPECT_TRUE(answerer.shown().empty());
+    EXPECT_EQ(answerer.unexpected(), 0);
+
+    // No more than 16 messages a step; a quit taken off the queue is put back.
+    posted = 0;
+    for (int i = 0; i < 40; ++i)
+        PostMessageA(owner.hwnd(), WM_USER + 7, 0, 0);
+    dlg.SetPos(3);
+    EXPECT_GE(posted, 1);
+    EXPECT_LE(posted, 16);
+    while (posted < 40) {
+        const int before = posted;
+        dlg.PumpMessages();
+        ASSERT_GT(posted, before);
+    }
+    PostQuitMessage(5);
+    dlg.PumpMessages();
     dlg.PumpMessages();
     MSG msg;
-    EXPECT_TRUE(PeekMessageA(&msg, owner.hwnd(), WM_USER + 7, WM_USER + 7, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit stays for the program's loop";
+    EXPECT_EQ(msg.wParam, 5u);
+
     dlg.Show(false, false);
     EXPECT_EQ(dlg.hwnd(), nullptr);
     EXPECT_TRUE(IsWindowEnabled(owner.hwnd()));

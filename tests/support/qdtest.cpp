@@ -294,6 +294,20 @@ struct AnswererAccess {
             out->push_back(wnd);
         return TRUE;
     }
+
+    // A progress box (a bar and no button) waits for its work, not for an answer: the work
+    // passes messages on while it shows, this answerer's timer among them.
+    static bool IsProgressBox(HWND box)
+    {
+        bool bar = false;
+        for (HWND c = GetWindow(box, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            const std::string cls = ClassOf(c);
+            if (_stricmp(cls.c_str(), "Button") == 0)
+                return false;
+            bar = bar || _stricmp(cls.c_str(), "msctls_progress32") == 0;
+        }
+        return bar;
+    }
 };
 
 namespace {
@@ -378,7 +392,7 @@ void ModalAnswerer::Service()
         if (std::find(pending_.begin(), pending_.end(), box) != pending_.end())
             continue;
         // Only the box the user could act on now: shown and not disabled by a nested box.
-        if (!IsWindowVisible(box) || !IsWindowEnabled(box))
+        if (!IsWindowVisible(box) || !IsWindowEnabled(box) || AnswererAccess::IsProgressBox(box))
             continue;
         OnActivate(box);
     }

@@ -77,7 +77,8 @@ struct ShownBox {
 // Each box takes the next answer in order; a box beyond the answers is closed with
 // IDCANCEL (and counted, so a test can tell an unexpected box). An answer is either a
 // button id or a function that works on the box and returns the id to end it with
-// (0: the function ended or will end the box itself).
+// (0: the function ended or will end the box itself). A progress box (a progress bar and
+// no button) is left alone.
 class ModalAnswerer {
 public:
     using Handler = std::function<int(HWND box)>;
