@@ -24,6 +24,13 @@ public:
     {
         if (!WASizeAllowed(d.kind, d.width, d.height))
             throw IoError(Failure::TooLarge, "image too large");
+        // Refused before anything is allocated when the process has neither the address
+        // space nor the memory left for it.
+        MEMORYSTATUSEX memory{};
+        memory.dwLength = sizeof memory;
+        const unsigned long long bytes = WABytesPerRow(d.kind, d.width) * (unsigned long long)d.height;
+        if (GlobalMemoryStatusEx(&memory) && (bytes > memory.ullAvailVirtual || bytes > memory.ullAvailPageFile))
+            throw IoError(Failure::NoMemory, "no memory for the image");
     }
     RasterView Create(const ImageDesc& d) override
     {
