@@ -499,6 +499,37 @@ TEST(Ioxfer32, ConvertIniCarriesGifAndPngOptions)
     EXPECT_TRUE(b.transRed == 1 && b.transGreen == 2 && b.transBlue == 3);
 }
 
+TEST(Ioxfer32, ConvertIniTransparencyBeyondAByteIsHeldAtItsEnds)
+{
+    char exe[MAX_PATH];
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string ini = exe;
+    ini = ini.substr(0, ini.find_last_of('\\') + 1) + "CONVERT.INI";
+    DeleteFileA(ini.c_str());
+    WritePrivateProfileStringA("PNG Options", "TransColor", "1", ini.c_str());
+    WritePrivateProfileStringA("PNG Options", "RTrans", "300", ini.c_str());
+    WritePrivateProfileStringA("PNG Options", "GTrans", "-5", ini.c_str());
+    WritePrivateProfileStringA("PNG Options", "BTrans", "256", ini.c_str());
+    WritePrivateProfileStringA("PNG Options", "PalTrans", "300", ini.c_str());
+    qdtest::TempDir dir;
+    WAPtr tc = MakePattern(WA_KIND_TRUE), grey = MakePattern(WA_KIND_GRAY);
+    const std::string colour = dir.file("colour.png"), greyPng = dir.file("grey.png");
+    const bool saved = SaveImageFile(nullptr, tc.get(), colour.c_str(), nullptr, nullptr, nullptr, FALSE) &&
+                       SaveImageFile(nullptr, grey.get(), greyPng.c_str(), nullptr, nullptr, nullptr, FALSE);
+    DeleteFileA(ini.c_str());
+    ASSERT_TRUE(saved);
+    IOXFORMAT b{};
+    ASSERT_TRUE(Load(colour, reinterpret_cast<char*>(&b)));
+    EXPECT_EQ(b.transparency, IOX_TRANS_RGB);
+    EXPECT_EQ(int(b.transRed), 255);
+    EXPECT_EQ(int(b.transGreen), 0);
+    EXPECT_EQ(int(b.transBlue), 255);
+    // A grey image's transparent level is the palette index's value.
+    ASSERT_TRUE(Load(greyPng, reinterpret_cast<char*>(&b)));
+    EXPECT_EQ(b.transparency, IOX_TRANS_RGB);
+    EXPECT_EQ(int(b.transGrey), 255);
+}
+
 TEST(Ioxfer32, GifSignatureFollowsTheOption)
 {
     qdtest::TempDir dir;
