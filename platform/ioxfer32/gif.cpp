@@ -274,14 +274,18 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         desc.height = noScreen ? fd.Height : gif->SHeight;
         if (!noScreen) {
             // A screen with more than a megapixel of background beyond the part the frames
-            // reach is cut to that part.
+            // reach is cut to that part (a file whose frames all lie off it is damaged).
             int reachWidth = 0, reachHeight = 0;
             for (const FramePlace& f : places) {
+                if (f.left >= desc.width || f.top >= desc.height)
+                    continue;
                 reachWidth = std::max(reachWidth, std::min(desc.width, f.left + f.width));
                 reachHeight = std::max(reachHeight, std::min(desc.height, f.top + f.height));
             }
             if (uint64_t(desc.width) * uint64_t(desc.height) >
                 uint64_t(reachWidth) * uint64_t(reachHeight) + kMostBackground) {
+                if (reachWidth <= 0 || reachHeight <= 0)
+                    Bad("GIF frames off a large screen");
                 desc.width = reachWidth;
                 desc.height = reachHeight;
             }

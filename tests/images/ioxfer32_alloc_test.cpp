@@ -217,7 +217,7 @@ std::vector<Case> Cases()
     }
 
     // Declared sizes the file cannot fill: a 10 x 10 frame on a 62730 x 22781 screen is
-    // the frame's part of it; a frame of 32768 x 32768 pixels with the data of four; 20 KB
+    // the frame's part of it, and damaged when off it; a frame of 32768 x 32768 pixels with the data of four; 20 KB
     // of PNG image data for 10000 x 10000 pixels; an RLE8 bitmap of 32768 x 32768 that is
     // all end-of-bitmap.
     {
@@ -226,6 +226,10 @@ std::vector<Case> Cases()
         f.pixels.assign(100, 2);
         c.push_back({"gif 10 x 10 frame on a 62730 x 22781 screen",
                      Gif(62730, 22781, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, f), 8 * 10, Outcome::Loaded});
+        f.left = 63000, f.top = 23000;
+        c.push_back({"gif 10 x 10 frame off a 62730 x 22781 screen",
+                     Gif(62730, 22781, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, f), 0, Outcome::Corrupt});
+        f.left = f.top = 0;
         f.width = f.height = 32768;
         f.pixels = {1, 2, 3, 0};
         c.push_back({"gif 32768 x 32768 frame of four pixels' data",
