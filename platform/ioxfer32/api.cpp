@@ -24,6 +24,13 @@ public:
     {
         if (!WASizeAllowed(d.kind, d.width, d.height))
             throw IoError(Failure::TooLarge, "image too large");
+        // Refused before anything is allocated when the process has neither the address
+        // space nor the memory left for it.
+        MEMORYSTATUSEX memory{};
+        memory.dwLength = sizeof memory;
+        const unsigned long long bytes = WABytesPerRow(d.kind, d.width) * (unsigned long long)d.height;
+        if (GlobalMemoryStatusEx(&memory) && (bytes > memory.ullAvailVirtual || bytes > memory.ullAvailPageFile))
+            throw IoError(Failure::NoMemory, "no memory for the image");
     }
     RasterView Create(const ImageDesc& d) override
     {
@@ -162,6 +169,37 @@ WA* Load(const char* path, int kinds, IOXPROGRESSPROC progressFn, FileOptions& o
     return sink.Take();
 }
 
+// The question before a truecolor image is saved as a file of at most 256 colours:
+// IDYES, IDNO or IDCANCEL.
+int AskPalettedCopy(HWND owner, const char* path)
+{
+    std::string file = LoadText(IDS_SAVE_PALETTED_FILE);
+    const size_t at = file.find("%s");
+    if (at != std::string::npos)
+        file.replace(at, 2, path);
+    const std::string text = file + LoadText(IDS_SAVE_PALETTED_SCREEN);
+    return MessageBoxA(owner, text.c_str(), LoadText(IDS_SAVE_PALETTED_CAPTION).c_str(),
+                       MB_YESNOCANCEL | MB_ICONQUESTION | MB_TASKMODAL);
+}
+
+WA* PalettedCopyOf(WA* image)
+{
+    win::ImageRef copy;
+    try {
+        copy.reset(new WA(WA_KIND_PAL8, image->m_nWidth, image->m_nHeight, static_cast<const BYTE*>(nullptr)));
+    } catch (...) {
+        throw IoError(Failure::NoMemory, "no memory for the copy");
+    }
+    copy->SetDPI(image->GetDPI());
+    Rgb palette[256] = {};
+    PalettedCopy(win::ViewOf(image), win::ViewOf(copy.get()), palette);
+    PALETTEENTRY entries[256];
+    for (int i = 0; i < 256; ++i)
+        entries[i] = PALETTEENTRY{palette[i].r, palette[i].g, palette[i].b, 0};
+    copy->SetPaletteEntries(0, 256, entries);
+    return copy.release();
+}
+
 struct KeptOptions {
     DWORD magic;
     int jpegQuality;
@@ -192,8 +230,20 @@ bool Save(HWND owner, WA* image, const char* path, char* formatBlock, IOXPROGRES
         OptionsFromBlock(*block, opt);
     else
         ReadConvertIni(format, image->m_nKind, opt);
-    if (format == kGif && image->m_nKind == WA_KIND_TRUE)
-        throw IoError(Failure::KindNotSavable);
+    // A truecolor image goes into a GIF file as a paletted copy when the caller asks
+    // questions and the user agrees; the caller's image is left as it is.
+    win::ImageRef copy;
+    if (format == kGif && image->m_nKind == WA_KIND_TRUE) {
+        if (!ask)
+            throw IoError(Failure::KindNotSavable);
+        const int answer = AskPalettedCopy(owner, path);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer != IDYES)
+            throw IoError(Failure::KindNotSavable);
+        copy.reset(PalettedCopyOf(image));
+        image = copy.get();
+    }
 
     bool haveKept = false;
     if (kept && *kept) {
@@ -350,7 +400,10 @@ BOOL WINAPI SaveImageFileAs(HWND owner, WA* image, char* path, char* formatBlock
 {
     if (!image || !path)
         return FALSE;
+    // A failure names the file being written once one is chosen.
+    std::string target;
     try {
+        target = path;
         std::string filter = ExportList(nullptr);
         char file[MAX_PATH] = {};
         lstrcpynA(file, path, MAX_PATH);
@@ -375,7 +428,7 @@ BOOL WINAPI SaveImageFileAs(HWND owner, WA* image, char* path, char* formatBlock
         if (!GetSaveFileNameA(&ofn))
             return FALSE;
         int chosen = ofn.nFilterIndex >= 1 && ofn.nFilterIndex <= 4 ? int(ofn.nFilterIndex) : kBmp;
-        std::string target = file;
+        target = file;
         // A name whose extension names another format keeps it: the extension decides.
         int byName = FormatOfExtension(target.c_str());
         if (byName == kNone) {
@@ -399,9 +452,11 @@ BOOL WINAPI SaveImageFileAs(HWND owner, WA* image, char* path, char* formatBlock
         strcpy(path, target.c_str());
         return TRUE;
     } catch (const IoError& e) {
-        ShowFailure(owner, e.failure, path);
+        ShowFailure(owner, e.failure, target.c_str());
+    } catch (const std::bad_alloc&) {
+        ShowFailure(owner, Failure::NoMemory, target.c_str());
     } catch (...) {
-        ShowFailure(owner, Failure::WriteFailed, path);
+        ShowFailure(owner, Failure::WriteFailed, target.c_str());
     }
     return FALSE;
 }

@@ -45,6 +45,10 @@ struct Field {
     }
 };
 
+// RLE codes write at most 255 pixels in every two bytes; the pixels that moves and the end
+// of the bitmap leave unwritten may add up to a megapixel.
+constexpr uint64_t kRleGaps = 1 << 20;
+
 // RLE4 / RLE8 into bottom-up rows. Runs that go past the end of a row (some writers
 // encode the padding, some more) are cut at the row's end, as other readers do; jumps
 // are checked against the image.
@@ -54,6 +58,7 @@ void DecodeRle(ByteSpan in, size_t pos, const RasterView& img, int bpp, Progress
     size_t end = in.size;
     const int limit = int(size_t(img.stride) * 8 / size_t(bpp));
     int x = 0, y = 0;
+    progress.CheckStep(0, img.height);
     auto need = [&](size_t n) {
         if (end - pos < n)
             Bad("RLE data ends early");
@@ -234,6 +239,8 @@ void ReadBmp(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
     if (compression == 0 || compression == 3) {
         if (stride == 0 || (in.size - pos) / stride < size_t(height))
             Bad("BMP pixels cut short");
+    } else if (uint64_t(width) * uint64_t(height) > (in.size - pos) / 2 * 255 + kRleGaps) {
+        Bad("RLE data cannot fill the image");
     }
 
     // Alpha (a mask in the header, or the fourth byte of plain 32-bit pixels) counts only

@@ -132,6 +132,11 @@ void WritePng(const ImageDesc& desc, const RasterView& image, const FileOptions&
 void WriteJpeg(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 void WriteGif(const ImageDesc& desc, const RasterView& image, const FileOptions& opt, ByteStream& out, Progress& progress);
 
+// Fills the 8-bit `indices` (of the same size) with a paletted copy of the truecolor `bgr`:
+// its own colours when it has no more than 256, else an optimised palette, each pixel
+// the nearest entry. Gives the palette's entries (1..256), which go to `palette`.
+int PalettedCopy(const RasterView& bgr, const RasterView& indices, Rgb* palette);
+
 // Row and palette helpers shared by the codecs.
 // A colour channel with its alpha laid over white.
 inline uint8_t OverWhite(int c, int a) { return uint8_t((c * a + 255 * (255 - a) + 127) / 255); }

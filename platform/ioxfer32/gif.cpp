@@ -1,5 +1,6 @@
 // GIF files through giflib: the first frame read onto the logical screen (cut at its
-// edges) with its transparency, the frames counted; written with or without the GIF89a signature,
+// edges, and the screen cut to what the frames reach when it is far larger) with its
+// transparency, the frames counted; written with or without the GIF89a signature,
 // interlaced or not, with a transparent index.
 #include "codec.h"
 
@@ -86,6 +87,85 @@ int NearestEntry(const Rgb* palette, int entries, Rgb c)
     return best;
 }
 
+// Where the frames of a file lie and how much coded data each has, read from the file's
+// blocks before anything is decoded or allocated.
+struct FramePlace {
+    int left, top, width, height;
+    size_t dataBytes;  // bytes of LZW data in its sub-blocks
+};
+
+
+// An LZW code stands for at most one pixel more than the table has entries, and codes of
+// strings longer than 2048 pixels take 12 bits: at most 4096 pixels in every 12 bits.
+constexpr uint64_t kMostPixelsPerDataByte = 4096 * 8 / 12 + 1;
+
+bool CanHoldItsPixels(const FramePlace& f)
+{
+    return uint64_t(f.width) * uint64_t(f.height) <= uint64_t(f.dataBytes) * kMostPixelsPerDataByte;
+}
+
+// The frames up to the first that is cut short or, after the first, damaged.
+std::vector<FramePlace> ScanFrames(ByteSpan in, int mostFrames)
+{
+    std::vector<FramePlace> frames;
+    const uint8_t* p = in.data;
+    const size_t end = in.size;
+    if (end < 13)
+        return frames;
+    size_t pos = 13;
+    if (p[10] & 0x80)
+        pos += 3u << ((p[10] & 7) + 1);
+    // Skips sub-blocks up to their terminator; false when the file ends first.
+    auto subBlocks = [&](size_t& bytes) {
+        bytes = 0;
+        while (pos < end) {
+            const size_t n = p[pos++];
+            if (n == 0)
+                return true;
+            if (end - pos < n)
+                return false;
+            pos += n;
+            bytes += n;
+        }
+        return false;
+    };
+    while (pos < end && int(frames.size()) < mostFrames) {
+        const uint8_t type = p[pos++];
+        if (type == 0x21) {
+            size_t bytes;
+            if (pos >= end)
+                break;
+            ++pos;
+            if (!subBlocks(bytes))
+                break;
+        } else if (type == 0x2C) {
+            if (end - pos < 9)
+                break;
+            FramePlace f{Le16(p + pos), Le16(p + pos + 2), Le16(p + pos + 4), Le16(p + pos + 6), 0};
+            const uint8_t flags = p[pos + 8];
+            pos += 9;
+            if (flags & 0x80)
+                pos += 3u << ((flags & 7) + 1);
+            if (pos >= end)
+                break;
+            ++pos;  // the LZW code size
+            const bool whole = subBlocks(f.dataBytes);
+            if (!CanHoldItsPixels(f) && !frames.empty())
+                break;  // a later frame that cannot be what it declares ends the file
+            frames.push_back(f);
+            if (!whole)
+                break;
+        } else {
+            break;
+        }
+    }
+    return frames;
+}
+
+// Background beyond what the frames reach that a screen may hold before it is cut to
+// their reach, as a frame reaching past the screen is cut at its edge.
+constexpr uint64_t kMostBackground = 1 << 20;
+
 }  // namespace
 
 bool IsGif(ByteSpan in)
@@ -95,6 +175,13 @@ bool IsGif(ByteSpan in)
 
 void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
 {
+    // The frames' places and data are known before giflib reads the file, so that nothing
+    // is sized by a screen or frame the file cannot fill.
+    const std::vector<FramePlace> places = ScanFrames(in, 100000);
+    if (places.empty())
+        Bad("GIF without image");
+    if (!CanHoldItsPixels(places[0]))
+        Bad("GIF frame larger than its data");
     GifIn src{in, 0};
     ReadHolder h;
     int err = 0;
@@ -109,7 +196,7 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
     int frames = 0;
     GifRecordType type;
     std::vector<GifByteType> line;
-    while (frames < 100000) {
+    while (frames < int(places.size())) {
         if (DGifGetRecordType(gif, &type) == GIF_ERROR) {
             if (!haveFrame)
                 Bad("GIF record");
@@ -185,6 +272,24 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         ImageDesc desc;
         desc.width = noScreen ? fd.Width : gif->SWidth;
         desc.height = noScreen ? fd.Height : gif->SHeight;
+        if (!noScreen) {
+            // A screen with more than a megapixel of background beyond the part the frames
+            // reach is cut to that part (a file whose frames all lie off it is damaged).
+            int reachWidth = 0, reachHeight = 0;
+            for (const FramePlace& f : places) {
+                if (f.left >= desc.width || f.top >= desc.height)
+                    continue;
+                reachWidth = std::max(reachWidth, std::min(desc.width, f.left + f.width));
+                reachHeight = std::max(reachHeight, std::min(desc.height, f.top + f.height));
+            }
+            if (uint64_t(desc.width) * uint64_t(desc.height) >
+                uint64_t(reachWidth) * uint64_t(reachHeight) + kMostBackground) {
+                if (reachWidth <= 0 || reachHeight <= 0)
+                    Bad("GIF frames off a large screen");
+                desc.width = reachWidth;
+                desc.height = reachHeight;
+            }
+        }
         int colours = map->ColorCount;
         for (int i = 0; i < colours; ++i)
             desc.palette[i] = Rgb{map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue};
@@ -227,13 +332,19 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         img = sink.Create(desc);
         const int bpp = pixel::BitsOfKind(desc.kind);
         fill &= mask;
-        if (fill != 0 && !covered)
-            for (int y = 0; y < img.height; ++y)
+        // The background's rows count in the progress as the frame's do, each reported
+        // before it is filled.
+        const bool filled = fill != 0 && !covered;
+        const int total = (filled ? img.height : 0) + fd.Height;
+        int done = 0;
+        if (filled)
+            for (int y = 0; y < img.height; ++y) {
+                progress.CheckStep(done++, total);
                 pixel::WriteSamples(img.Row(y), bpp, 0, img.width, [fill](int) { return fill; });
+            }
         line.resize(size_t(fd.Width));
         // The part of each frame row that lies on the screen.
         const int shown = std::max(0, std::min(fd.Width, img.width - left));
-        int done = 0;
         for (int pass = fd.Interlace ? 0 : 3; pass < 4; ++pass) {
             int start = fd.Interlace ? kPassStart[pass] : 0, step = fd.Interlace ? kPassStep[pass] : 1;
             for (int y = start; y < fd.Height; y += step) {
@@ -242,7 +353,7 @@ void ReadGif(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
                 if (top + y < img.height)
                     pixel::WriteSamples(img.TopRow(top + y), bpp, left, shown,
                                         [&](int x) { return line[size_t(x)] & mask; });
-                progress.CheckStep(done++, fd.Height);
+                progress.CheckStep(done++, total);
             }
         }
         haveFrame = true;

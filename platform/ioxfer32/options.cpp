@@ -28,6 +28,17 @@ int FormatOfExtension(const char* path)
     return kNone;
 }
 
+namespace {
+
+// A byte value of the file, held to 0..255 (the profile functions read any number).
+uint8_t ByteKey(const char* section, const char* key, const char* ini)
+{
+    const int v = int(GetPrivateProfileIntA(section, key, 0, ini));
+    return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+}
+
+}  // namespace
+
 bool ReadConvertIni(int format, int kind, FileOptions& opt)
 {
     char ini[MAX_PATH + 16];
@@ -55,10 +66,9 @@ bool ReadConvertIni(int format, int kind, FileOptions& opt)
         if (GetPrivateProfileIntA("PNG Options", "TransColor", 0, ini) != 0) {
             bool paletted = kind == kBW || kind == kPal4 || kind == kPal8;
             opt.transparency = paletted ? 1 : 2;
-            opt.transIndex = int(GetPrivateProfileIntA("PNG Options", "PalTrans", 0, ini));
-            opt.transRgb = Rgb{uint8_t(GetPrivateProfileIntA("PNG Options", "RTrans", 0, ini)),
-                               uint8_t(GetPrivateProfileIntA("PNG Options", "GTrans", 0, ini)),
-                               uint8_t(GetPrivateProfileIntA("PNG Options", "BTrans", 0, ini))};
+            opt.transIndex = ByteKey("PNG Options", "PalTrans", ini);
+            opt.transRgb = Rgb{ByteKey("PNG Options", "RTrans", ini), ByteKey("PNG Options", "GTrans", ini),
+                               ByteKey("PNG Options", "BTrans", ini)};
             opt.transGrey = kind == kGrey ? uint8_t(opt.transIndex) : opt.transRgb.r;
         }
         return true;

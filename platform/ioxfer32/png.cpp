@@ -82,7 +82,7 @@ Pass PassOf(bool adam7, int pass, png_uint_32 width, png_uint_32 height)
 // Returns false when libpng failed; C++ exceptions of the sink and of progress pass
 // through (they are thrown from this frame, never from inside libpng).
 bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& opt, Progress& progress,
-               std::vector<uint8_t>& work)
+               std::vector<uint8_t>& work, uint64_t mostInflated)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -182,6 +182,11 @@ bool DecodePng(png_structp png, png_infop info, ImageSink& sink, FileOptions& op
     opt.fileKind = desc.kind;
     // Before libpng sizes its row buffers by the declared width.
     sink.Check(desc);
+    // The image data must be able to inflate to the declared pixels (interlaced or not,
+    // the rows hold at least that many bytes).
+    const uint64_t channels = type == PNG_COLOR_TYPE_PALETTE ? 1 : png_get_channels(png, info);
+    if (uint64_t(w) * uint64_t(h) * channels * uint64_t(depth) / 8 > mostInflated)
+        throw IoError(Failure::Corrupt, "PNG image data shorter than its rows");
 
     // Rows that need work after the read (2-bit indices, alpha) pass through one row of
     // `work`; an interlaced one is then read pass by pass and each pixel put in its place.
@@ -291,6 +296,26 @@ bool EncodePng(png_structp png, png_infop info, const ImageDesc& desc, const Ras
     return true;
 }
 
+// The most bytes the file's image data can inflate to: deflate codes a match of 258
+// bytes in no fewer than 2 bits, so at most 1032 bytes come out of each byte in.
+uint64_t MostInflated(ByteSpan in)
+{
+    uint64_t compressed = 0;
+    for (size_t pos = 8; in.size - pos >= 12;) {
+        const uint64_t length = uint64_t(in.data[pos]) << 24 | uint32_t(in.data[pos + 1]) << 16 |
+                                uint32_t(in.data[pos + 2]) << 8 | in.data[pos + 3];
+        const uint8_t* type = in.data + pos + 4;
+        if (length > in.size - pos - 12)
+            break;
+        if (memcmp(type, "IDAT", 4) == 0)
+            compressed += length;
+        else if (memcmp(type, "IEND", 4) == 0)
+            break;
+        pos += size_t(length) + 12;
+    }
+    return compressed * 1032;
+}
+
 }  // namespace
 
 bool IsPng(ByteSpan in)
@@ -309,7 +334,7 @@ void ReadPng(ByteSpan in, ImageSink& sink, FileOptions& opt, Progress& progress)
         throw IoError(Failure::NoMemory);
     png_set_read_fn(h.png, &io, PngRead);
     std::vector<uint8_t> work;
-    if (!DecodePng(h.png, h.info, sink, opt, progress, work))
+    if (!DecodePng(h.png, h.info, sink, opt, progress, work, MostInflated(in)))
         throw IoError(Failure::Corrupt, "damaged PNG file");
 }
 

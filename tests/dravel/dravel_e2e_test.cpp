@@ -864,6 +864,130 @@ TEST_F(DravelEndToEnd, SaveAsAnotherFormatKeepsThePixels)
     EXPECT_EQ(0, Quit());
 }
 
+// What ImageMagick makes of an image file: its type, size and pixels (red, green, blue
+// bytes from the top row). Run on the X side through Wine's start /unix; empty when it
+// could not be run.
+struct Decoded {
+    std::string identify;
+    std::vector<uint8_t> rgb;
+};
+
+std::string UnixPathOf(const std::string& path)
+{
+    using ToUnix = char*(CDECL*)(LPCWSTR);
+    const auto toUnix = reinterpret_cast<ToUnix>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name"));
+    wchar_t wide[MAX_PATH];
+    if (!toUnix || !MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH))
+        return "";
+    char* unix = toUnix(wide);
+    if (!unix)
+        return "";
+    std::string out = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return out;
+}
+
+Decoded DecodeWithImageMagick(const qdtest::TempDir& dir, const std::string& file)
+{
+    Decoded d;
+    const std::string script = dir.file("decode.sh"), done = dir.file("identify.txt"), rgb = dir.file("pixels.rgb");
+    DeleteFileA(done.c_str());
+    const std::string text = "#!/bin/sh\nPATH=/usr/local/bin:/usr/bin:/bin\n"
+                             "identify -format '%[type] %wx%h' \"$1\" > \"$2.part\"\n"
+                             "convert \"$1\" -depth 8 rgb:\"$3\"\nmv \"$2.part\" \"$2\"\n";
+    if (!qdtest::WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())))
+        return d;
+    const std::string args = "/unix /bin/sh \"" + UnixPathOf(script) + "\" \"" + UnixPathOf(file) + "\" \"" +
+                             UnixPathOf(done) + "\" \"" + UnixPathOf(rgb) + "\"";
+    char system[MAX_PATH] = {};
+    GetSystemDirectoryA(system, MAX_PATH);
+    qdtest::Process run;
+    if (!run.Start(std::string(system) + "\\start.exe", args))
+        return d;
+    run.Wait(30000);
+    if (!qdtest::PumpUntil([&] { return qdtest::FileExists(done); }, 30000))
+        return d;
+    const std::vector<uint8_t> id = qdtest::ReadFileBytes(done);
+    d.identify.assign(id.begin(), id.end());
+    d.rgb = qdtest::ReadFileBytes(rgb);
+    return d;
+}
+
+TEST_F(DravelEndToEnd, TruecolorSavedAsGifIsConvertedForTheFileAfterAQuestion)
+{
+    // Six colours in bands, opened from a truecolor PNG.
+    static const Colour kBands[6] = {0xFF0000, 0x00A000, 0x0000FF, 0xFFFF00, 0x141414, 0xFAFAFA};
+    auto bands = [](int x, int y) { return kBands[(x / 4 + y / 3) % 6]; };
+    const std::string file = dir_.file("shapes.png"), gif = dir_.file("shapes.gif");
+    ASSERT_TRUE(WritePicture(file, 24, 15, bands));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    const std::string question = "The image in the file " + gif +
+                                 " initially had 8-bit paletted type (256 colors only).\nThe image on the screen has "
+                                 "24-bit truecolor type (16 millions colors).\nConvert image to the initial file "
+                                 "format before saving?\n(Note! If you select Yes, colors in the saved image may by "
+                                 "differ from colors in the image on screen!)";
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            c = char(tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    // Save As shapes.gif: the question names the new file. No saves nothing and the
+    // refusal names the new file too.
+    for (int answer : {IDNO, IDYES}) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        qdtest::PostCommand(main_, kSaveAs);
+        HWND dlg = Box();
+        ASSERT_NE(dlg, nullptr);
+        ASSERT_TRUE(SetDlgItemTextA(dlg, 0x47C, gif.c_str()) || SetDlgItemTextA(dlg, 0x480, gif.c_str()));
+        Answer(dlg, IDOK);
+        ASSERT_TRUE(Gone(dlg));
+        HWND ask = Box();
+        ASSERT_NE(ask, nullptr);
+        const qdtest::ShownBox shown = qdtest::DescribeBox(ask);
+        EXPECT_EQ(shown.caption, "Save image");
+        EXPECT_EQ(lower(shown.text), lower(question));
+        if (answer == IDYES)
+            Shot(main_, "truecolor-as-gif-question.bmp");
+        Answer(ask, answer);
+        ASSERT_TRUE(Gone(ask));
+        if (answer == IDNO) {
+            HWND refused = Box();
+            ASSERT_NE(refused, nullptr);
+            EXPECT_EQ(lower(qdtest::DescribeBox(refused).text),
+                      lower("This image cannot be saved as \"" + gif + "\": a GIF file holds at most 256 colors."));
+            Answer(refused, IDOK);
+            ASSERT_TRUE(Gone(refused));
+            EXPECT_FALSE(qdtest::FileExists(gif));
+            EXPECT_NE(std::string::npos, Caption(ActiveImageWindow()).find("shapes.png"));
+        }
+    }
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return qdtest::FileExists(gif); }, 15000));
+    ASSERT_TRUE(NoBox(500));
+    EXPECT_NE(std::string::npos, Caption(ActiveImageWindow()).find("shapes.gif")) << Caption(ActiveImageWindow());
+
+    // Read by another decoder: a paletted picture of exactly the six colours.
+    const Decoded decoded = DecodeWithImageMagick(dir_, gif);
+    EXPECT_EQ(decoded.identify, "Palette 24x15");
+    ASSERT_EQ(decoded.rgb.size(), size_t(24 * 15 * 3));
+    int wrong = 0;
+    for (int y = 0; y < 15; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const uint8_t* p = &decoded.rgb[size_t(y * 24 + x) * 3];
+            wrong += (Colour(p[0]) << 16 | Colour(p[1]) << 8 | p[2]) != bands(x, y);
+        }
+    EXPECT_EQ(wrong, 0);
+
+    // The window keeps its truecolor image: saved again as PNG it is truecolor.
+    const std::string png = dir_.file("shapes again.png");
+    ASSERT_TRUE(SaveAs(png));
+    WA* again = LoadImageFile(nullptr, png.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->m_nKind, WA_KIND_TRUE);
+    again->Release();
+    EXPECT_EQ(0, Quit());
+}
+
 TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
 {
     // After a Cancel, which keeps the painted image open, the question answered Yes writes

@@ -1,6 +1,6 @@
 // Image files written byte by byte for the tests, independent of ioxfer32's writers: GIF
 // files with their frame placed anywhere on the logical screen, progressive JPEG files of
-// any number of scans, and PNG chunks (the image data through zlib).
+// any number of scans, PNG chunks (the image data through zlib) and RLE8 BMP files.
 #pragma once
 
 #include <zlib.h>
@@ -269,6 +269,37 @@ inline Bytes Png(uint32_t width, uint32_t height, int depth, int colourType, siz
     deflateEnd(&z);
     PngChunk(b, "IDAT", idat);
     PngChunk(b, "IEND", {});
+    return b;
+}
+
+// ---- BMP ------------------------------------------------------------------------------
+
+inline void Le32(Bytes& b, uint32_t v)
+{
+    Le16(b, v);
+    Le16(b, v >> 16);
+}
+
+// An RLE8 BMP (bottom-up, an info header, 256 palette entries where entry i is the grey
+// i) of the given codes.
+inline Bytes Rle8Bmp(int width, int height, const Bytes& codes)
+{
+    const uint32_t offset = 14 + 40 + 256 * 4;
+    Bytes b{'B', 'M'};
+    Le32(b, offset + uint32_t(codes.size()));
+    Le32(b, 0);
+    Le32(b, offset);
+    Le32(b, 40);
+    Le32(b, uint32_t(width));
+    Le32(b, uint32_t(height));
+    Le16(b, 1);
+    Le16(b, 8);
+    Le32(b, 1);
+    Le32(b, uint32_t(codes.size()));
+    b.resize(14 + 40, 0);
+    for (uint32_t i = 0; i < 256; ++i)
+        b.insert(b.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+    b.insert(b.end(), codes.begin(), codes.end());
     return b;
 }
 

@@ -5,6 +5,7 @@
 // (libpng, zlib, libjpeg, giflib) are all counted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -57,19 +58,21 @@ void* operator new[](size_t n)
 {
     return operator new(n);
 }
-void operator delete(void* p) noexcept
+// Kept out of line: inlined, the compiler takes the free of a block from this new for a
+// mismatch.
+[[gnu::noinline]] void operator delete(void* p) noexcept
 {
     free(p);
 }
-void operator delete[](void* p) noexcept
+[[gnu::noinline]] void operator delete[](void* p) noexcept
 {
     free(p);
 }
-void operator delete(void* p, size_t) noexcept
+[[gnu::noinline]] void operator delete(void* p, size_t) noexcept
 {
     free(p);
 }
-void operator delete[](void* p, size_t) noexcept
+[[gnu::noinline]] void operator delete[](void* p, size_t) noexcept
 {
     free(p);
 }
@@ -114,18 +117,17 @@ private:
     iox::ImageDesc desc_;
 };
 
-enum class Outcome { Loaded, TooLarge, Corrupt };
+enum class Outcome { Loaded, TooLarge, Corrupt, Cancelled };
 
 struct Result {
     Outcome outcome;
     size_t biggest;
 };
 
-Result Decode(const Bytes& file, CountedSink& sink)
+Result Decode(const Bytes& file, CountedSink& sink, iox::Progress progress = iox::Progress())
 {
     iox::ByteSpan in{file.data(), file.size()};
     iox::FileOptions opt;
-    iox::Progress progress;
     g_biggest = 0;
     g_counting = true;
     Outcome outcome = Outcome::Loaded;
@@ -139,7 +141,9 @@ Result Decode(const Bytes& file, CountedSink& sink)
         else
             iox::ReadBmp(in, sink, opt, progress);
     } catch (const iox::IoError& e) {
-        outcome = e.failure == Failure::TooLarge ? Outcome::TooLarge : Outcome::Corrupt;
+        outcome = e.failure == Failure::TooLarge    ? Outcome::TooLarge
+                  : e.failure == Failure::Cancelled ? Outcome::Cancelled
+                                                    : Outcome::Corrupt;
     }
     g_counting = false;
     return Result{outcome, g_biggest};
@@ -212,6 +216,45 @@ std::vector<Case> Cases()
                      4 * 4, Outcome::Loaded});
     }
 
+    // Declared sizes the file cannot fill: a 10 x 10 frame on a 62730 x 22781 screen is
+    // the frame's part of it, and damaged when off it; a frame of 32768 x 32768 pixels with the data of four; 20 KB
+    // of PNG image data for 10000 x 10000 pixels; an RLE8 bitmap of 32768 x 32768 that is
+    // all end-of-bitmap.
+    {
+        GifFrame f;
+        f.width = f.height = 10;
+        f.pixels.assign(100, 2);
+        c.push_back({"gif 10 x 10 frame on a 62730 x 22781 screen",
+                     Gif(62730, 22781, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, f), 8 * 10, Outcome::Loaded});
+        f.left = 63000, f.top = 23000;
+        c.push_back({"gif 10 x 10 frame off a 62730 x 22781 screen",
+                     Gif(62730, 22781, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, f), 0, Outcome::Corrupt});
+        f.left = f.top = 0;
+        f.width = f.height = 32768;
+        f.pixels = {1, 2, 3, 0};
+        c.push_back({"gif 32768 x 32768 frame of four pixels' data",
+                     Gif(32768, 32768, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, f), 0, Outcome::Corrupt});
+    }
+    {
+        Bytes noise(20000);
+        uint32_t seed = 12345;
+        for (uint8_t& v : noise)
+            v = uint8_t((seed = seed * 1103515245 + 12345) >> 24);
+        Bytes idat(compressBound(uLong(noise.size())));
+        uLongf size = uLongf(idat.size());
+        compress2(idat.data(), &size, noise.data(), uLong(noise.size()), 0);
+        idat.resize(size);
+        Bytes b = PngSignature();
+        PngChunk(b, "IHDR", Ihdr(10000, 10000, 8, 2));
+        PngChunk(b, "IDAT", idat);
+        PngChunk(b, "IEND", {});
+        c.push_back({"png 10000 x 10000 rgb of 20 KB", b, 0, Outcome::Corrupt});
+    }
+    c.push_back({"rle8 32768 x 32768 ending at once", Rle8Bmp(32768, 32768, {0, 1}), 0, Outcome::Corrupt});
+    // What an RLE bitmap's data fills, with the gaps its moves leave.
+    c.push_back({"rle8 600 x 600 of runs and moves",
+                 Rle8Bmp(600, 600, {255, 1, 0, 2, 100, 250, 0, 1}), size_t(600) * 600, Outcome::Loaded});
+
     // Progressive JPEG: the decoder holds two bytes per sample of each component while it
     // takes in the scans, one block per component.
     c.push_back({"jpeg 256 x 256 colour, 10 scans", ProgressiveJpeg(256, 256, 3, 10), 256 * 256 * 3,
@@ -279,5 +322,59 @@ TEST(Ioxfer32Allocations, PicturesOfTheHandMadeFiles)
         EXPECT_EQ(sink.desc().kind, c.kind);
         const size_t stride = pixel::RowBytes(sink.desc().kind, sink.desc().width);
         EXPECT_EQ(sink.bits()[stride * size_t(sink.desc().height - 1)], c.first);
+    }
+}
+
+namespace {
+
+struct Reports {
+    std::vector<std::pair<int, int>> calls;
+};
+
+int CancelAtOnce(void* context, int position, int total)
+{
+    static_cast<Reports*>(context)->calls.push_back({position, total});
+    return 0;
+}
+
+}  // namespace
+
+TEST(Ioxfer32Allocations, TheFirstRowReportsProgressAndACancelStopsThere)
+{
+    using namespace handmade;
+    struct Case {
+        const char* name;
+        Bytes file;
+        int total;  // rows the first report counts
+    };
+    // A background filled round a frame in the far corner, rows of runs, plain rows.
+    GifFrame corner;
+    corner.left = corner.top = 1016, corner.width = corner.height = 8;
+    corner.pixels.assign(64, 2);
+    Bytes runs;
+    for (int y = 0; y < 64; ++y)
+        runs.insert(runs.end(), {64, 7, 0, 0});
+    runs.insert(runs.end(), {0, 1});
+    const Case cases[] = {
+        {"gif background", Gif(1024, 1024, {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00}, 1, corner), 1024 + 8},
+        {"rle8", Rle8Bmp(64, 64, runs), 64},
+        {"png", Png(64, 64, 8, 0, 64, [](uint32_t, uint8_t* r) { memset(r, 9, 64); }), 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountedSink sink;
+        Reports reports;
+        EXPECT_EQ(int(Decode(c.file, sink, iox::Progress(&CancelAtOnce, &reports)).outcome), int(Outcome::Cancelled));
+        ASSERT_EQ(reports.calls.size(), 1u);
+        EXPECT_EQ(reports.calls[0], std::make_pair(0, c.total));
+        // Nothing past the first row was written.
+        ASSERT_TRUE(sink.made());
+        const size_t stride = pixel::RowBytes(sink.desc().kind, sink.desc().width);
+        int written = 0;
+        for (int y = 0; y < sink.desc().height; ++y) {
+            const uint8_t* row = sink.bits() + stride * size_t(y);
+            written += std::any_of(row, row + stride, [](uint8_t v) { return v != 0; });
+        }
+        EXPECT_LE(written, 1);
     }
 }

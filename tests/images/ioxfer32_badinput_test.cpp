@@ -200,7 +200,13 @@ std::vector<BadFile> Corpus(const qdtest::TempDir& dir)
     add("gif frame 65535 x 65535", edit(gif, [&](Bytes& b) {
             b[desc + 5] = 0xFF, b[desc + 6] = 0xFF, b[desc + 7] = 0xFF, b[desc + 8] = 0xFF;
         }), kDamaged);
-    add("gif screen 65535 x 65535", edit(gif, [](Bytes& b) { b[6] = b[7] = b[8] = b[9] = 0xFF; }), kTooLarge);
+    // A frame in the far corner of a 65535 x 65535 screen: the screen it reaches is the picture.
+    add("gif frame reaching a 65535 x 65535 screen's corner", edit(gif, [&](Bytes& b) {
+            b[6] = b[7] = b[8] = b[9] = 0xFF;
+            const uint32_t left = 65535 - (b[desc + 5] | b[desc + 6] << 8), top = 65535 - (b[desc + 7] | b[desc + 8] << 8);
+            b[desc + 1] = uint8_t(left), b[desc + 2] = uint8_t(left >> 8);
+            b[desc + 3] = uint8_t(top), b[desc + 4] = uint8_t(top >> 8);
+        }), kTooLarge);
     add("gif garbage", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255, 0x2C}, kDamaged);
     add("empty file", Bytes{}, kNotImage);
     return c;

@@ -5,7 +5,9 @@
 #include "ioxfer32.h"
 #include "qdtest.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 using namespace fixtures;
 
@@ -139,5 +141,120 @@ TEST(Ioxfer32Dialogs, BoxesOpenCentredOnTheirOwner)
         SCOPED_TRACE(names[i]);
         EXPECT_NEAR((o.left + o.right) / 2, (boxes[i].left + boxes[i].right) / 2, 2);
         EXPECT_NEAR((o.top + o.bottom) / 2, (boxes[i].top + boxes[i].bottom) / 2, 2);
+    }
+}
+
+namespace {
+
+// The file's name in the question before a truecolor image becomes a GIF file.
+std::string PalettedQuestion(const std::string& target)
+{
+    return "The image in the file " + target +
+           " initially had 8-bit paletted type (256 colors only).\nThe image on the screen has 24-bit truecolor "
+           "type (16 millions colors).\nConvert image to the initial file format before saving?\n(Note! If you "
+           "select Yes, colors in the saved image may by differ from colors in the image on screen!)";
+}
+
+std::string GifRefusal(const std::string& target)
+{
+    return "This image cannot be saved as \"" + target + "\": a GIF file holds at most 256 colors.";
+}
+
+std::string Lower(std::string s)
+{
+    for (char& c : s)
+        c = char(tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A truecolor picture of six colours in diagonal bands.
+WAPtr SixColours()
+{
+    static const BYTE kColours[6][3] = {{255, 0, 0}, {0, 160, 0}, {0, 0, 255}, {255, 255, 0}, {20, 20, 20}, {250, 250, 250}};
+    WAPtr wa(new WA(WA_KIND_TRUE, 30, 20, static_cast<const BYTE*>(nullptr)));
+    WAPIX px(wa.get(), 1);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const BYTE* c = kColours[(x / 5 + y / 4) % 6];
+            px.SetPixel(x, y, c[0], c[1], c[2]);
+        }
+    return wa;
+}
+
+}  // namespace
+
+TEST(Ioxfer32Dialogs, TruecolorSavedAsGifAsksForAPalettedCopyAndNamesTheNewFile)
+{
+    qdtest::TempDir dir;
+    qdtest::TestWindow owner;
+    const std::string start = dir.file("shapes.jpg");
+    struct Case {
+        const char* name;
+        WAPtr image;
+        int answer;
+        bool saved;
+        double mostMeanError;  // per channel, of the saved copy
+    } cases[] = {
+        {"six colours, yes", SixColours(), IDYES, true, 0},
+        {"six colours, no", SixColours(), IDNO, false, 0},
+        {"six colours, cancel", SixColours(), IDCANCEL, false, 0},
+        {"851 colours, yes", MakePattern(WA_KIND_TRUE), IDYES, true, 4},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string target = dir.file("shapes" + std::to_string(n++) + ".gif");
+        qdtest::ModalAnswerer answers;
+        answers.Answer(qdtest::FileDialogAnswer(target)).Answer(c.answer);
+        if (c.answer == IDNO)
+            answers.Answer(IDOK);
+        char path[MAX_PATH];
+        strcpy(path, start.c_str());
+        char block[256] = {};
+        EXPECT_EQ(SaveImageFileAs(owner.hwnd(), c.image.get(), path, block, nullptr, nullptr, TRUE), c.saved ? TRUE : FALSE);
+        ASSERT_GE(answers.shown().size(), 2u);
+        EXPECT_EQ(answers.shown()[1].caption, "Save image");
+        EXPECT_EQ(Lower(answers.TextOf(1)), Lower(PalettedQuestion(target)));
+        // No saves nothing and says why, naming the file that was to be written.
+        EXPECT_EQ(answers.shown().size(), c.answer == IDNO ? 3u : 2u);
+        if (c.answer == IDNO) {
+            EXPECT_EQ(answers.shown()[2].caption, "Image files");
+            EXPECT_EQ(Lower(answers.TextOf(2)), Lower(GifRefusal(target)));
+        }
+        EXPECT_EQ(qdtest::FileExists(target), c.saved);
+        EXPECT_EQ(Lower(path), Lower(c.saved ? target : start));
+        // The caller's image stays truecolor.
+        EXPECT_EQ(c.image->m_nKind, WA_KIND_TRUE);
+        if (!c.saved)
+            continue;
+        EXPECT_EQ(block[0], IOX_FORMAT_GIF);
+        WAPtr back(LoadImageFile(nullptr, target.c_str(), nullptr, nullptr, 0xffff, nullptr, nullptr, FALSE));
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->m_nKind, WA_KIND_PAL8);
+        double error = 0;
+        int wrong = 0;
+        for (int y = 0; y < back->m_nHeight; ++y)
+            for (int x = 0; x < back->m_nWidth; ++x) {
+                const unsigned a = ColorAt(c.image.get(), x, y), b = ColorAt(back.get(), x, y);
+                wrong += a != b;
+                for (int shift = 0; shift < 24; shift += 8)
+                    error += abs(int((a >> shift) & 255) - int((b >> shift) & 255));
+            }
+        error /= 3.0 * back->m_nWidth * back->m_nHeight;
+        if (c.mostMeanError == 0) {
+            EXPECT_EQ(wrong, 0) << "pixels other than the image's";
+        }
+        EXPECT_LE(error, c.mostMeanError);
+    }
+    // A caller that asks no questions gets the refusal, which names the file.
+    {
+        const std::string quiet = dir.file("quiet.gif");
+        WAPtr image = SixColours();
+        qdtest::ModalAnswerer answers;
+        answers.Answer(IDOK);
+        EXPECT_FALSE(SaveImageFile(owner.hwnd(), image.get(), quiet.c_str(), nullptr, nullptr, nullptr, FALSE));
+        ASSERT_EQ(answers.shown().size(), 1u);
+        EXPECT_EQ(answers.TextOf(0), GifRefusal(quiet));
+        EXPECT_FALSE(qdtest::FileExists(quiet));
     }
 }

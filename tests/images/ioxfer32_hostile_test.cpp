@@ -85,6 +85,8 @@ TEST(Ioxfer32Gif, TheLogicalScreenIsThePicture)
     unplaced.left = unplaced.top = 5, unplaced.width = 2, unplaced.height = 1, unplaced.pixels = {2, 3};
     GifFrame local;
     local.width = local.height = 2, local.localTable = {R, G}, local.pixels = {0, 1, 1, 0};
+    GifFrame small;
+    small.width = 3, small.height = 2, small.pixels = {2, 3, 2, 3, 2, 3};
     GifFrame localWithIt;
     localWithIt.width = localWithIt.height = 2, localWithIt.localTable = {R, W}, localWithIt.pixels = {0, 0, 0, 0};
     const Case cases[] = {
@@ -93,6 +95,11 @@ TEST(Ioxfer32Gif, TheLogicalScreenIsThePicture)
         {"a frame past the right and bottom edges", handmade::Gif(4, 3, global, 0, edge), 4, 3, WA_KIND_PAL4,
          {K, K, K, K, K, K, R, G, K, K, G, R}},
         {"no screen size: the frame's own", handmade::Gif(0, 0, global, 0, unplaced), 2, 1, WA_KIND_PAL4, {R, G}},
+        // A screen with far more background than its frames cover is cut to their part.
+        {"a 3 x 2 frame on a 62730 x 22781 screen", handmade::Gif(62730, 22781, global, 1, small), 3, 2, WA_KIND_PAL4,
+         {R, G, R, G, R, G}},
+        {"a 3 x 2 frame on a 65535 x 65535 screen", handmade::Gif(65535, 65535, global, 1, small), 3, 2, WA_KIND_PAL4,
+         {R, G, R, G, R, G}},
         // The background index names an entry of the global table, whatever the frame's
         // own table holds.
         {"background of the global table beside a local one", handmade::Gif(4, 2, {K, W, B, R}, 2, local), 4, 2,

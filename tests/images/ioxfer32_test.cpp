@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 using namespace fixtures;
@@ -463,24 +465,44 @@ TEST(Ioxfer32, ExportFormatListAsTheConverterReadsIt)
     EXPECT_EQ(exts, (std::vector<std::string>{".BMP", ".PNG", ".JPG", ".GIF"}));
 }
 
-TEST(Ioxfer32, ConvertIniCarriesGifAndPngOptions)
+namespace {
+
+struct IniKey {
+    const char* section;
+    const char* key;
+    const char* value;
+};
+
+// CONVERT.INI beside this program, holding only the given keys.
+std::string FreshConvertIni(std::initializer_list<IniKey> keys)
 {
     char exe[MAX_PATH];
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string ini = exe;
     ini = ini.substr(0, ini.find_last_of('\\') + 1) + "CONVERT.INI";
     DeleteFileA(ini.c_str());
-    WritePrivateProfileStringA("GIF Export Filter", "GIF89a", "1", ini.c_str());
-    WritePrivateProfileStringA("GIF Export Filter", "Interlaced", "1", ini.c_str());
-    WritePrivateProfileStringA("GIFINTER", "USETRANS", "1", ini.c_str());
-    WritePrivateProfileStringA("GIFINTER", "TRANSCOLOR", "3", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "TransColor", "1", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "PalTrans", "0", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "RTrans", "1", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "GTrans", "2", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "BTrans", "3", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "Interlace", "1", ini.c_str());
-    WritePrivateProfileStringA("PNG Options", "Filter", "5", ini.c_str());
+    for (const IniKey& k : keys)
+        WritePrivateProfileStringA(k.section, k.key, k.value, ini.c_str());
+    return ini;
+}
+
+}  // namespace
+
+TEST(Ioxfer32, ConvertIniCarriesGifAndPngOptions)
+{
+    const std::string ini = FreshConvertIni({
+        {"GIF Export Filter", "GIF89a", "1"},
+        {"GIF Export Filter", "Interlaced", "1"},
+        {"GIFINTER", "USETRANS", "1"},
+        {"GIFINTER", "TRANSCOLOR", "3"},
+        {"PNG Options", "TransColor", "1"},
+        {"PNG Options", "PalTrans", "0"},
+        {"PNG Options", "RTrans", "1"},
+        {"PNG Options", "GTrans", "2"},
+        {"PNG Options", "BTrans", "3"},
+        {"PNG Options", "Interlace", "1"},
+        {"PNG Options", "Filter", "5"}
+    });
     qdtest::TempDir dir;
     WAPtr pal = MakePattern(WA_KIND_PAL4), tc = MakePattern(WA_KIND_TRUE);
     std::string gif = dir.file("ini.gif"), png = dir.file("ini.png");
@@ -497,6 +519,34 @@ TEST(Ioxfer32, ConvertIniCarriesGifAndPngOptions)
     EXPECT_EQ(b.interlaced, 1);
     EXPECT_EQ(b.transparency, IOX_TRANS_RGB);
     EXPECT_TRUE(b.transRed == 1 && b.transGreen == 2 && b.transBlue == 3);
+}
+
+TEST(Ioxfer32, ConvertIniTransparencyBeyondAByteIsHeldAtItsEnds)
+{
+    const std::string ini = FreshConvertIni({
+        {"PNG Options", "TransColor", "1"},
+        {"PNG Options", "RTrans", "300"},
+        {"PNG Options", "GTrans", "-5"},
+        {"PNG Options", "BTrans", "256"},
+        {"PNG Options", "PalTrans", "300"}
+    });
+    qdtest::TempDir dir;
+    WAPtr tc = MakePattern(WA_KIND_TRUE), grey = MakePattern(WA_KIND_GRAY);
+    const std::string colour = dir.file("colour.png"), greyPng = dir.file("grey.png");
+    const bool saved = SaveImageFile(nullptr, tc.get(), colour.c_str(), nullptr, nullptr, nullptr, FALSE) &&
+                       SaveImageFile(nullptr, grey.get(), greyPng.c_str(), nullptr, nullptr, nullptr, FALSE);
+    DeleteFileA(ini.c_str());
+    ASSERT_TRUE(saved);
+    IOXFORMAT b{};
+    ASSERT_TRUE(Load(colour, reinterpret_cast<char*>(&b)));
+    EXPECT_EQ(b.transparency, IOX_TRANS_RGB);
+    EXPECT_EQ(int(b.transRed), 255);
+    EXPECT_EQ(int(b.transGreen), 0);
+    EXPECT_EQ(int(b.transBlue), 255);
+    // A grey image's transparent level is the palette index's value.
+    ASSERT_TRUE(Load(greyPng, reinterpret_cast<char*>(&b)));
+    EXPECT_EQ(b.transparency, IOX_TRANS_RGB);
+    EXPECT_EQ(int(b.transGrey), 255);
 }
 
 TEST(Ioxfer32, GifSignatureFollowsTheOption)
