@@ -157,6 +157,7 @@ TEST_F(Dravel, HostileSettingsAreReadBackClamped)
         {"RULER", "SHOW", "9", 1},
         {"RULER", "UNIT", "-4", 0},
         {"MAINWNDPOS", "MAXIMIZED", "12", 1},
+        {"SMOOTH_EDGE", "step", "2147483647", 0},
     };
     for (const Value& v : values)
         Write(v.section, v.key, v.written);

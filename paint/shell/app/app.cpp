@@ -123,7 +123,7 @@ BOOL CZenborApp::InitInstance()
     if (!InitToolSite(&m_site, AppSiteHost()))
         return FALSE;
     StartPluginSupport();
-    m_nEdgeDegree = int(GetProfileInt("SMOOTH_EDGE", "step", 0));
+    m_nEdgeDegree = ValidEdgeDegree(int(GetProfileInt("SMOOTH_EDGE", "step", 0)));
     m_bTwainNative = TRUE;
     m_nNewResolution = 300;
     m_nNewKind = 16;
