@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "qdtest.h"
 #include "startup_fixtures.h"
@@ -214,6 +215,50 @@ TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
     EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
     EXPECT_EQ(nullptr, qdtest::WaitForProcessWindow(second_.id(), kTitle, 100));
     EXPECT_EQ(0, Close(first_, main));
+}
+
+// A file named on the command line that cannot be opened is said in a box; after it the
+// program goes on, empty, as when started without a file.
+TEST_F(Dravel, StartsEmptyAfterTheMessageOfAFileItCannotOpen)
+{
+    std::vector<uint8_t> damaged = startup::SolidBmp(64, 48, 0, 0, 255);
+    damaged.resize(40);   // the header cut inside the bitmap's description
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;   // none: the file is not there
+        bool write;
+    } cases[] = {
+        {"damaged.bmp", damaged, true},
+        {"not a picture.bmp", std::vector<uint8_t>(300, 'x'), true},
+        {"missing.bmp", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file(c.name);
+        if (c.write)
+            ASSERT_TRUE(qdtest::WriteFileBytes(file, c.bytes));
+        qdtest::Process p;
+        ASSERT_TRUE(p.Start(exe_, "\"" + file + "\"", dir_.path()));
+        // A message box (the reading's progress box comes first).
+        HWND box = nullptr;
+        qdtest::PumpUntil([&] {
+            HWND shown = qdtest::WaitForProcessDialog(p.id(), 50);
+            box = shown && GetDlgItem(shown, 0xFFFF) ? shown : nullptr;
+            return box != nullptr;
+        }, 30000);
+        ASSERT_NE(nullptr, box);
+        const qdtest::ShownBox shown = qdtest::DescribeBox(box);
+        EXPECT_NE(std::string::npos, shown.text.find(c.name)) << shown.text;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        HWND main = qdtest::WaitForProcessWindow(p.id(), kTitle, 30000);
+        if (!main)
+            p.Kill();
+        ASSERT_NE(nullptr, main) << "ended after \"" << shown.text << "\"";
+        qdtest::PumpFor(500);
+        EXPECT_EQ(0, ChildCount(MdiClient(main)));
+        EXPECT_EQ(nullptr, qdtest::WaitForProcessDialog(p.id(), 300));
+        EXPECT_EQ(0, Close(p, main));
+    }
 }
 
 TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)

@@ -131,7 +131,8 @@ BOOL CZenborApp::InitInstance()
 
     if (cmd.m_nShellCommand != CCommandLineInfo::FileOpen)
         cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
-    if (!ProcessShellCommand(cmd))
+    // A file that cannot be opened has had its message; the program goes on without an image.
+    if (!ProcessShellCommand(cmd) && cmd.m_nShellCommand != CCommandLineInfo::FileOpen)
         return FALSE;
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
