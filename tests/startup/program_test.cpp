@@ -171,6 +171,36 @@ TEST_F(Dravel, HostileSettingsAreReadBackClamped)
         EXPECT_EQ(v.readBack, startup::IniInt(ini_, v.section, v.key)) << v.section << "/" << v.key << " " << v.written;
 }
 
+// The bars' layout is kept in the settings file under sections of a fixed name: the
+// program folder copied elsewhere with its settings starts with the layout it left.
+TEST_F(Dravel, BarLayoutStaysWithTheSettingsFileWhenTheFolderMoves)
+{
+    const int kStatusBar = 59393;   // View > Status Bar, and the bar's window id
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(main, kStatusBar)));
+    PostMessageA(main, WM_COMMAND, kStatusBar, 0);
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return !IsWindowVisible(GetDlgItem(main, kStatusBar)); }, 5000));
+    EXPECT_EQ(0, Close(first_, main));
+
+    qdtest::TempDir moved;
+    const std::string exe = qdtest::CopyProgramTo("dravel.exe", moved);
+    ASSERT_FALSE(exe.empty());
+    ASSERT_TRUE(CopyFileA(ini_.c_str(), moved.file("dravel.INI").c_str(), FALSE));
+    ASSERT_TRUE(second_.Start(exe, "", moved.path()));
+    main = qdtest::WaitForProcessWindow(second_.id(), kTitle, 30000);
+    ASSERT_NE(nullptr, main);
+    qdtest::PumpFor(500);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, kStatusBar)));
+    EXPECT_EQ(0, Close(second_, main));
+
+    // No section is named by a path.
+    char names[8192] = {};
+    GetPrivateProfileSectionNamesA(names, sizeof names, moved.file("dravel.INI").c_str());
+    for (const char* n = names; *n; n += strlen(n) + 1)
+        EXPECT_EQ(nullptr, strchr(n, ':')) << n;
+}
+
 TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
 {
     std::string image = dir_.file("first picture.bmp");

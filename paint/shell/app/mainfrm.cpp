@@ -100,6 +100,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 namespace {
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+// The bars' layout sections in the settings file ("BARSTATE-Bar0", "BARSTATE-Summary"): a
+// fixed name, so that the layout stays with the file when the program's folder moves.
+const char* const kBarStatePrefix = "BARSTATE";
 
 void DeleteButton(CToolBar& bar, UINT id)
 {
@@ -243,7 +246,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     ShowControlBar(&m_wndBrushParamBar, FALSE, FALSE);
 
     if (app)
-        LoadBarState(app->m_szIniPath);
+        LoadBarState(kBarStatePrefix);
     return 0;
 }
 
@@ -260,8 +263,8 @@ void CMainFrame::OnDestroy()
     fw->WriteProfileInt("MAINWNDPOS", "YPOS", r.top);
     fw->WriteProfileInt("MAINWNDPOS", "XSIZE", r.right - r.left);
     fw->WriteProfileInt("MAINWNDPOS", "YSIZE", r.bottom - r.top);
-    if (CZenborApp* app = TheApp())
-        SaveBarState(app->m_szIniPath);
+    if (TheApp())
+        SaveBarState(kBarStatePrefix);
     delete m_pTool;
     m_pTool = nullptr;
     CToolBarCtrl& tools = m_wndBrushBar.GetToolBarCtrl();
