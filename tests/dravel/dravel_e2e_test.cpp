@@ -918,6 +918,90 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
     }
 }
 
+// Closes posted again and again to image windows while their save question is up (as a
+// user clicking the close box of a window whose question is hidden, or a program closing
+// windows): each document asks once, its box answered No closes it once, and the program
+// goes on.
+TEST_F(DravelEndToEnd, AFloodOfClosesAsksAndClosesEachImageOnce)
+{
+    ASSERT_TRUE(Start());
+    // A 24-bit picture on the clipboard, pasted three times: three untitled, modified
+    // images.
+    const int w = 9, h = 5;
+    const size_t stride = 28;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + stride * h);
+    auto* p = static_cast<uint8_t*>(GlobalLock(block));
+    BITMAPINFOHEADER bih = {};
+    bih.biSize = 40;
+    bih.biWidth = w;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = 24;
+    memcpy(p, &bih, 40);
+    memset(p + 40, 0x60, stride * h);
+    GlobalUnlock(block);
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
+    CloseClipboard();
+    for (int n = 1; n <= 3; ++n) {
+        qdtest::PostCommand(main_, 57637);
+        ASSERT_TRUE(WaitForImageWindows(n));
+    }
+    qdtest::PumpFor(500);
+    ASSERT_TRUE(WaitForImageWindows(3));
+    std::vector<HWND> windows;
+    for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c))
+            windows.push_back(c);
+    ASSERT_EQ(3u, windows.size());
+
+    auto questionsUp = [&] {
+        std::vector<HWND> boxes;
+        for (HWND wnd : VisibleWindowsOf(app_->id(), main_)) {
+            char cls[32] = {};
+            GetClassNameA(wnd, cls, sizeof cls);
+            if (!strcmp(cls, "#32770"))
+                boxes.push_back(wnd);
+        }
+        return boxes;
+    };
+    std::vector<std::string> asked;
+    for (HWND child : windows) {
+        SCOPED_TRACE(Caption(child));
+        for (int i = 0; i < 5; ++i)
+            PostMessageA(child, WM_CLOSE, 0, 0);
+        HWND box = Box();
+        ASSERT_NE(nullptr, box);
+        // More closes while the question is up, then time for all of them to arrive.
+        for (int i = 0; i < 5; ++i)
+            PostMessageA(child, WM_CLOSE, 0, 0);
+        qdtest::PumpFor(700);
+        ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app_->handle(), 0)) << "the program ended";
+        const std::vector<HWND> up = questionsUp();
+        EXPECT_EQ(1u, up.size());
+        for (HWND b : up)
+            asked.push_back(qdtest::DescribeBox(b).text);
+        for (HWND b : up)
+            Answer(b, IDNO);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(child); }, 10000));
+        qdtest::PumpFor(500);
+        ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app_->handle(), 0)) << "the program ended";
+        EXPECT_TRUE(questionsUp().empty());
+        for (HWND b : questionsUp())
+            Answer(b, IDNO);
+    }
+    EXPECT_EQ(0, ImageWindows());
+    ASSERT_EQ(3u, asked.size());
+    for (const std::string& text : asked)
+        EXPECT_EQ(0u, text.find("Save changes to ")) << text;
+    EXPECT_NE(asked[0], asked[1]);
+    EXPECT_NE(asked[1], asked[2]);
+    EXPECT_NE(asked[0], asked[2]);
+    EXPECT_TRUE(NoBox());
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- the clipboard, between this process and the program ----
 
 // The CF_DIB on the clipboard as colours, top-down, read with plain clipboard calls (24-bit
