@@ -1184,6 +1184,79 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     EXPECT_EQ(0, app_->Wait(30000));
 }
 
+// 32-bit packed bitmaps, as the X side of the desktop offers its pictures: plain rows (the
+// fourth byte unused or opaque) and rows described by colour masks, in both orders. Each
+// opens as a new image with the colours it holds.
+TEST_F(DravelEndToEnd, ThirtyTwoBitPicturesPasteAsNewImages)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        const char* name;
+        uint32_t compression;
+        uint32_t masks[3];   // red, green, blue
+        uint8_t fourth;
+    } cases[] = {
+        {"plain rows", BI_RGB, {0, 0, 0}, 0},
+        {"plain rows, opaque", BI_RGB, {0, 0, 0}, 0xFF},
+        {"bit fields", BI_BITFIELDS, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0},
+        {"bit fields, red low", BI_BITFIELDS, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0},
+    };
+    // 7 x 3: the left three columns one colour, the rest another; the bottom row a third.
+    const Colour left = 0xC02010, right = 0x20A0E0, bottom = 0x406080;
+    const int w = 7, h = 3;
+    int images = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t masks = c.compression == BI_BITFIELDS ? 12 : 0;
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + masks + 4 * w * h);
+        auto* p = static_cast<uint8_t*>(GlobalLock(block));
+        BITMAPINFOHEADER bih = {};
+        bih.biSize = 40;
+        bih.biWidth = w;
+        bih.biHeight = h;
+        bih.biPlanes = 1;
+        bih.biBitCount = 32;
+        bih.biCompression = c.compression;
+        memcpy(p, &bih, 40);
+        memcpy(p + 40, c.masks, masks);
+        auto put = [&](uint8_t* at, Colour colour) {
+            const uint32_t r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+            uint32_t v = uint32_t(c.fourth) << 24;
+            if (c.compression == BI_BITFIELDS)
+                v = (c.masks[0] == 0xFF ? r : r << 16) | g << 8 | (c.masks[2] == 0xFF ? b : b << 16);
+            else
+                v |= r << 16 | g << 8 | b;
+            memcpy(at, &v, 4);
+        };
+        for (int y = 0; y < h; ++y)   // bottom-up rows
+            for (int x = 0; x < w; ++x)
+                put(p + 40 + masks + 4 * (y * w + x), y == 0 ? bottom : x < 3 ? left : right);
+        GlobalUnlock(block);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        EmptyClipboard();
+        ASSERT_TRUE(SetClipboardData(CF_DIB, block));
+        CloseClipboard();
+
+        qdtest::PostCommand(main_, 57637);
+        ASSERT_TRUE(WaitForImageWindows(++images));
+        EXPECT_TRUE(NoBox());
+        HWND view = nullptr;
+        POINT origin{};
+        ASSERT_TRUE(FindPicture(left, &view, &origin));
+        const qdtest::Pixels px = OnScreen(view);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(y == h - 1 ? bottom : x < 3 ? left : right, px.at(origin.x + x, origin.y + y)) << x << "," << y;
+    }
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    qdtest::PumpUntil([&] {
+        if (HWND box = qdtest::WaitForProcessDialog(app_->id(), 50))
+            Answer(box, IDNO);
+        return WaitForSingleObject(app_->handle(), 0) == WAIT_OBJECT_0;
+    }, 30000);
+    EXPECT_EQ(0, app_->Wait(1000));
+}
+
 // ---- the Web menu ----
 
 // A value the program writes into its settings file once a dialog is gone.
