@@ -265,8 +265,9 @@ TEST_F(Dravel, StartsEmptyAfterTheMessageOfAFileItCannotOpen)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = dir_.file(c.name);
-        if (c.write)
+        if (c.write) {
             ASSERT_TRUE(qdtest::WriteFileBytes(file, c.bytes));
+        }
         qdtest::Process p;
         ASSERT_TRUE(p.Start(exe_, "\"" + file + "\"", dir_.path()));
         // A message box (the reading's progress box comes first).
@@ -306,6 +307,24 @@ TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)
     HWND main = qdtest::WaitForProcessWindow(first_.id(), kTitle, 30000);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(0, Close(first_, main));
+    EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
+}
+
+// The first run's question has no owner, so the main window can be closed while it is
+// open: the program ends normally, with the level preset in the question.
+TEST_F(Dravel, ClosedWhileTheFirstRunQuestionIsOpenEndsNormally)
+{
+    Write("INTERFACE", "INTERFACE", nullptr);
+    ASSERT_TRUE(first_.Start(exe_, "", dir_.path()));
+    HWND box = qdtest::WaitForProcessDialog(first_.id(), 30000);
+    ASSERT_NE(nullptr, box);
+    HWND main = qdtest::WaitForProcessWindow(first_.id(), kTitle, 30000);
+    ASSERT_NE(nullptr, main);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    qdtest::PumpFor(1000);
+    if (IsWindow(box))
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, first_.Wait(30000));
     EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
 }
 

@@ -156,7 +156,10 @@ BOOL CZenborApp::InitInstance()
         dlg.m_bShowNote = TRUE;
         if (dlg.DoModal() == IDOK)
             m_nInterfaceLevel = dlg.m_nLevel;
-        frame->ReloadToolBars();
+        // The question has no owner: the main window may have been closed while it was open
+        // (the frame is then gone and the program ends as after any close).
+        if (m_pMainWnd == frame)
+            frame->ReloadToolBars();
     }
     MakeFirstTool();
     m_cfFragment = ::RegisterClipboardFormatA("QN_LPFRG");
