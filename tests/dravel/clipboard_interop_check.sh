@@ -67,25 +67,19 @@ copied_matches() {
 app=$!
 images=0   # image windows open
 
-# A PNG: Paste As New Image (57637), then Copy of that image.
+# A PNG and a BMP (the X side's bitmaps reach the program as 32-bit packed bitmaps): each
+# pasted with Paste As New Image (57637), then copied back.
 convert -size 13x7 xc: -sparse-color bilinear '0,0 red 12,0 yellow 0,6 blue 12,6 white' -depth 8 -define png:color-type=2 "$work/in.png"
-offer image/png "$work/in.png"
-if "$wine" "$work/clipcmd.exe" 57637 $((images + 1)); then
-  images=$((images + 1))
-  copied_matches "$work/in.png"
-else
-  "$wine" "$work/clipcmd.exe" formats; bad "the PNG of the X clipboard did not open as an image"
-fi
-
-# A BMP (the X side's bitmaps reach the program as 32-bit packed bitmaps).
 convert -size 13x7 xc: -sparse-color bilinear '0,0 lime 12,0 navy 0,6 orange 12,6 black' -depth 8 -type truecolor "$work/in.bmp"
-offer image/bmp "$work/in.bmp"
-if "$wine" "$work/clipcmd.exe" 57637 $((images + 1)); then
-  images=$((images + 1))
-  copied_matches "$work/in.bmp"
-else
-  "$wine" "$work/clipcmd.exe" formats; bad "the BMP of the X clipboard did not open as an image"
-fi
+for ext in png bmp; do
+  offer "image/$ext" "$work/in.$ext"
+  if "$wine" "$work/clipcmd.exe" 57637 $((images + 1)); then
+    images=$((images + 1))
+    copied_matches "$work/in.$ext"
+  else
+    "$wine" "$work/clipcmd.exe" formats; bad "the $ext picture of the X clipboard did not open as an image"
+  fi
+done
 
 # A damaged PNG (cut inside its pixel data): the damaged-file message, no new image.
 head -c 70 "$work/in.png" >"$work/damaged.png"

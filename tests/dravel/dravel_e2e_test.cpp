@@ -918,6 +918,36 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
     }
 }
 
+// Puts a packed bitmap on the clipboard as another program does: the 40-byte header of
+// w x h at `bits` bits per pixel, then `rest` bytes (colour table or masks, rows) that `fill`
+// writes. False when the clipboard did not take it.
+bool PutPackedBitmap(int w, int h, int bits, DWORD compression, size_t rest, const std::function<void(uint8_t*)>& fill)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + rest);
+    auto* p = static_cast<uint8_t*>(GlobalLock(block));
+    BITMAPINFOHEADER bih = {};
+    bih.biSize = 40;
+    bih.biWidth = w;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = WORD(bits);
+    bih.biCompression = compression;
+    bih.biClrUsed = bits <= 8 ? 1u << bits : 0;
+    memcpy(p, &bih, 40);
+    fill(p + 40);
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    if (!put)
+        GlobalFree(block);
+    return put;
+}
+
 // Closes posted again and again to image windows while their save question is up (as a
 // user clicking the close box of a window whose question is hidden, or a program closing
 // windows): each document asks once, its box answered No closes it once, and the program
@@ -927,23 +957,8 @@ TEST_F(DravelEndToEnd, AFloodOfClosesAsksAndClosesEachImageOnce)
     ASSERT_TRUE(Start());
     // A 24-bit picture on the clipboard, pasted three times: three untitled, modified
     // images.
-    const int w = 9, h = 5;
-    const size_t stride = 28;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + stride * h);
-    auto* p = static_cast<uint8_t*>(GlobalLock(block));
-    BITMAPINFOHEADER bih = {};
-    bih.biSize = 40;
-    bih.biWidth = w;
-    bih.biHeight = h;
-    bih.biPlanes = 1;
-    bih.biBitCount = 24;
-    memcpy(p, &bih, 40);
-    memset(p + 40, 0x60, stride * h);
-    GlobalUnlock(block);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
-    CloseClipboard();
+    const size_t rows = 28 * 5;
+    ASSERT_TRUE(PutPackedBitmap(9, 5, 24, BI_RGB, rows, [&](uint8_t* p) { memset(p, 0x60, rows); }));
     for (int n = 1; n <= 3; ++n) {
         qdtest::PostCommand(main_, 57637);
         ASSERT_TRUE(WaitForImageWindows(n));
@@ -1138,30 +1153,17 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     // half index 3 (dark red), the right half index 9 (light green).
     const Colour red = 0x800000, green = 0x80FF80;
     const int w = 10, h = 6;
-    const size_t stride = 8, size = 40 + 16 * 4 + stride * h;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* p = static_cast<uint8_t*>(GlobalLock(block));
-    BITMAPINFOHEADER bih = {};
-    bih.biSize = 40;
-    bih.biWidth = w;
-    bih.biHeight = h;
-    bih.biPlanes = 1;
-    bih.biBitCount = 4;
-    bih.biClrUsed = 16;
-    memcpy(p, &bih, 40);
-    const Colour table[2][2] = {{3, red}, {9, green}};
-    for (const auto& e : table) {
-        p[40 + 4 * e[0]] = uint8_t(e[1]);
-        p[41 + 4 * e[0]] = uint8_t(e[1] >> 8);
-        p[42 + 4 * e[0]] = uint8_t(e[1] >> 16);
-    }
-    for (int r = 0; r < h; ++r)
-        memcpy(p + 40 + 64 + r * stride, "\x33\x33\x39\x99\x99", 5);
-    GlobalUnlock(block);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
-    CloseClipboard();
+    const size_t stride = 8;
+    ASSERT_TRUE(PutPackedBitmap(w, h, 4, BI_RGB, 16 * 4 + stride * h, [&](uint8_t* p) {
+        const Colour table[2][2] = {{3, red}, {9, green}};
+        for (const auto& e : table) {
+            p[4 * e[0]] = uint8_t(e[1]);
+            p[1 + 4 * e[0]] = uint8_t(e[1] >> 8);
+            p[2 + 4 * e[0]] = uint8_t(e[1] >> 16);
+        }
+        for (int r = 0; r < h; ++r)
+            memcpy(p + 64 + r * stride, "\x33\x33\x39\x99\x99", 5);
+    }));
 
     qdtest::PostCommand(main_, 57637);   // Paste As New Image (the capture program's hand-over too)
     // A 16-colour picture: the program offers to convert it; kept as it is.
@@ -1208,17 +1210,6 @@ TEST_F(DravelEndToEnd, ThirtyTwoBitPicturesPasteAsNewImages)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t masks = c.compression == BI_BITFIELDS ? 12 : 0;
-        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + masks + 4 * w * h);
-        auto* p = static_cast<uint8_t*>(GlobalLock(block));
-        BITMAPINFOHEADER bih = {};
-        bih.biSize = 40;
-        bih.biWidth = w;
-        bih.biHeight = h;
-        bih.biPlanes = 1;
-        bih.biBitCount = 32;
-        bih.biCompression = c.compression;
-        memcpy(p, &bih, 40);
-        memcpy(p + 40, c.masks, masks);
         auto put = [&](uint8_t* at, Colour colour) {
             const uint32_t r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
             uint32_t v = uint32_t(c.fourth) << 24;
@@ -1228,14 +1219,12 @@ TEST_F(DravelEndToEnd, ThirtyTwoBitPicturesPasteAsNewImages)
                 v |= r << 16 | g << 8 | b;
             memcpy(at, &v, 4);
         };
-        for (int y = 0; y < h; ++y)   // bottom-up rows
-            for (int x = 0; x < w; ++x)
-                put(p + 40 + masks + 4 * (y * w + x), y == 0 ? bottom : x < 3 ? left : right);
-        GlobalUnlock(block);
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        ASSERT_TRUE(SetClipboardData(CF_DIB, block));
-        CloseClipboard();
+        ASSERT_TRUE(PutPackedBitmap(w, h, 32, c.compression, masks + 4 * w * h, [&](uint8_t* p) {
+            memcpy(p, c.masks, masks);
+            for (int y = 0; y < h; ++y)   // bottom-up rows
+                for (int x = 0; x < w; ++x)
+                    put(p + masks + 4 * (y * w + x), y == 0 ? bottom : x < 3 ? left : right);
+        }));
 
         qdtest::PostCommand(main_, 57637);
         ASSERT_TRUE(WaitForImageWindows(++images));
