@@ -47,22 +47,41 @@ endforeach()
 # What ships: every program and library of the suite except those defined under tests/
 # and bench/ or marked TEST_ONLY (stand-ins of the test machine). They are linked stripped,
 # and the product target gathers them with the runtime DLLs into <build>/product.
+# A target or file may go into a folder of its own inside the product folder (the filter
+# modules into Filters); settings files that ship are laid down only where none is there,
+# so that a rebuild keeps what the programs wrote into them.
 set(QD_PRODUCT_DIR ${CMAKE_BINARY_DIR}/product)
-function(_qd_product target test_only)
+function(_qd_product target test_only folder)
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/tests/" in_tests)
   string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/bench/" in_bench)
   if(test_only OR in_tests EQUAL 0 OR in_bench EQUAL 0)
     return()
   endif()
   target_link_options(${target} PRIVATE -s)
+  if(NOT folder)
+    set(folder .)
+  endif()
   set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_TARGETS ${target})
+  set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_ITEMS "--into=${folder}" $<TARGET_FILE:${target}>)
 endfunction()
 
-# qd_ship_files(<file>...): data files that ship beside the programs.
+# qd_ship_files([FOLDER <folder>] [SETTINGS] <file>...): data files that ship beside the
+# programs (or in <folder> of the product folder); SETTINGS: settings files, copied only
+# where the product folder has none.
 function(qd_ship_files)
-  foreach(f ${ARGN})
+  cmake_parse_arguments(A "SETTINGS" "FOLDER" "" ${ARGN})
+  set(folder .)
+  if(A_FOLDER)
+    set(folder ${A_FOLDER})
+  endif()
+  set(mode --replace)
+  if(A_SETTINGS)
+    set(mode --keep)
+  endif()
+  foreach(f ${A_UNPARSED_ARGUMENTS})
     get_filename_component(f ${f} ABSOLUTE)
     set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_FILES ${f})
+    set_property(GLOBAL APPEND PROPERTY QD_PRODUCT_ITEMS "--into=${folder}" ${mode} ${f} --replace)
   endforeach()
 endfunction()
 
@@ -70,12 +89,9 @@ endfunction()
 function(qd_product_folder)
   get_property(targets GLOBAL PROPERTY QD_PRODUCT_TARGETS)
   get_property(files GLOBAL PROPERTY QD_PRODUCT_FILES)
-  set(sources)
-  foreach(t ${targets})
-    list(APPEND sources $<TARGET_FILE:${t}>)
-  endforeach()
+  get_property(items GLOBAL PROPERTY QD_PRODUCT_ITEMS)
   add_custom_target(product ALL
-    COMMAND ${CMAKE_SOURCE_DIR}/cmake/gather-product.sh ${QD_PRODUCT_DIR} ${sources} ${QD_RUNTIME_FILES} ${files}
+    COMMAND ${CMAKE_SOURCE_DIR}/cmake/gather-product.sh ${QD_PRODUCT_DIR} --into=. ${QD_RUNTIME_FILES} ${items}
     DEPENDS ${targets} ${files}
     COMMENT "Gathering the product folder" VERBATIM)
 endfunction()
@@ -89,14 +105,15 @@ function(_qd_common target)
 endfunction()
 
 # qd_library(<target> OUTPUT_NAME <name> [DEF <file> | STDCALL_DEF <file>] [SUFFIX <.ext>]
-#            [STATIC_RUNTIME] [TEST_ONLY] SOURCES ... [LIBS ...])
+#            [STATIC_RUNTIME] [TEST_ONLY] [PRODUCT_FOLDER <folder>] SOURCES ... [LIBS ...])
 # A shared library of the suite, named as shipped; the .def file pins exports and ordinals.
+# PRODUCT_FOLDER: it ships in that folder of the product folder.
 # STDCALL_DEF: a .def whose WINAPI exports carry their argument sizes (Name@8). The DLL
 # exports the plain names; on i686 importers compiled against the stdcall declarations
 # link by the decorated ones, so dlltool writes the import library from the .def. Other
 # targets get the .def with the sizes taken off.
 function(qd_library target)
-  cmake_parse_arguments(A "STATIC_RUNTIME;TEST_ONLY" "OUTPUT_NAME;DEF;STDCALL_DEF;SUFFIX" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "STATIC_RUNTIME;TEST_ONLY" "OUTPUT_NAME;DEF;STDCALL_DEF;SUFFIX;PRODUCT_FOLDER" "SOURCES;LIBS" ${ARGN})
   if(A_STDCALL_DEF)
     get_filename_component(def_in ${A_STDCALL_DEF} ABSOLUTE)
     file(READ ${def_in} def_text)
@@ -125,7 +142,7 @@ function(qd_library target)
   if(A_LIBS)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
   endif()
-  _qd_product(${target} "${A_TEST_ONLY}")
+  _qd_product(${target} "${A_TEST_ONLY}" "${A_PRODUCT_FOLDER}")
   if(A_STDCALL_DEF AND QD_ARCH STREQUAL "i686")
     target_link_options(${target} PRIVATE -Wl,--kill-at)
     set(dll_name ${A_OUTPUT_NAME}${CMAKE_SHARED_LIBRARY_SUFFIX})
@@ -161,7 +178,7 @@ function(qd_program target)
     target_link_libraries(${target} PRIVATE ${A_LIBS})
   endif()
   _qd_large_address_aware(${target})
-  _qd_product(${target} "${A_TEST_ONLY}")
+  _qd_product(${target} "${A_TEST_ONLY}" "")
 endfunction()
 
 # Cases that cannot run where the 32-bit build runs on an emulated processor (see

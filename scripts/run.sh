@@ -29,6 +29,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 if [ $build = 1 ]; then
   "$here/scripts/setup.sh"
+  echo "run.sh: building the product ($arch)"
   QD_TARGET=product "$here/scripts/build.sh" "$arch"
 fi
 product=${QD_PRODUCT_DIR:-$builds/$arch/product}

@@ -23,6 +23,11 @@ if [ "${1:-}" = --bench ]; then
 fi
 
 sudo_() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
+# A line as each step starts, so that a long first run shows where it is (later runs pass
+# through every step in a few seconds).
+step() { echo "setup: $*"; }
+
+step "checking the packages (${#packages[@]}) and the i386 architecture"
 
 # The shipped build is 32-bit: its tests run under 32-bit Wine, from the i386 architecture.
 updated=0
@@ -44,6 +49,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo_ env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
+step "checking that 32-bit Windows programs run"
 # Some hosts run 64-bit user code only (the kernel refuses 32-bit programs). There the
 # 32-bit Wine loader and its helpers run through the user-mode emulator, registered for
 # 32-bit x86 programs with the kernel (the registration lasts until the machine restarts).
@@ -62,6 +68,7 @@ if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
   echo "setup: 32-bit programs run through the user-mode emulator"
 fi
 
+step "choosing the compilers' posix thread model"
 # The posix thread model: the win32 variant has no std::thread and GoogleTest needs it.
 for t in x86_64-w64-mingw32 i686-w64-mingw32; do
   for c in gcc g++; do
@@ -71,6 +78,7 @@ for t in x86_64-w64-mingw32 i686-w64-mingw32; do
   done
 done
 
+step "checking the Russian locale"
 # Tests that switch the user interface to Russian need the glibc locale (Wine follows LANG).
 if ! locale -a 2>/dev/null | grep -qi '^ru_RU.utf8$'; then
   sudo_ sh -c "sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen; grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen; locale-gen >/dev/null"
@@ -80,6 +88,7 @@ fi
 # such as a security fix, is a new folder and a new build). The deb-src entries are derived
 # from the machine's own binary entries, so no package-server name is written anywhere in
 # the project.
+step "checking the source package lists"
 src="$cache/sources"
 mkdir -p "$src"
 if [ -z "$(apt-cache showsrc libpng1.6 2>/dev/null | sed -n 's/^Version: //p')" ]; then
@@ -130,6 +139,7 @@ fetch_source() {
   return 1
 }
 
+step "fetching the sources of zlib, libpng, libjpeg-turbo and giflib (into $src)"
 read -r zlib_ver zlib_dir < <(fetch_source zlib)
 read -r png_ver png_dir < <(fetch_source libpng1.6)
 read -r jpeg_ver jpeg_dir < <(fetch_source libjpeg-turbo)
@@ -141,7 +151,7 @@ key=${key//[^A-Za-z0-9._-]/_}
 for arch in i686 x86_64; do
   prefix="$cache/deps-$arch-$key"
   if [ -f "$prefix/.complete" ]; then continue; fi
-  echo "setup: building third-party libraries for $arch"
+  step "building the third-party libraries for $arch (a few minutes; log: $cache/deps-build-$arch.log)"
   rm -rf "$prefix" "$cache/deps-build-$arch"
   cmake -S "$here/deps" -B "$cache/deps-build-$arch" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/toolchain-mingw-$arch.cmake" \

@@ -79,3 +79,25 @@ DibRefusal ParsePackedDib(const void* block, size_t available, PackedDibLayout* 
     *out = l;
     return DibRefusal::None;
 }
+
+size_t PackedDibRowsOffset(const void* block, size_t available)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(block);
+    if (!p || available < 4)
+        return 0;
+    const uint32_t header = U32(p);
+    unsigned long long offset = header, entries = 0, entrySize = 4;
+    if (header == 12 && available >= 12) {
+        const unsigned bits = U16(p + 10);
+        entries = bits <= 8 ? 1ull << bits : 0;
+        entrySize = 3;
+    } else if (header >= 40 && available >= 40) {
+        const unsigned bits = U16(p + 14);
+        const uint32_t compression = U32(p + 16), used = U32(p + 32);
+        if (header == 40)
+            offset += compression == 3 ? 12 : compression == 6 ? 16 : 0;
+        entries = used ? used : bits <= 8 ? 1ull << bits : 0;
+    }
+    offset += entries * entrySize;
+    return offset < available ? size_t(offset) : available;
+}

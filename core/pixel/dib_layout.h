@@ -40,3 +40,10 @@ enum class DibRefusal {
 // biClrUsed entries when that is between 1 and 2^bits, else 2^bits for 1, 4 and 8 bits
 // and none above.
 DibRefusal ParsePackedDib(const void* block, size_t available, PackedDibLayout* out);
+
+// Where the rows of a packed bitmap start, for every header size a bitmap file may carry
+// (the core header, the info header and the larger ones after it): past the header, the
+// colour masks that follow an info header of 40 bytes with bit fields (three, or four with
+// alpha) and the colour table (biClrUsed entries, else 2^bits up to 8 bits). Never past
+// `available`, the block's size: a file header made from it points into the block.
+size_t PackedDibRowsOffset(const void* block, size_t available);

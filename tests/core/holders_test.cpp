@@ -9,7 +9,11 @@
 #include "win/image_ref.h"
 #include "win/module.h"
 #include "win/pixel_access.h"
+#include "win/temp_file.h"
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace {
@@ -121,6 +125,36 @@ TEST(GlobalBlock, FreesOnceAndLocksForAScope)
     EXPECT_EQ(GlobalFree(kept), nullptr) << "release handed the block over unfreed";
     win::GlobalLockScope none(nullptr);
     EXPECT_EQ(none.data(), nullptr);
+}
+
+TEST(TempFile, HoldsTheBytesInAFolderOfItsOwnAndRemovesBothOnce)
+{
+    std::string path, folder;
+    {
+        win::TempFile file = win::TempFile::Write("Clipboard.bmp", "BM", 2, "\x01\x02\x03", 3);
+        ASSERT_TRUE(file);
+        path = file.path();
+        folder = path.substr(0, path.rfind('\\'));
+        EXPECT_EQ("\\Clipboard.bmp", path.substr(folder.size()));
+        std::ifstream in(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(std::string("BM\x01\x02\x03"), bytes);
+        in.close();
+        // A move hands the file on; the moved-from holder removes nothing.
+        win::TempFile moved(std::move(file));
+        EXPECT_FALSE(file);
+        EXPECT_EQ(path, moved.path());
+        win::TempFile other = win::TempFile::Write("other.png", "x", 1);
+        ASSERT_TRUE(other);
+        const std::string otherPath = other.path();
+        other = std::move(moved);   // the file held before goes
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(otherPath.c_str()));
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(path.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(folder.c_str()));
+    EXPECT_FALSE(win::TempFile::Write("", "x", 1));
+    EXPECT_FALSE(win::TempFile::Write("a\\b\\c.png", "x", 1));   // no such folder inside
 }
 
 TEST(Module, FreesWhatItLoadedAndNotWhatItBorrowed)

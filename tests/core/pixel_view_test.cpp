@@ -3,6 +3,7 @@
 // copies between rows of different phase, colour lookup, single pixels and the row driver.
 #include <gtest/gtest.h>
 
+#include "pixel/dib_layout.h"
 #include "pixel/rows.h"
 #include "pixel/view.h"
 
@@ -184,6 +185,46 @@ TEST(RowDriver, WalksTheClippedRectangleOfOneAndTwoViews)
     EXPECT_TRUE(seen.empty()) << "a rectangle beside the image walks no row";
     // Top-down addressing of the same rows.
     EXPECT_EQ(va.TopRow(0), va.Row(3));
+}
+
+TEST(PackedDib, RowsStartPastHeaderMasksAndTable)
+{
+    // header size, bits, compression, colours used, where the rows start
+    const struct {
+        uint32_t header;
+        uint16_t bits;
+        uint32_t compression, used;
+        size_t rows;
+    } cases[] = {
+        {40, 24, 0, 0, 40},            {40, 32, 0, 0, 40},           {40, 32, 3, 0, 52},
+        {40, 16, 3, 0, 52},            {40, 32, 6, 0, 56},           {40, 8, 0, 0, 40 + 1024},
+        {40, 4, 0, 3, 40 + 12},        {40, 1, 0, 0, 48},            {40, 24, 0, 2, 48},
+        {108, 32, 3, 0, 108},          {124, 32, 3, 0, 124},         {124, 8, 0, 0, 124 + 1024},
+        {12, 8, 0, 0, 12 + 768},       {12, 24, 0, 0, 12},
+        {40, 8, 0, 0x7FFFFFFF, 2048},  // a table past the block: the block's end
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> block(2048, 0);
+        auto put = [&](size_t at, uint32_t v, int n) {
+            for (int i = 0; i < n; ++i)
+                block[at + i] = uint8_t(v >> (8 * i));
+        };
+        put(0, c.header, 4);
+        if (c.header == 12) {
+            put(10, c.bits, 2);
+        } else {
+            put(14, c.bits, 2);
+            put(16, c.compression, 4);
+            put(32, c.used, 4);
+        }
+        EXPECT_EQ(c.rows, PackedDibRowsOffset(block.data(), block.size()))
+            << c.header << " " << c.bits << " " << c.compression << " " << c.used;
+    }
+    EXPECT_EQ(0u, PackedDibRowsOffset(nullptr, 100));
+    const uint8_t shortBlock[2] = {40, 0};
+    EXPECT_EQ(0u, PackedDibRowsOffset(shortBlock, sizeof shortBlock));
+    const uint8_t headerOnly[6] = {40, 0, 0, 0, 1, 0};
+    EXPECT_EQ(6u, PackedDibRowsOffset(headerOnly, sizeof headerOnly));
 }
 
 }  // namespace

@@ -1042,6 +1042,105 @@ TEST_F(DravelEndToEnd, ClosingAModifiedImageAsksAndCancelKeepsIt)
     }
 }
 
+// Puts a packed bitmap on the clipboard as another program does: the 40-byte header of
+// w x h at `bits` bits per pixel, then `rest` bytes (colour table or masks, rows) that `fill`
+// writes. False when the clipboard did not take it.
+bool PutPackedBitmap(int w, int h, int bits, DWORD compression, size_t rest, const std::function<void(uint8_t*)>& fill)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 40 + rest);
+    auto* p = static_cast<uint8_t*>(GlobalLock(block));
+    BITMAPINFOHEADER bih = {};
+    bih.biSize = 40;
+    bih.biWidth = w;
+    bih.biHeight = h;
+    bih.biPlanes = 1;
+    bih.biBitCount = WORD(bits);
+    bih.biCompression = compression;
+    bih.biClrUsed = bits <= 8 ? 1u << bits : 0;
+    memcpy(p, &bih, 40);
+    fill(p + 40);
+    GlobalUnlock(block);
+    if (!OpenClipboard(nullptr)) {
+        GlobalFree(block);
+        return false;
+    }
+    EmptyClipboard();
+    const bool put = SetClipboardData(CF_DIB, block) != nullptr;
+    CloseClipboard();
+    if (!put)
+        GlobalFree(block);
+    return put;
+}
+
+// Closes posted again and again to image windows while their save question is up (as a
+// user clicking the close box of a window whose question is hidden, or a program closing
+// windows): each document asks once, its box answered No closes it once, and the program
+// goes on.
+TEST_F(DravelEndToEnd, AFloodOfClosesAsksAndClosesEachImageOnce)
+{
+    ASSERT_TRUE(Start());
+    // A 24-bit picture on the clipboard, pasted three times: three untitled, modified
+    // images.
+    const size_t rows = 28 * 5;
+    ASSERT_TRUE(PutPackedBitmap(9, 5, 24, BI_RGB, rows, [&](uint8_t* p) { memset(p, 0x60, rows); }));
+    for (int n = 1; n <= 3; ++n) {
+        qdtest::PostCommand(main_, 57637);
+        ASSERT_TRUE(WaitForImageWindows(n));
+    }
+    qdtest::PumpFor(500);
+    ASSERT_TRUE(WaitForImageWindows(3));
+    std::vector<HWND> windows;
+    for (HWND c = GetWindow(client_, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+        if (IsWindowVisible(c))
+            windows.push_back(c);
+    ASSERT_EQ(3u, windows.size());
+
+    auto questionsUp = [&] {
+        std::vector<HWND> boxes;
+        for (HWND wnd : VisibleWindowsOf(app_->id(), main_)) {
+            char cls[32] = {};
+            GetClassNameA(wnd, cls, sizeof cls);
+            if (!strcmp(cls, "#32770"))
+                boxes.push_back(wnd);
+        }
+        return boxes;
+    };
+    std::vector<std::string> asked;
+    for (HWND child : windows) {
+        SCOPED_TRACE(Caption(child));
+        for (int i = 0; i < 5; ++i)
+            PostMessageA(child, WM_CLOSE, 0, 0);
+        HWND box = Box();
+        ASSERT_NE(nullptr, box);
+        // More closes while the question is up, then time for all of them to arrive.
+        for (int i = 0; i < 5; ++i)
+            PostMessageA(child, WM_CLOSE, 0, 0);
+        qdtest::PumpFor(700);
+        ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app_->handle(), 0)) << "the program ended";
+        const std::vector<HWND> up = questionsUp();
+        EXPECT_EQ(1u, up.size());
+        for (HWND b : up)
+            asked.push_back(qdtest::DescribeBox(b).text);
+        for (HWND b : up)
+            Answer(b, IDNO);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(child); }, 10000));
+        qdtest::PumpFor(500);
+        ASSERT_EQ(WAIT_TIMEOUT, WaitForSingleObject(app_->handle(), 0)) << "the program ended";
+        EXPECT_TRUE(questionsUp().empty());
+        for (HWND b : questionsUp())
+            Answer(b, IDNO);
+    }
+    EXPECT_EQ(0, ImageWindows());
+    ASSERT_EQ(3u, asked.size());
+    for (const std::string& text : asked)
+        EXPECT_EQ(0u, text.find("Save changes to ")) << text;
+    EXPECT_NE(asked[0], asked[1]);
+    EXPECT_NE(asked[1], asked[2]);
+    EXPECT_NE(asked[0], asked[2]);
+    EXPECT_TRUE(NoBox());
+    EXPECT_EQ(0, Quit());
+}
+
 // ---- the clipboard, between this process and the program ----
 
 // The CF_DIB on the clipboard as colours, top-down, read with plain clipboard calls (24-bit
@@ -1178,30 +1277,17 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     // half index 3 (dark red), the right half index 9 (light green).
     const Colour red = 0x800000, green = 0x80FF80;
     const int w = 10, h = 6;
-    const size_t stride = 8, size = 40 + 16 * 4 + stride * h;
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-    auto* p = static_cast<uint8_t*>(GlobalLock(block));
-    BITMAPINFOHEADER bih = {};
-    bih.biSize = 40;
-    bih.biWidth = w;
-    bih.biHeight = h;
-    bih.biPlanes = 1;
-    bih.biBitCount = 4;
-    bih.biClrUsed = 16;
-    memcpy(p, &bih, 40);
-    const Colour table[2][2] = {{3, red}, {9, green}};
-    for (const auto& e : table) {
-        p[40 + 4 * e[0]] = uint8_t(e[1]);
-        p[41 + 4 * e[0]] = uint8_t(e[1] >> 8);
-        p[42 + 4 * e[0]] = uint8_t(e[1] >> 16);
-    }
-    for (int r = 0; r < h; ++r)
-        memcpy(p + 40 + 64 + r * stride, "\x33\x33\x39\x99\x99", 5);
-    GlobalUnlock(block);
-    ASSERT_TRUE(OpenClipboard(nullptr));
-    EmptyClipboard();
-    ASSERT_TRUE(SetClipboardData(CF_DIB, block));
-    CloseClipboard();
+    const size_t stride = 8;
+    ASSERT_TRUE(PutPackedBitmap(w, h, 4, BI_RGB, 16 * 4 + stride * h, [&](uint8_t* p) {
+        const Colour table[2][2] = {{3, red}, {9, green}};
+        for (const auto& e : table) {
+            p[4 * e[0]] = uint8_t(e[1]);
+            p[1 + 4 * e[0]] = uint8_t(e[1] >> 8);
+            p[2 + 4 * e[0]] = uint8_t(e[1] >> 16);
+        }
+        for (int r = 0; r < h; ++r)
+            memcpy(p + 64 + r * stride, "\x33\x33\x39\x99\x99", 5);
+    }));
 
     qdtest::PostCommand(main_, 57637);   // Paste As New Image (the capture program's hand-over too)
     // A 16-colour picture: the program offers to convert it; kept as it is.
@@ -1222,6 +1308,66 @@ TEST_F(DravelEndToEnd, APicturePutByAnotherProgramPastesAsANewImage)
     if (HWND box = Box())
         Answer(box, IDNO);
     EXPECT_EQ(0, app_->Wait(30000));
+}
+
+// 32-bit packed bitmaps, as the X side of the desktop offers its pictures: plain rows (the
+// fourth byte unused or opaque) and rows described by colour masks, in both orders. Each
+// opens as a new image with the colours it holds.
+TEST_F(DravelEndToEnd, ThirtyTwoBitPicturesPasteAsNewImages)
+{
+    ASSERT_TRUE(Start());
+    const struct {
+        const char* name;
+        uint32_t compression;
+        uint32_t masks[3];   // red, green, blue
+        uint8_t fourth;
+    } cases[] = {
+        {"plain rows", BI_RGB, {0, 0, 0}, 0},
+        {"plain rows, opaque", BI_RGB, {0, 0, 0}, 0xFF},
+        {"bit fields", BI_BITFIELDS, {0x00FF0000, 0x0000FF00, 0x000000FF}, 0},
+        {"bit fields, red low", BI_BITFIELDS, {0x000000FF, 0x0000FF00, 0x00FF0000}, 0},
+    };
+    // 7 x 3: the left three columns one colour, the rest another; the bottom row a third.
+    const Colour left = 0xC02010, right = 0x20A0E0, bottom = 0x406080;
+    const int w = 7, h = 3;
+    int images = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t masks = c.compression == BI_BITFIELDS ? 12 : 0;
+        auto put = [&](uint8_t* at, Colour colour) {
+            const uint32_t r = colour >> 16, g = (colour >> 8) & 0xFF, b = colour & 0xFF;
+            uint32_t v = uint32_t(c.fourth) << 24;
+            if (c.compression == BI_BITFIELDS)
+                v = (c.masks[0] == 0xFF ? r : r << 16) | g << 8 | (c.masks[2] == 0xFF ? b : b << 16);
+            else
+                v |= r << 16 | g << 8 | b;
+            memcpy(at, &v, 4);
+        };
+        ASSERT_TRUE(PutPackedBitmap(w, h, 32, c.compression, masks + 4 * w * h, [&](uint8_t* p) {
+            memcpy(p, c.masks, masks);
+            for (int y = 0; y < h; ++y)   // bottom-up rows
+                for (int x = 0; x < w; ++x)
+                    put(p + masks + 4 * (y * w + x), y == 0 ? bottom : x < 3 ? left : right);
+        }));
+
+        qdtest::PostCommand(main_, 57637);
+        ASSERT_TRUE(WaitForImageWindows(++images));
+        EXPECT_TRUE(NoBox());
+        HWND view = nullptr;
+        POINT origin{};
+        ASSERT_TRUE(FindPicture(left, &view, &origin));
+        const qdtest::Pixels px = OnScreen(view);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                EXPECT_EQ(y == h - 1 ? bottom : x < 3 ? left : right, px.at(origin.x + x, origin.y + y)) << x << "," << y;
+    }
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    qdtest::PumpUntil([&] {
+        if (HWND box = qdtest::WaitForProcessDialog(app_->id(), 50))
+            Answer(box, IDNO);
+        return WaitForSingleObject(app_->handle(), 0) == WAIT_OBJECT_0;
+    }, 30000);
+    EXPECT_EQ(0, app_->Wait(1000));
 }
 
 // ---- the Web menu ----

@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../zenbor/photo.h"
@@ -23,24 +26,40 @@ const char kTitle[] = "Corvane Collection: Vazuduv v.2.0";
 const UINT kSaveAs = 57604, kUndo = 57643, kFirstPluginCommand = 4000;
 const char kShots[] = "Z:\\tmp\\plugin-shots";
 
-// The filter names of a registry file in record order: the order of their command ids.
-std::vector<std::string> RegisteredNames(const std::string& path)
+// The filters of a registry file in record order (the order of their command ids): their
+// category and name.
+struct Registered {
+    std::string category, name;
+};
+std::vector<Registered> RegisteredFilters(const std::string& path)
 {
-    std::vector<std::string> names;
+    std::vector<Registered> filters;
     const std::vector<uint8_t> f = qdtest::ReadFileBytes(path);
     if (f.size() < 24 || memcmp(&f[2], "BDIP", 4) != 0)
-        return names;
+        return filters;
     uint32_t table = 0, count = 0;
     memcpy(&table, &f[16], 4);
     if (size_t(table) + 4 > f.size())
-        return names;
+        return filters;
     memcpy(&count, &f[table], 4);
+    auto text = [&](size_t at, size_t n) {
+        const char* p = reinterpret_cast<const char*>(&f[at]);
+        return std::string(p, strnlen(p, n));
+    };
     for (uint32_t i = 0; i < count; ++i) {
         const size_t rec = table + 4 + size_t(i) * 1206;
         if (rec + 1206 > f.size())
             break;
-        names.emplace_back(reinterpret_cast<const char*>(&f[rec + 396]), strnlen(reinterpret_cast<const char*>(&f[rec + 396]), 256));
+        filters.push_back({text(rec + 268, 128), text(rec + 396, 256)});
     }
+    return filters;
+}
+
+std::vector<std::string> RegisteredNames(const std::string& path)
+{
+    std::vector<std::string> names;
+    for (const Registered& r : RegisteredFilters(path))
+        names.push_back(r.name);
     return names;
 }
 
@@ -348,6 +367,165 @@ TEST_F(DravelPlugins, ArtFiltersOnAPhoto)
         PostMessageA(main_, WM_COMMAND, kUndo, 0);
         EXPECT_EQ(Saved("art-undone" + std::to_string(n) + ".bmp").rgb, photo.rgb);
     }
+}
+
+// ---- the product folder as an installer lays it down ----
+
+// Copies a folder and its folders; `leaveOut` names files not copied. False when anything
+// could not be copied.
+bool CopyFolder(const std::string& from, const std::string& to, const std::vector<std::string>& leaveOut)
+{
+    CreateDirectoryA(to.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA((from + "\\*").c_str(), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        const std::string name = found.cFileName;
+        if (name == "." || name == "..")
+            continue;
+        bool skip = false;
+        for (const std::string& l : leaveOut)
+            skip = skip || lstrcmpiA(l.c_str(), name.c_str()) == 0;
+        if (skip)
+            continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = CopyFolder(from + "\\" + name, to + "\\" + name, leaveOut) && ok;
+        else
+            ok = CopyFileA((from + "\\" + name).c_str(), (to + "\\" + name).c_str(), FALSE) && ok;
+    } while (FindNextFileA(find, &found));
+    FindClose(find);
+    return ok;
+}
+
+void Keys(std::initializer_list<std::pair<WORD, bool>> keys)
+{
+    for (const auto& k : keys) {
+        INPUT in = {};
+        in.type = INPUT_KEYBOARD;
+        in.ki.wVk = k.first;
+        in.ki.dwFlags = k.second ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &in, sizeof in);
+        qdtest::PumpFor(150);
+    }
+}
+
+// The product folder as the build leaves it, copied to a folder of its own without a
+// registry file (the modules not yet registered): the first start lists every filter of
+// both modules under their categories, and their first runs ask nothing about the host.
+TEST(DravelProduct, FirstStartListsEveryFilterWithoutAskingForTheHost)
+{
+    qdtest::TempDir dir;
+    const std::string product = qdtest::BinDir() + "\\..\\product";
+    ASSERT_TRUE(CopyFolder(product, dir.path(), {"Plugindb.dat"}));
+    const std::string exe = dir.file("dravel.exe");
+    ASSERT_TRUE(qdtest::FileExists(exe));
+    // The questions of a start (the interface level at the first) are answered as they come,
+    // until the main window shows and no question has come for two seconds.
+    std::vector<std::string> asked;
+    auto answerQuestions = [&](qdtest::Process& p, HWND* main) {
+        DWORD quietSince = GetTickCount();
+        return qdtest::PumpUntil([&] {
+            if (HWND box = qdtest::WaitForProcessDialog(p.id(), 50)) {
+                char caption[128] = {};
+                GetWindowTextA(box, caption, sizeof caption);
+                if (asked.empty() || asked.back() != caption)
+                    asked.push_back(caption);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+                qdtest::PumpFor(300);
+                quietSince = GetTickCount();
+                return false;
+            }
+            *main = qdtest::WaitForProcessWindow(p.id(), kTitle, 50);
+            return *main != nullptr && GetTickCount() - quietSince > 2000;
+        }, 60000);
+    };
+    {
+        qdtest::Process first;
+        ASSERT_TRUE(first.Start(exe, "", dir.path()));
+        HWND main = nullptr;
+        ASSERT_TRUE(answerQuestions(first, &main));
+        qdtest::PumpFor(500);
+        PostMessageA(main, WM_CLOSE, 0, 0);
+        EXPECT_EQ(0, first.Wait(30000));
+    }
+    for (const std::string& a : asked)
+        EXPECT_NE("Host application selection", a);
+
+    // The registry the start wrote stands for the menu it built.
+    const std::vector<Registered> filters = RegisteredFilters(dir.file("Plugindb.dat"));
+    std::map<std::string, int> perCategory;
+    for (const Registered& r : filters)
+        ++perCategory[r.category];
+    EXPECT_EQ(31u, filters.size());
+    ASSERT_EQ(2u, perCategory.size());
+    std::vector<int> counts;
+    for (const auto& c : perCategory)
+        counts.push_back(c.second);
+    std::sort(counts.begin(), counts.end());
+    EXPECT_EQ(14, counts[0]);
+    EXPECT_EQ(17, counts[1]);
+
+    // A second start with a picture: a filter of each module opens its own dialog.
+    const std::string picture = dir.file("picture.bmp");
+    qdtest::Pixels px;
+    px.width = 64;
+    px.height = 48;
+    px.rgb.assign(size_t(64) * 48, 0x4080C0);
+    ASSERT_TRUE(qdtest::SaveBmp(px, picture));
+    qdtest::Process second;
+    ASSERT_TRUE(second.Start(exe, "\"" + picture + "\"", dir.path()));
+    HWND main = nullptr;
+    ASSERT_TRUE(answerQuestions(second, &main));
+    HWND client = FindWindowExA(main, nullptr, "MDIClient", nullptr);
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return client && GetWindow(client, GW_CHILD) != nullptr; }, 15000));
+    qdtest::PumpFor(500);
+    SendMessageA(main, WM_INITMENU, WPARAM(GetMenu(main)), 0);
+    if (GetFileAttributesA(kShots) != INVALID_FILE_ATTRIBUTES) {
+        // Effects (Alt+C), its last category opened.
+        SetForegroundWindow(main);
+        qdtest::PumpFor(300);
+        Keys({{VK_MENU, true}, {'C', true}, {'C', false}, {VK_MENU, false}, {VK_END, true}, {VK_END, false},
+              {VK_RIGHT, true}, {VK_RIGHT, false}});
+        Shot("product-effects-menu.bmp");
+        Keys({{VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_ESCAPE, true}, {VK_ESCAPE, false}, {VK_ESCAPE, true},
+              {VK_ESCAPE, false}});
+    }
+    std::map<std::string, bool> tried;
+    for (size_t i = 0; i < filters.size(); ++i) {
+        const Registered& f = filters[i];
+        if (tried[f.category] || f.name.size() < 4 || f.name.compare(f.name.size() - 3, 3, "...") != 0)
+            continue;
+        tried[f.category] = true;
+        SCOPED_TRACE(f.category + " / " + f.name);
+        PostMessageA(main, WM_COMMAND, kFirstPluginCommand + UINT(i), 0);
+        HWND box = qdtest::WaitForProcessDialog(second.id(), 30000);
+        ASSERT_NE(nullptr, box);
+        char caption[128] = {};
+        GetWindowTextA(box, caption, sizeof caption);
+        EXPECT_STRNE("Host application selection", caption);
+        EXPECT_NE(nullptr, strstr(caption, f.name.substr(0, f.name.size() - 3).c_str())) << caption;
+        PostMessageA(box, WM_COMMAND, IDCANCEL, 0);
+        ASSERT_TRUE(qdtest::PumpUntil([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 10000));
+        qdtest::PumpFor(500);
+        // Whatever follows a cancelled dialog (nothing expected) is answered.
+        if (HWND more = qdtest::WaitForProcessDialog(second.id(), 300)) {
+            GetWindowTextA(more, caption, sizeof caption);
+            ADD_FAILURE() << "then \"" << caption << "\"";
+            PostMessageA(more, WM_COMMAND, IDCANCEL, 0);
+        }
+    }
+    EXPECT_EQ(2u, tried.size());
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    qdtest::PumpUntil([&] {
+        if (HWND box = qdtest::WaitForProcessDialog(second.id(), 50))
+            PostMessageA(box, WM_COMMAND, IDNO, 0);
+        return WaitForSingleObject(second.handle(), 0) == WAIT_OBJECT_0;
+    }, 30000);
+    if (WaitForSingleObject(second.handle(), 0) == WAIT_TIMEOUT)
+        second.Kill();
+    EXPECT_EQ(0, second.Wait(100));
 }
 
 }  // namespace

@@ -90,6 +90,14 @@ TEST(StartupRules, RulerUnitOutsideZeroToThreeReadsAsZero)
         EXPECT_EQ(out[i], ValidRulerUnit(in[i])) << in[i];
 }
 
+TEST(StartupRules, EdgeDegreeIsOneOfTheFourOrZero)
+{
+    const int in[] = {0, 5, 10, 20, 1, 4, 6, 15, 19, 21, -5, -20, INT_MAX, INT_MIN};
+    const int out[] = {0, 5, 10, 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (size_t i = 0; i < sizeof in / sizeof in[0]; ++i)
+        EXPECT_EQ(out[i], ValidEdgeDegree(in[i])) << in[i];
+}
+
 TEST(StartupRules, PluginFolderFromSetting)
 {
     EXPECT_EQ("C:\\prog\\Filters", PluginFolder("C:\\prog\\", "Filters"));

@@ -158,6 +158,7 @@ TEST_F(Dravel, HostileSettingsAreReadBackClamped)
         {"RULER", "SHOW", "9", 1},
         {"RULER", "UNIT", "-4", 0},
         {"MAINWNDPOS", "MAXIMIZED", "12", 1},
+        {"SMOOTH_EDGE", "step", "2147483647", 0},
     };
     for (const Value& v : values)
         Write(v.section, v.key, v.written);
@@ -168,6 +169,36 @@ TEST_F(Dravel, HostileSettingsAreReadBackClamped)
     EXPECT_EQ(0, Close(first_, main));
     for (const Value& v : values)
         EXPECT_EQ(v.readBack, startup::IniInt(ini_, v.section, v.key)) << v.section << "/" << v.key << " " << v.written;
+}
+
+// The bars' layout is kept in the settings file under sections of a fixed name: the
+// program folder copied elsewhere with its settings starts with the layout it left.
+TEST_F(Dravel, BarLayoutStaysWithTheSettingsFileWhenTheFolderMoves)
+{
+    const int kStatusBar = 59393;   // View > Status Bar, and the bar's window id
+    HWND main = Start(first_);
+    ASSERT_NE(nullptr, main);
+    ASSERT_TRUE(IsWindowVisible(GetDlgItem(main, kStatusBar)));
+    PostMessageA(main, WM_COMMAND, kStatusBar, 0);
+    ASSERT_TRUE(qdtest::PumpUntil([&] { return !IsWindowVisible(GetDlgItem(main, kStatusBar)); }, 5000));
+    EXPECT_EQ(0, Close(first_, main));
+
+    qdtest::TempDir moved;
+    const std::string exe = qdtest::CopyProgramTo("dravel.exe", moved);
+    ASSERT_FALSE(exe.empty());
+    ASSERT_TRUE(CopyFileA(ini_.c_str(), moved.file("dravel.INI").c_str(), FALSE));
+    ASSERT_TRUE(second_.Start(exe, "", moved.path()));
+    main = qdtest::WaitForProcessWindow(second_.id(), kTitle, 30000);
+    ASSERT_NE(nullptr, main);
+    qdtest::PumpFor(500);
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(main, kStatusBar)));
+    EXPECT_EQ(0, Close(second_, main));
+
+    // No section is named by a path.
+    char names[8192] = {};
+    GetPrivateProfileSectionNamesA(names, sizeof names, moved.file("dravel.INI").c_str());
+    for (const char* n = names; *n; n += strlen(n) + 1)
+        EXPECT_EQ(nullptr, strchr(n, ':')) << n;
 }
 
 TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
@@ -216,6 +247,51 @@ TEST_F(Dravel, StartsWithTheNamedFileAndHandsALaterFileToTheRunningCopy)
     EXPECT_EQ(0, Close(first_, main));
 }
 
+// A file named on the command line that cannot be opened is said in a box; after it the
+// program goes on, empty, as when started without a file.
+TEST_F(Dravel, StartsEmptyAfterTheMessageOfAFileItCannotOpen)
+{
+    std::vector<uint8_t> damaged = startup::SolidBmp(64, 48, 0, 0, 255);
+    damaged.resize(40);   // the header cut inside the bitmap's description
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;   // none: the file is not there
+        bool write;
+    } cases[] = {
+        {"damaged.bmp", damaged, true},
+        {"not a picture.bmp", std::vector<uint8_t>(300, 'x'), true},
+        {"missing.bmp", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir_.file(c.name);
+        if (c.write) {
+            ASSERT_TRUE(qdtest::WriteFileBytes(file, c.bytes));
+        }
+        qdtest::Process p;
+        ASSERT_TRUE(p.Start(exe_, "\"" + file + "\"", dir_.path()));
+        // A message box (the reading's progress box comes first).
+        HWND box = nullptr;
+        qdtest::PumpUntil([&] {
+            HWND shown = qdtest::WaitForProcessDialog(p.id(), 50);
+            box = shown && GetDlgItem(shown, 0xFFFF) ? shown : nullptr;
+            return box != nullptr;
+        }, 30000);
+        ASSERT_NE(nullptr, box);
+        const qdtest::ShownBox shown = qdtest::DescribeBox(box);
+        EXPECT_NE(std::string::npos, shown.text.find(c.name)) << shown.text;
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+        HWND main = qdtest::WaitForProcessWindow(p.id(), kTitle, 30000);
+        if (!main)
+            p.Kill();
+        ASSERT_NE(nullptr, main) << "ended after \"" << shown.text << "\"";
+        qdtest::PumpFor(500);
+        EXPECT_EQ(0, ChildCount(MdiClient(main)));
+        EXPECT_EQ(nullptr, qdtest::WaitForProcessDialog(p.id(), 300));
+        EXPECT_EQ(0, Close(p, main));
+    }
+}
+
 TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)
 {
     Write("INTERFACE", "INTERFACE", nullptr);
@@ -231,6 +307,24 @@ TEST_F(Dravel, FirstRunAsksForTheInterfaceLevelWithItsNote)
     HWND main = qdtest::WaitForProcessWindow(first_.id(), kTitle, 30000);
     ASSERT_NE(nullptr, main);
     EXPECT_EQ(0, Close(first_, main));
+    EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
+}
+
+// The first run's question has no owner, so the main window can be closed while it is
+// open: the program ends normally, with the level preset in the question.
+TEST_F(Dravel, ClosedWhileTheFirstRunQuestionIsOpenEndsNormally)
+{
+    Write("INTERFACE", "INTERFACE", nullptr);
+    ASSERT_TRUE(first_.Start(exe_, "", dir_.path()));
+    HWND box = qdtest::WaitForProcessDialog(first_.id(), 30000);
+    ASSERT_NE(nullptr, box);
+    HWND main = qdtest::WaitForProcessWindow(first_.id(), kTitle, 30000);
+    ASSERT_NE(nullptr, main);
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    qdtest::PumpFor(1000);
+    if (IsWindow(box))
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(0, first_.Wait(30000));
     EXPECT_EQ(1, startup::IniInt(ini_, "INTERFACE", "INTERFACE"));
 }
 

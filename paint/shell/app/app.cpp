@@ -123,7 +123,7 @@ BOOL CZenborApp::InitInstance()
     if (!InitToolSite(&m_site, AppSiteHost()))
         return FALSE;
     StartPluginSupport();
-    m_nEdgeDegree = int(GetProfileInt("SMOOTH_EDGE", "step", 0));
+    m_nEdgeDegree = ValidEdgeDegree(int(GetProfileInt("SMOOTH_EDGE", "step", 0)));
     m_bTwainNative = TRUE;
     m_nNewResolution = 300;
     m_nNewKind = 16;
@@ -131,7 +131,8 @@ BOOL CZenborApp::InitInstance()
 
     if (cmd.m_nShellCommand != CCommandLineInfo::FileOpen)
         cmd.m_nShellCommand = CCommandLineInfo::FileNothing;
-    if (!ProcessShellCommand(cmd))
+    // A file that cannot be opened has had its message; the program goes on without an image.
+    if (!ProcessShellCommand(cmd) && cmd.m_nShellCommand != CCommandLineInfo::FileOpen)
         return FALSE;
     EnableShellOpen();
     RegisterShellFileTypes(TRUE);
@@ -155,7 +156,10 @@ BOOL CZenborApp::InitInstance()
         dlg.m_bShowNote = TRUE;
         if (dlg.DoModal() == IDOK)
             m_nInterfaceLevel = dlg.m_nLevel;
-        frame->ReloadToolBars();
+        // The question has no owner: the main window may have been closed while it was open
+        // (the frame is then gone and the program ends as after any close).
+        if (m_pMainWnd == frame)
+            frame->ReloadToolBars();
     }
     MakeFirstTool();
     m_cfFragment = ::RegisterClipboardFormatA("QN_LPFRG");

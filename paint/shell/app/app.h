@@ -118,9 +118,11 @@ public:
 
     CMultiDocTemplate* m_pDocTemplate = nullptr;
 
-protected:
-    // Loads an image file with the progress box ("Reading file..."); null on failure.
+    // Loads an image file with the progress box ("Reading file...") and the library's
+    // messages; null on failure.
     WA* LoadImageWithProgress(LPCSTR path, char* format);
+
+protected:
     // A document for the path (null: untitled and modified) holding the image; the image's
     // reference passes to it (released when no document is made).
     CDocument* MakeDocument(LPCSTR path, WA* image, const char* format);

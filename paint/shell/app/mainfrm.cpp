@@ -13,6 +13,7 @@
 #include "lumbro.h"
 #include "command_services.h"
 #include "masked_merge.h"
+#include "pixel/dib_layout.h"
 #include "plugin.h"
 #include "qdtmb.h"
 #include "select.h"
@@ -20,6 +21,7 @@
 #include "win/fragment.h"
 #include "win/global_block.h"
 #include "win/guard.h"
+#include "win/temp_file.h"
 #include "tool_table.h"
 #include "zenbor_doc.h"
 #include "zenbor_view.h"
@@ -100,6 +102,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCTA& cs)
 namespace {
 const UINT kIndicators[] = {ID_SEPARATOR, ID_INDICATOR_CAPS, ID_INDICATOR_NUM, ID_INDICATOR_SCRL};
 const DWORD kBarStyle = WS_CHILD | WS_VISIBLE | CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM;
+// The bars' layout sections in the settings file ("BARSTATE-Bar0", "BARSTATE-Summary"): a
+// fixed name, so that the layout stays with the file when the program's folder moves.
+const char* const kBarStatePrefix = "BARSTATE";
 
 void DeleteButton(CToolBar& bar, UINT id)
 {
@@ -243,7 +248,7 @@ int CMainFrame::OnCreate(LPCREATESTRUCT cs)
     ShowControlBar(&m_wndBrushParamBar, FALSE, FALSE);
 
     if (app)
-        LoadBarState(app->m_szIniPath);
+        LoadBarState(kBarStatePrefix);
     return 0;
 }
 
@@ -260,8 +265,8 @@ void CMainFrame::OnDestroy()
     fw->WriteProfileInt("MAINWNDPOS", "YPOS", r.top);
     fw->WriteProfileInt("MAINWNDPOS", "XSIZE", r.right - r.left);
     fw->WriteProfileInt("MAINWNDPOS", "YSIZE", r.bottom - r.top);
-    if (CZenborApp* app = TheApp())
-        SaveBarState(app->m_szIniPath);
+    if (TheApp())
+        SaveBarState(kBarStatePrefix);
     delete m_pTool;
     m_pTool = nullptr;
     CToolBarCtrl& tools = m_wndBrushBar.GetToolBarCtrl();
@@ -662,32 +667,24 @@ UINT PngFormat()
     return format;
 }
 
-// A PNG block of the clipboard read through the image-file library, from a temporary file
-// that is deleted again; null when it cannot be read.
-WA* ImageFromPngBlock(HGLOBAL block)
+// A clipboard block as a file the image-file library reads (it tells the format by the
+// extension); a packed bitmap gets the file header that says where its rows start.
+// Whatever the block holds is written: the library says what it cannot read.
+win::TempFile ClipboardBlockAsFile(HGLOBAL block, bool packedBitmap)
 {
     const SIZE_T size = block ? ::GlobalSize(block) : 0;
     win::GlobalLockScope lock(block);
-    char folder[MAX_PATH], path[MAX_PATH];
-    if (!lock.data() || size < 8 || memcmp(lock.data(), "\x89PNG\r\n\x1a\n", 8) != 0 ||
-        !::GetTempPathA(MAX_PATH, folder) || !::GetTempFileNameA(folder, "qdc", 0, path))
-        return nullptr;
-    WA* image = nullptr;
-    HANDLE file = ::CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-        DWORD written = 0;
-        const BOOL ok = ::WriteFile(file, lock.data(), DWORD(size), &written, nullptr) && written == size;
-        ::CloseHandle(file);
-        // The library tells the format by the extension.
-        std::string named = std::string(path) + ".png";
-        if (ok && ::MoveFileA(path, named.c_str())) {
-            char format[256] = {};
-            image = LoadImageFile(nullptr, named.c_str(), format, nullptr, 0xffff, nullptr, nullptr, FALSE);
-            ::DeleteFileA(named.c_str());
-        }
+    if (!lock.data())
+        return win::TempFile();
+    if (!packedBitmap)
+        return win::TempFile::Write("Clipboard.png", lock.data(), size);
+    const ULONGLONG fileSize = 14ull + size, rows = 14ull + PackedDibRowsOffset(lock.data(), size);
+    BYTE header[14] = {'B', 'M'};
+    for (int i = 0; i < 4; ++i) {
+        header[2 + i] = BYTE(fileSize > 0xFFFFFFFFull ? 0xFF : fileSize >> (8 * i));
+        header[10 + i] = BYTE(rows >> (8 * i));
     }
-    ::DeleteFileA(path);
-    return image;
+    return win::TempFile::Write("Clipboard.bmp", header, sizeof header, lock.data(), size);
 }
 
 }  // namespace
@@ -697,13 +694,27 @@ void CMainFrame::OnPasteAsNewImage()
     CZenborApp* app = TheApp();
     if (!app || !::OpenClipboard(m_hWnd))
         return;
-    HGLOBAL block = ::GetClipboardData(CF_DIB);
-    WA* image = block ? ImageFromDIBHandle(block, FALSE) : nullptr;
-    if (!block && PngFormat() && ::IsClipboardFormatAvailable(PngFormat()))
-        image = ImageFromPngBlock(::GetClipboardData(PngFormat()));
+    HGLOBAL dib = ::GetClipboardData(CF_DIB);
+    WA* image = dib ? ImageFromDIBHandle(dib, FALSE) : nullptr;
+    // What the packed-bitmap reader does not take (32-bit rows, plain or in bit fields, as
+    // the X side of the desktop offers its pictures, or a damaged block) and PNG data are
+    // read as a file: with the progress box and Esc of a file load, and the library's
+    // message when they cannot be read.
+    win::TempFile file;
+    if (!image) {
+        HGLOBAL png = PngFormat() && ::IsClipboardFormatAvailable(PngFormat()) ? ::GetClipboardData(PngFormat()) : nullptr;
+        if (png)
+            file = ClipboardBlockAsFile(png, false);
+        else if (dib)
+            file = ClipboardBlockAsFile(dib, true);
+    }
     // The kept fragment shapes the picture only when this program put the marker there.
     const BOOL kept = ClipboardFragmentIsOurs();
     ::CloseClipboard();
+    if (!image && file) {
+        char format[256] = {};
+        image = app->LoadImageWithProgress(file.path().c_str(), format);
+    }
     if (!image)
         return;
     // The copied selection belongs to this picture: a copy of it, moved to the picture's

@@ -232,6 +232,9 @@ BOOL CZenborDoc::UpdateSelectionMask(BOOL free)
 
 void CZenborDoc::OnCloseDocument()
 {
+    if (m_bAsking || m_bClosing)
+        return;
+    m_bClosing = true;
     EndGestureOnImage();
     CDocTemplate* t = GetDocTemplate();
     bool only = true;
@@ -248,7 +251,10 @@ void CZenborDoc::OnCloseDocument()
         ForEachView([](CDocViewLink* v) { v->DocumentClosing(); });
         DocServices()->DropMoveFragmentTool();
     }
+    const BOOL deletes = m_bAutoDelete;
     CDocument::OnCloseDocument();
+    if (!deletes)
+        m_bClosing = false;
 }
 
 // ---- saving --------------------------------------------------------------------------
@@ -261,7 +267,17 @@ BOOL CZenborDoc::ConfirmSaveKind(WA** toSave) { return ::ConfirmSaveKind(this, t
 
 BOOL CZenborDoc::OnSaveDocument(LPCSTR path) { return DocOnSaveDocument(this, path); }
 
-BOOL CZenborDoc::SaveModified() { return DocSaveModified(this); }
+BOOL CZenborDoc::SaveModified()
+{
+    if (m_bAsking || m_bClosing)
+        return FALSE;
+    struct Asking {
+        bool& flag;
+        explicit Asking(bool& f) : flag(f) { flag = true; }
+        ~Asking() { flag = false; }
+    } asking(m_bAsking);
+    return DocSaveModified(this);
+}
 
 BOOL CZenborDoc::CanCloseDocument() { return SaveModified(); }
 

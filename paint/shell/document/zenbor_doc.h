@@ -30,7 +30,8 @@ public:
     // Save As for an empty path, else Save to the document's own path.
     BOOL OnSaveDocument(LPCSTR path) override;
     void OnCloseDocument() override;
-    // "Save changes to %1?" for a modified document; FALSE when the user cancels.
+    // "Save changes to %1?" for a modified document; FALSE when the user cancels, and
+    // while the question or its save is already open.
     BOOL SaveModified() override;
     // The document's commands come from its command table before its message map.
     BOOL OnCmdMsg(UINT id, int code, void* extra, FwCmdHandlerInfo* handlerInfo) override;
@@ -129,4 +130,12 @@ protected:
     // An undo or redo step's copy installed and shown; "No memory" when the step could not
     // copy. FALSE when nothing was installed.
     BOOL InstallStep(DocImages::Result result, WA* install);
+
+private:
+    // The save question's box and the save dialogs run message loops: a close (of the
+    // window, of all windows, of the program) that arrives for this document then, or
+    // while it is being closed, is ignored rather than asking again or destroying the
+    // document under the question.
+    bool m_bAsking = false;
+    bool m_bClosing = false;
 };

@@ -47,6 +47,8 @@ int ValidInterfaceLevel(int level) { return level < -1 ? -1 : level > 2 ? 2 : le
 
 int ValidFlag(int value) { return value != 0 ? 1 : 0; }
 
+int ValidEdgeDegree(int degree) { return degree == 5 || degree == 10 || degree == 20 ? degree : 0; }
+
 std::string PluginFolder(const std::string& programFolder, const std::string& setting)
 {
     if (setting.empty())

@@ -28,6 +28,9 @@ int ValidColourChannel(int value);
 int ValidInterfaceLevel(int level);
 // A yes/no key (MAXIMIZED, BUTTONS, FLATBUTTONS, RULER/SHOW): 0 stays 0, anything else is 1.
 int ValidFlag(int value);
+// SMOOTH_EDGE/step: one of the edge widths 0, 5, 10 and 20; anything else 0 (the selector
+// bar shows the 0 button for it).
+int ValidEdgeDegree(int degree);
 // PLUGIN_DIR/dir: a value with a drive letter as it is, empty stays empty, anything else
 // behind the program's folder (which ends in a backslash).
 std::string PluginFolder(const std::string& programFolder, const std::string& setting);
