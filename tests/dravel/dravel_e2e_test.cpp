@@ -1454,4 +1454,50 @@ TEST_F(WebDialogs, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
     EXPECT_EQ(0, Quit());
 }
 
+// Each Web dialog's Save As opens in the folder of the picture's file, not in the program's:
+// a bare name typed into the save box lands beside the picture.
+TEST_F(WebDialogs, SaveAsOpensInThePicturesFolder)
+{
+    const std::string pictures = dir_.file("pictures");
+    ASSERT_TRUE(CreateDirectoryA(pictures.c_str(), nullptr));
+    const std::string file = pictures + "\\scene.bmp";
+    ASSERT_TRUE(WritePicture(file, 120, 90, PhotoLike));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    const struct {
+        UINT command;
+        const char* caption;
+        int saveButton, closeButton;
+        const char* name;
+    } dialogs[] = {{32934, "Prepare JPEG", IDOK, IDCANCEL, "web.jpg"},
+                   {32935, "Prepare GIF", IDOK, IDCANCEL, "web.gif"},
+                   {32936, "Prepare PNG", IDOK, IDCANCEL, "web.png"},
+                   {32937, "HTML Map", 301, IDOK, "web.htm"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.caption);
+        qdtest::PostCommand(main_, d.command);
+        HWND dlg = Box();
+        ASSERT_TRUE(dlg && Caption(dlg) == d.caption) << Caption(dlg);
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(d.saveButton, BN_CLICKED), LPARAM(GetDlgItem(dlg, d.saveButton)));
+        HWND save = nullptr;
+        ASSERT_TRUE(qdtest::PumpUntil([&] {
+            save = qdtest::WaitForProcessDialog(app_->id(), 100);
+            return save && save != dlg;
+        }, 10000));
+        ASSERT_TRUE(SetDlgItemTextA(save, 0x47C, d.name) || SetDlgItemTextA(save, 0x480, d.name));
+        PostMessageA(save, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return qdtest::FileExists(pictures + "\\" + d.name); }, 10000))
+            << d.name << " is not beside the picture"
+            << (qdtest::FileExists(dir_.file(d.name)) ? " (it went to the program's folder)" : "");
+        ASSERT_TRUE(Gone(save));
+        qdtest::PumpFor(300);
+        Answer(dlg, d.closeButton);
+        ASSERT_TRUE(Gone(dlg));
+    }
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    if (HWND box = Box(5000))
+        Answer(box, IDNO);   // the map marked the document modified
+    EXPECT_EQ(0, app_->Wait(30000));
+}
+
 }  // namespace
