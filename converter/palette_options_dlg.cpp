@@ -5,6 +5,7 @@
 #include "resource.h"
 
 namespace {
+const int kTruecolorEntry = 3;   // the colours list's last entry
 const DWORD kHelpIds[] = {IDC_MAX_COLORS, 0x808103EFu, IDC_PALETTE_TYPE, 0x808103F0u, IDC_DITHER, 0x808103F1u, 0, 0};
 }  // namespace
 
@@ -29,7 +30,17 @@ BOOL CPaletteOptionsDlg::OnInitDialog()
     m_nColors = choice.coloursIndex;
     m_nType = choice.typeIndex;
     m_bDither = m_block.bDither;
+    // JPEG holds truecolor only: the list shows it and cannot change. GIF has no truecolor
+    // entry (the last one).
+    if (m_format == quillet::FormatColours::TruecolorOnly)
+        m_nColors = kTruecolorEntry;
+    else if (m_format == quillet::FormatColours::PalettedOnly && m_nColors == kTruecolorEntry)
+        m_nColors = kTruecolorEntry - 1;
     CQuilletHelpDialog::OnInitDialog();
+    if (m_format == quillet::FormatColours::PalettedOnly)
+        ::SendDlgItemMessageA(m_hWnd, IDC_MAX_COLORS, CB_DELETESTRING, kTruecolorEntry, 0);
+    if (m_format == quillet::FormatColours::TruecolorOnly)
+        ::EnableWindow(::GetDlgItem(m_hWnd, IDC_MAX_COLORS), FALSE);
     FillTypeList();
     return TRUE;
 }

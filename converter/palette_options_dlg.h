@@ -5,6 +5,7 @@
 #include "framework.h"
 
 #include "help_dialog.h"
+#include "option_rules.h"
 #include "quillet_dlg.h"
 
 class CPaletteOptionsDlg : public CQuilletHelpDialog {
@@ -16,6 +17,8 @@ public:
     int m_nColors = -1;   // list 1007: 0 two colours, 1 sixteen, 2 256, 3 truecolor
     int m_nType = -1;     // list 1008, as filled for the colours
     QuilletPaletteBlock m_block{};
+    // What the target format takes: the colour counts it refuses are not offered.
+    quillet::FormatColours m_format = quillet::FormatColours::Any;
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;

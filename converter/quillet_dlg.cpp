@@ -109,6 +109,7 @@ BOOL CQuilletDlg::OnInitDialog()
     m_palette.nColorCount = int(app->GetProfileInt(kSettings, "PALNUMCOLORS", 24));
     m_palette.bDither = int(app->GetProfileInt(kSettings, "PALDITHER", 1));
     m_palette.nPaletteType = int(app->GetProfileInt(kSettings, "PALTYPE", 1));
+    FitColoursToTarget();
     SetDlgItemText(IDC_STATUS, "");
     return TRUE;
 }
@@ -190,12 +191,30 @@ void CQuilletDlg::OnTargetChange()
 {
     m_nConvertTo = m_wndTarget.GetCurSel();
     AfxGetApp()->WriteProfileInt(kSettings, "CONVERTTO", m_nConvertTo);
+    FitColoursToTarget();
+}
+
+quillet::FormatColours CQuilletDlg::TargetColours() const
+{
+    if (m_nConvertTo < 0 || m_nConvertTo >= m_arrExtensions.GetSize())
+        return quillet::FormatColours::Any;
+    return quillet::ColoursOfFormat(m_arrExtensions[m_nConvertTo].GetString());
+}
+
+void CQuilletDlg::FitColoursToTarget()
+{
+    const int count = quillet::ColourCountFor(TargetColours(), m_palette.nColorCount);
+    if (count == m_palette.nColorCount)
+        return;
+    m_palette.nColorCount = count;
+    AfxGetApp()->WriteProfileInt(kSettings, "PALNUMCOLORS", count);
 }
 
 void CQuilletDlg::OnPaletteOptions()
 {
     CPaletteOptionsDlg dlg(this);
     dlg.m_block = m_palette;
+    dlg.m_format = TargetColours();
     if (dlg.DoModal() != IDOK)
         return;
     m_palette = dlg.m_block;

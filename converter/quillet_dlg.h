@@ -5,6 +5,7 @@
 #include "framework.h"
 
 #include "help_dialog.h"
+#include "option_rules.h"
 #include "ioxfer32.h"
 #include "qddth32.h"
 #include "qdwa.h"
@@ -91,6 +92,10 @@ protected:
     void OnAddToList();
     void OnDeleteFromList();
     void OnTargetChange();
+    // What the chosen target format takes; a stored colour count it refuses is changed to
+    // one it takes (and stored).
+    quillet::FormatColours TargetColours() const;
+    void FitColoursToTarget();
     void OnPaletteOptions();
     void OnTimer(UINT_PTR id);
     void OnSelectAll();

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "naming.h"
 #include "palettes.h"
 
 namespace quillet {
@@ -79,6 +80,24 @@ void SettingsFromChoice(const PaletteChoice& choice, int& colourCount, int& pale
     default:
         break;
     }
+}
+
+FormatColours ColoursOfFormat(const std::string& extension)
+{
+    if (SameExtension(extension, ".JPG"))
+        return FormatColours::TruecolorOnly;
+    if (SameExtension(extension, ".GIF"))
+        return FormatColours::PalettedOnly;
+    return FormatColours::Any;
+}
+
+int ColourCountFor(FormatColours format, int colourCount)
+{
+    if (format == FormatColours::TruecolorOnly)
+        return kTrueColour;
+    if (format == FormatColours::PalettedOnly && colourCount == kTrueColour)
+        return kManyColours;
+    return colourCount;
 }
 
 int PickerScrollMax(int size) { return size > kSwatches ? size - kSwatches : 0; }

@@ -39,6 +39,14 @@ TypeList TypeListFor(int coloursIndex, int typeIndex);
 // index outside the list).
 void SettingsFromChoice(const PaletteChoice& choice, int& colourCount, int& paletteType);
 
+// What the target format takes: JPEG holds only truecolor, GIF at most 256 colours, the
+// others every count.
+enum class FormatColours { Any, TruecolorOnly, PalettedOnly };
+FormatColours ColoursOfFormat(const std::string& extension);
+// The stored colour count the format takes: the count itself when it does; JPEG truecolor;
+// GIF 256 colours in place of truecolor.
+int ColourCountFor(FormatColours format, int colourCount);
+
 // ---- Select transparent color ----------------------------------------------------------
 
 constexpr int kSwatches = 48;

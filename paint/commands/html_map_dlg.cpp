@@ -2,6 +2,7 @@
 #include "html_map_dlg.h"
 
 #include "dravel_res.h"
+#include "web_save_box.h"
 #include "image_helpers.h"
 #include "win/fragment.h"
 #include "win/image_ref.h"
@@ -140,7 +141,7 @@ void CHtmlMapDlg::OnSaveAs()
 {
     CString filter;
     filter.LoadString(IDS_HTML_FILTER);
-    CFileDialog dlg(FALSE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    CWebSaveBox dlg(m_strPicturePath, nullptr, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
     try {

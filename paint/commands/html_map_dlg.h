@@ -21,6 +21,8 @@ public:
 
     // The image's size and the document's selection (null: none), before DoModal.
     void SetSelection(int width, int height, LPFRG fragment);
+    // The document's file ("" when it has none): Save As opens in its folder.
+    void SetPicturePath(const std::string& path) { m_strPicturePath = path; }
     BOOL OnInitDialog() override;
 
     // The text as it stands (also what Copy and Save As take).
@@ -29,6 +31,7 @@ public:
     web::Rect m_rcMap;
     CString m_strMapName;
     CString m_strRefName;
+    std::string m_strPicturePath;
     BOOL m_bInitialising = TRUE;
 
 protected:

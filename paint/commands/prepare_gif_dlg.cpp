@@ -9,6 +9,7 @@
 #include "gifreel.h"
 #include "html_map_dlg.h"
 #include "web_prep.h"
+#include "web_save_box.h"
 
 namespace {
 
@@ -562,7 +563,7 @@ void CPrepareGifDlg::OnOK()
     UpdateData(TRUE);
     CString filter;
     filter.LoadString(IsPng() ? IDS_PNG_FILTER : IDS_GIF_FILTER);
-    CFileDialog dlg(FALSE, IsPng() ? "PNG" : "GIF", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    CWebSaveBox dlg(m_strPicturePath, IsPng() ? "PNG" : "GIF", filter, this);
     if (dlg.DoModal() != IDOK)
         return;
     CWaitCursor wait;

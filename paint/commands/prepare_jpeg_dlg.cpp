@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dravel_res.h"
+#include "web_save_box.h"
 #include "image_helpers.h"
 #include "web_prep.h"
 #include "zyjpeg40.h"
@@ -341,7 +342,7 @@ void CPrepareJpegDlg::OnOK()
     }
     CString filter;
     filter.LoadString(IDS_JPEG_FILTER);
-    CFileDialog dlg(FALSE, "JPG", nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
+    CWebSaveBox dlg(m_strPicturePath, "JPG", filter, this);
     if (dlg.DoModal() != IDOK)
         return;
     WriteJpeg(dlg.GetPathName());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "helpdlg.h"
 #include "preview_wnd.h"
@@ -11,8 +12,12 @@ class CPreviewDialog : public CHelpDialog {
 public:
     CPreviewDialog(UINT templateId, int flatButtons, CWnd* parent);
 
+    // The document's file ("" when it has none): Save As opens in its folder.
+    void SetPicturePath(const std::string& path) { m_strPicturePath = path; }
+
     std::unique_ptr<CPreviewWnd> m_pBefore, m_pAfter;
     int m_nFlatButtons = 0;
+    std::string m_strPicturePath;
 
 protected:
     // Creates the panes (before and after images, view reset, linked to the dialog) and

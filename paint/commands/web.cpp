@@ -25,6 +25,7 @@ void WebPrepareJpeg(CDocEdit& doc)
     if (!image)
         return;
     CPrepareJpegDlg dlg(CommandServices()->FlatButtons(), CWnd::FromHandle(CommandServices()->MainWindow()));
+    dlg.SetPicturePath(doc.PathName());
     if (!dlg.SetImage(image)) {
         CMsgBox(IDS_NO_MEMORY, 1);
         return;
@@ -40,6 +41,7 @@ void PrepareGifOrPng(CDocEdit& doc, int templateId)
     if (!image)
         return;
     CPrepareGifDlg dlg(templateId, CommandServices()->FlatButtons(), CWnd::FromHandle(CommandServices()->MainWindow()));
+    dlg.SetPicturePath(doc.PathName());
     if (!dlg.SetImage(image)) {
         CMsgBox(IDS_NO_MEMORY, 1);
         return;
@@ -60,6 +62,7 @@ void WebHtmlMap(CDocEdit& doc)
         return;
     CHtmlMapDlg dlg(CWnd::FromHandle(CommandServices()->MainWindow()));
     dlg.SetSelection(image->GetW(), image->GetH(), doc.Selection());
+    dlg.SetPicturePath(doc.PathName());
     if (dlg.DoModal() == IDOK)
         doc.SetModified(TRUE);
 }

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <vfw.h>
 
 #include <string>
+#include <vector>
 
 #include "capture_fixtures.h"
 #include "qdtest.h"
@@ -278,6 +280,62 @@ protected:
     qdtest::Process proc_;
     HWND dlg_ = nullptr;
 };
+
+// A string of the program's table in one language.
+std::wstring ProgramString(HMODULE program, UINT id, LANGID language)
+{
+    HRSRC block = FindResourceExW(program, reinterpret_cast<LPCWSTR>(RT_STRING), MAKEINTRESOURCEW(id / 16 + 1),
+                                  language);
+    const WCHAR* p = block ? static_cast<const WCHAR*>(LockResource(LoadResource(program, block))) : nullptr;
+    if (!p)
+        return L"";
+    for (UINT i = 0; i < id % 16; ++i)
+        p += 1 + *p;
+    return std::wstring(p + 1, *p);
+}
+
+INT_PTR CALLBACK PlainDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// Every hint the status line shows fits it whole, in each language of the program: the
+// capture dialog made from the program's own template, the hints from its string table.
+TEST_F(Olvex, EveryHintFitsTheStatusLine)
+{
+    const UINT kSelectSource = 102, kFirstHint = 108, kLastHint = 115, kDialog = 102, kStatus = 1018;
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+    HMODULE program = LoadLibraryExA((qdtest::BinDir() + "\\olvex.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(nullptr, program);
+    for (LANGID language : {MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), MAKELANGID(LANG_RUSSIAN, SUBLANG_NEUTRAL)}) {
+        SCOPED_TRACE(language);
+        HRSRC resource = FindResourceExA(program, RT_DIALOG, MAKEINTRESOURCEA(kDialog), language);
+        ASSERT_NE(nullptr, resource);
+        auto* dialogTemplate = static_cast<LPCDLGTEMPLATEA>(LockResource(LoadResource(program, resource)));
+        HWND dlg = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dialogTemplate, nullptr, PlainDialog, 0);
+        ASSERT_NE(nullptr, dlg);
+        HWND status = GetDlgItem(dlg, int(kStatus));
+        RECT line{}, client{};
+        GetWindowRect(status, &line);
+        MapWindowPoints(nullptr, dlg, reinterpret_cast<POINT*>(&line), 2);
+        GetClientRect(dlg, &client);
+        EXPECT_LE(line.bottom, client.bottom) << "the status line reaches past the dialog";
+        std::vector<UINT> hints{kSelectSource};
+        for (UINT id = kFirstHint; id <= kLastHint; ++id)
+            hints.push_back(id);
+        for (UINT id : hints) {
+            const std::wstring hint = ProgramString(program, id, language);
+            ASSERT_FALSE(hint.empty()) << id;
+            SetWindowTextW(status, hint.c_str());
+            std::string why;
+            EXPECT_TRUE(qdtest::TextFitsControl(status, &why)) << id << ": " << why;
+        }
+        SetWindowTextW(status, ProgramString(program, kLastHint - 3, language).c_str());
+        qdtest::PumpFor(200);
+        if (GetFileAttributesA("Z:\\tmp\\capture-shots") != INVALID_FILE_ATTRIBUTES)
+            qdtest::SaveWindowPicture(dlg, "Z:\\tmp\\capture-shots\\status-" + std::to_string(language) + ".bmp");
+        DestroyWindow(dlg);
+    }
+    FreeLibrary(program);
+}
 
 TEST_F(Olvex, FirstStartShowsTheDefaultsAndASecondStartRestoresTheFirst)
 {

@@ -478,6 +478,49 @@ TEST_F(ImageCommands, ResizeKeepsTheAspectFlipKeepsOneBoxAndRotateRefusesOutOfRa
     EXPECT_FALSE(doc->CanUndo());
 }
 
+// Every label of the Resize, Flip and Rotate dialogs shows its whole text in the dialog's
+// font, and no label runs under the control beside it.
+TEST_F(ImageCommands, ImageDialogsShowTheirWholeLabels)
+{
+    Open(PatternImage(64, 48));
+    for (UINT command : {ID_RESIZE, ID_FLIP, ID_ROTATE}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> cut;
+        int labels = 0;
+        qdtest::ModalAnswerer answers;
+        answers.Answer([&](HWND dlg) {
+            for (HWND c = GetWindow(dlg, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+                char cls[32] = {};
+                GetClassNameA(c, cls, sizeof cls);
+                const LONG style = GetWindowLongA(c, GWL_STYLE);
+                const bool label = _stricmp(cls, "Static") == 0 ||
+                                   (_stricmp(cls, "Button") == 0 && (style & 0xF) == BS_AUTOCHECKBOX);
+                if (!label || !IsWindowVisible(c))
+                    continue;
+                ++labels;
+                std::string why;
+                if (!qdtest::TextFitsControl(c, &why))
+                    cut.push_back(why);
+                // The next control on the same line starts after the label.
+                RECT r{}, n{};
+                GetWindowRect(c, &r);
+                if (HWND next = GetWindow(c, GW_HWNDNEXT)) {
+                    GetWindowRect(next, &n);
+                    char text[128] = {};
+                    GetWindowTextA(c, text, sizeof text);
+                    if (n.top < r.bottom && n.bottom > r.top && n.left > r.left && n.left < r.right)
+                        cut.push_back(std::string(text) + " runs under the control beside it");
+                }
+            }
+            Picture("image-dialog-" + std::to_string(command) + ".bmp");
+            return IDCANCEL;
+        });
+        Command(command);
+        EXPECT_GT(labels, 0);
+        EXPECT_TRUE(cut.empty()) << cut.front();
+    }
+}
+
 TEST_F(ImageCommands, ImageInfoShowsKindSizeAndTheSelectionCountedFromTheTop)
 {
     struct Case {

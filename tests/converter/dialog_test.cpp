@@ -179,8 +179,8 @@ struct PaletteBox {
     int choose = -1, type = -1, dither = -1, button = IDOK;
     int colours = -2, typeCount = -1;
     std::string typeShown;
-    std::vector<std::string> typeEntries;
-    bool typeEnabled = true, labelEnabled = true, ditherEnabled = true;
+    std::vector<std::string> typeEntries, colourEntries;
+    bool typeEnabled = true, labelEnabled = true, ditherEnabled = true, coloursEnabled = false;
     qdtest::ModalAnswerer::Handler Handler()
     {
         return [this](HWND box) {
@@ -198,6 +198,9 @@ struct PaletteBox {
             typeShown = ComboText(typeList, int(SendMessageA(typeList, CB_GETCURSEL, 0, 0)));
             for (int i = 0; i < typeCount; ++i)
                 typeEntries.push_back(ComboText(typeList, i));
+            for (int i = 0, n = int(SendMessageA(colourList, CB_GETCOUNT, 0, 0)); i < n; ++i)
+                colourEntries.push_back(ComboText(colourList, i));
+            coloursEnabled = IsWindowEnabled(colourList) != FALSE;
             typeEnabled = IsWindowEnabled(typeList) != FALSE;
             labelEnabled = IsWindowEnabled(GetDlgItem(box, IDC_PALETTE_TYPE_LABEL)) != FALSE;
             ditherEnabled = IsWindowEnabled(GetDlgItem(box, IDC_DITHER)) != FALSE;
@@ -263,6 +266,55 @@ TEST_F(QuilletDialog, PaletteOptionsShowTheStoredChoiceAndWriteWhatOkLeaves)
     EXPECT_TRUE(cancelled.ditherEnabled);
     EXPECT_EQ(8u, qfix::Setting("PALNUMCOLORS", 99));
     EXPECT_EQ(8, dlg->m_palette.nColorCount);
+}
+
+// The target format decides which colour counts Palette options offers: JPEG truecolor
+// only, GIF everything but truecolor. Choosing the format changes a stored count it
+// refuses, so that a run does not stop at its first file.
+TEST_F(QuilletDialog, PaletteOptionsOfferOnlyWhatTheTargetFormatTakes)
+{
+    const std::vector<std::string> all{"2 (1- bit black/white)", "16 (4 - bit paletted)", "256 (8 - bit paletted)",
+                                       "16 millions (24 - bit truecolor)"};
+    qfix::SetSetting("PALNUMCOLORS", 4);
+    qfix::SetSetting("PALTYPE", 2);
+    {
+        qfix::MainDialog dlg;
+        dlg.Target(".JPG");
+        EXPECT_EQ(24u, qfix::Setting("PALNUMCOLORS", 99));
+        PaletteBox jpeg;
+        OpenPaletteOptions(dlg, jpeg);
+        EXPECT_EQ(3, jpeg.colours) << "JPEG shows truecolor";
+        EXPECT_FALSE(jpeg.coloursEnabled);
+        EXPECT_FALSE(jpeg.typeEnabled);
+        EXPECT_FALSE(jpeg.ditherEnabled);
+        EXPECT_EQ(24, dlg->m_palette.nColorCount);
+
+        dlg.Target(".GIF");
+        EXPECT_EQ(8u, qfix::Setting("PALNUMCOLORS", 99)) << "truecolor is refused by GIF";
+        EXPECT_EQ(2u, qfix::Setting("PALTYPE", 99));
+        PaletteBox gif;
+        OpenPaletteOptions(dlg, gif);
+        EXPECT_EQ(std::vector<std::string>(all.begin(), all.end() - 1), gif.colourEntries);
+        EXPECT_TRUE(gif.coloursEnabled);
+        EXPECT_EQ(2, gif.colours);
+        EXPECT_EQ("Optimized for all files", gif.typeShown);
+
+        PaletteBox sixteen;   // a count GIF takes stays when another such format is chosen
+        sixteen.choose = 1;
+        OpenPaletteOptions(dlg, sixteen);
+        dlg.Target(".PNG");
+        EXPECT_EQ(4u, qfix::Setting("PALNUMCOLORS", 99));
+        PaletteBox png;
+        OpenPaletteOptions(dlg, png);
+        EXPECT_EQ(all, png.colourEntries);
+        EXPECT_EQ(1, png.colours);
+    }
+
+    // A stored JPEG target with a paletted count is mended when the dialog opens.
+    qfix::SetSetting("CONVERTTO", 2);
+    qfix::MainDialog again;
+    EXPECT_EQ(24, again->m_palette.nColorCount);
+    EXPECT_EQ(24u, qfix::Setting("PALNUMCOLORS", 99));
 }
 
 COLORREF SwatchColour(HWND box, int i)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -1721,6 +1722,153 @@ TEST_F(WebDialogs, PreparePngOffersTruecolorFirstAndSavesItInterlaced)
     Answer(dlg, IDCANCEL);
     ASSERT_TRUE(Gone(dlg));
     EXPECT_EQ("1", StoredSetting(ini_, "INTERNET_PNG", "Interlace"));
+    EXPECT_EQ(0, Quit());
+}
+
+// Each Web dialog's Save As opens in the folder of the picture's file, not in the program's:
+// a bare name typed into the save box lands beside the picture.
+TEST_F(WebDialogs, SaveAsOpensInThePicturesFolder)
+{
+    const std::string pictures = dir_.file("pictures");
+    ASSERT_TRUE(CreateDirectoryA(pictures.c_str(), nullptr));
+    const std::string file = pictures + "\\scene.bmp";
+    ASSERT_TRUE(WritePicture(file, 120, 90, PhotoLike));
+    ASSERT_TRUE(Start(file));
+    ASSERT_TRUE(WaitForImageWindows(1));
+    const struct {
+        UINT command;
+        const char* caption;
+        int saveButton, closeButton;
+        const char* name;
+    } dialogs[] = {{32934, "Prepare JPEG", IDOK, IDCANCEL, "web.jpg"},
+                   {32935, "Prepare GIF", IDOK, IDCANCEL, "web.gif"},
+                   {32936, "Prepare PNG", IDOK, IDCANCEL, "web.png"},
+                   {32937, "HTML Map", 301, IDOK, "web.htm"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.caption);
+        qdtest::PostCommand(main_, d.command);
+        HWND dlg = Box();
+        ASSERT_TRUE(dlg && Caption(dlg) == d.caption) << Caption(dlg);
+        PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(d.saveButton, BN_CLICKED), LPARAM(GetDlgItem(dlg, d.saveButton)));
+        HWND save = nullptr;
+        ASSERT_TRUE(qdtest::PumpUntil([&] {
+            save = qdtest::WaitForProcessDialog(app_->id(), 100);
+            return save && save != dlg;
+        }, 10000));
+        ASSERT_TRUE(SetDlgItemTextA(save, 0x47C, d.name) || SetDlgItemTextA(save, 0x480, d.name));
+        PostMessageA(save, WM_COMMAND, IDOK, 0);
+        EXPECT_TRUE(qdtest::PumpUntil([&] { return qdtest::FileExists(pictures + "\\" + d.name); }, 10000))
+            << d.name << " is not beside the picture"
+            << (qdtest::FileExists(dir_.file(d.name)) ? " (it went to the program's folder)" : "");
+        ASSERT_TRUE(Gone(save));
+        qdtest::PumpFor(300);
+        Answer(dlg, d.closeButton);
+        ASSERT_TRUE(Gone(dlg));
+    }
+    PostMessageA(main_, WM_CLOSE, 0, 0);
+    if (HWND box = Box(5000))
+        Answer(box, IDNO);   // the map marked the document modified
+    EXPECT_EQ(0, app_->Wait(30000));
+}
+
+// What ImageMagick reads in a GIF: the colour-table entries it declares transparent and
+// the alpha at given pixels (1 opaque, 0 transparent), -1 where it could not read.
+struct GifAsRead {
+    bool ok = false;
+    std::vector<int> transparent;
+    std::vector<double> alpha;
+};
+
+GifAsRead ReadGifWithImageMagick(const std::string& path, const std::vector<POINT>& points)
+{
+    GifAsRead r;
+    const std::string file = "'" + qdtest::HostPath(path) + "'";
+    bool ran = false;
+    const std::string verbose = qdtest::RunHostCommand("identify-im6.q16 -verbose " + file, &ran);
+    if (!ran)
+        return r;
+    // The colour table's lines: "  180: (255,0,0,0) #FF000000 ..." (red, green, blue, alpha).
+    const size_t table = verbose.find("  Colormap:\n");
+    if (table == std::string::npos)
+        return r;
+    size_t at = verbose.find('\n', table) + 1;
+    for (;;) {
+        const size_t end = verbose.find('\n', at);
+        const std::string line = verbose.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        int index = 0, red = 0, green = 0, blue = 0;
+        double alpha = 0;
+        if (sscanf(line.c_str(), " %d: (%d,%d,%d,%lf)", &index, &red, &green, &blue, &alpha) != 5)
+            break;
+        if (alpha == 0)
+            r.transparent.push_back(index);
+        if (end == std::string::npos)
+            break;
+        at = end + 1;
+    }
+    for (POINT p : points) {
+        const std::string a = qdtest::RunHostCommand("convert-im6.q16 " + file + " -format '%[fx:p{" +
+                                                     std::to_string(p.x) + "," + std::to_string(p.y) + "}.a]' info:");
+        r.alpha.push_back(a.empty() ? -1 : atof(a.c_str()));
+    }
+    r.ok = true;
+    return r;
+}
+
+// "Use transparent color" is on from the start; a colour picked with the mouse from the
+// after pane (the pick button clicked, then the picture) becomes the written GIF's
+// transparent index. Until a colour is picked the GIF declares none.
+TEST_F(WebDialogs, TransparentColourPickedWithTheMouseIsTheSavedGifsTransparentIndex)
+{
+    const UINT kPrepareGif = 32935;
+    const int kUseTrans = 1197, kPick = 1198, kSwatch = 1199;
+    // Red on the left, blue on the right, a white band below: colours of the standard
+    // 216-colour palette, so that dithering keeps them exact (red is entry 5 * 36 = 180).
+    auto scene = [](int x, int y) -> Colour { return y >= 120 ? 0xFFFFFF : x < 100 ? 0xFF0000 : 0x0000FF; };
+    HWND dlg = OpenOver(kPrepareGif, "flags.bmp", 200, 160, scene, "Prepare GIF");
+    ASSERT_NE(nullptr, dlg);
+    EXPECT_EQ(BST_CHECKED, SendDlgItemMessageA(dlg, kUseTrans, BM_GETCHECK, 0, 0));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(dlg, kPick)));
+    const std::vector<POINT> probes{POINT{20, 20}, POINT{180, 20}, POINT{100, 150}};
+
+    // Saved before any pick: no entry is transparent.
+    const std::string plain = dir_.file("plain.gif");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, plain));
+    GifAsRead read = ReadGifWithImageMagick(plain, probes);
+    ASSERT_TRUE(read.ok) << "ImageMagick did not read " << plain;
+    EXPECT_TRUE(read.transparent.empty()) << "entry " << read.transparent.front();
+
+    // The pick: the button and then the red of the after pane, with the mouse.
+    HWND after = GetDlgItem(dlg, 101), pick = GetDlgItem(dlg, kPick);
+    ASSERT_TRUE(after && pick);
+    SetForegroundWindow(dlg);
+    qdtest::PumpFor(300);
+    RECT r{};
+    GetWindowRect(pick, &r);
+    qdtest::ClickOnScreen(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2});
+    POINT red{};
+    ASSERT_TRUE(FindColour(OnScreen(after), 0xFF0000, &red)) << "no red in the after pane";
+    POINT onScreen{red.x + 10, red.y + 10};
+    ClientToScreen(after, &onScreen);
+    qdtest::ClickOnScreen(onScreen);
+    qdtest::PumpFor(300);
+    const qdtest::Pixels swatch = OnScreen(GetDlgItem(dlg, kSwatch));
+    ASSERT_FALSE(swatch.empty());
+    EXPECT_EQ(0xFF0000u, swatch.at(swatch.width / 2, swatch.height / 2)) << "the swatch does not show the red";
+    Shot(dlg, "dravel-prepare-gif-picked.bmp");
+
+    // Saved after the pick: entry 180 is transparent, and with it the red and only the red.
+    const std::string picked = dir_.file("picked.gif");
+    PostMessageA(dlg, WM_COMMAND, IDOK, 0);
+    ASSERT_TRUE(AnswerSaveBox(app_->id(), dlg, picked));
+    read = ReadGifWithImageMagick(picked, probes);
+    ASSERT_TRUE(read.ok) << "ImageMagick did not read " << picked;
+    EXPECT_EQ(std::vector<int>{180}, read.transparent);
+    EXPECT_EQ((std::vector<double>{0, 1, 1}), read.alpha) << "alpha of red, blue, white";
+
+    Answer(dlg, IDCANCEL);
+    ASSERT_TRUE(Gone(dlg));
+    EXPECT_EQ("180", StoredSetting(ini_, "INTERNET_GIF", "TransIndex"));
     EXPECT_EQ(0, Quit());
 }
 

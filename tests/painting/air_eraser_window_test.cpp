@@ -112,6 +112,33 @@ TEST_F(SprayEraseWindow, AirbrushStrokeSpraysInsideItsBandAsOneUndoStep)
             ASSERT_EQ(TruePixel(doc->Image(), x, y), RGB(255, 255, 255)) << x << "," << y;
 }
 
+// With the first settings (size 10, density 50) a dab is 2 dots: a press sprays at most 2
+// pixels and holding the button still sprays nothing more; only moves make dabs.
+TEST_F(SprayEraseWindow, AirbrushSpraysTwoDotsADabAndNothingWhileHeldStill)
+{
+    Open(FilledTrueImage(60, 40, 255));
+    CAirbrushTool* air = Make<CAirbrushTool>();
+    auto painted = [&] {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x)
+                n += TruePixel(doc->Image(), x, y) != RGB(255, 255, 255);
+        return n;
+    };
+    const POINT at = ViewAt(30, 20);
+    qdtest::MouseDown(view->m_hWnd, at.x, at.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(air->m_nDots, 2);
+    const int afterPress = painted();
+    EXPECT_GE(afterPress, 1);
+    EXPECT_LE(afterPress, 2);
+    qdtest::PumpFor(1500);   // held still
+    EXPECT_EQ(afterPress, painted());
+    qdtest::MouseUp(view->m_hWnd, at.x, at.y);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(afterPress, painted());
+}
+
 TEST_F(SprayEraseWindow, AirbrushPanesForceSnapAndWriteBack)
 {
     // Level 0: round, density 50, no paper, as soon as the pane opens; written back so.

@@ -416,6 +416,52 @@ TEST_F(SelectWindow, SmartSelectionTracesAndClosesAPolygon)
     EXPECT_EQ(::GetCapture(), nullptr);
 }
 
+// Clicks round a dark ellipse on a light ground, each piece shorter than the search strip
+// is wide: the traced outline keeps to the ellipse's edge all the way round, not to the
+// straight lines between the clicks.
+TEST_F(SelectWindow, SmartSelectionFollowsACurvedOutline)
+{
+    const double cx = 100, cy = 79.5, rx = 70, ry = 50;   // rows 0..159: the same either way up
+    auto inside = [&](double x, double y) {
+        return (x - cx) * (x - cx) / (rx * rx) + (y - cy) * (y - cy) / (ry * ry) <= 1;
+    };
+    WA* image = SolidImage(200, 160, 220, 220, 220);
+    for (int y = 0; y < 160; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (inside(x, y))
+                SetRgb(image, x, y, 20, 20, 20);
+    Open(image, 320, 260);
+    Use(new CSmartSelectTool());   // the first settings: a strip 15 pixels either side
+    auto* smart = static_cast<CSmartSelectTool*>(tool.get());
+    ASSERT_EQ(smart->m_nWidth, 15);
+    // How far a point lies from the edge, along the ray from the centre.
+    auto offEdge = [&](double x, double y) {
+        const double dx = x - cx, dy = y - cy, r = std::sqrt(dx * dx + dy * dy);
+        const double k = std::sqrt(dx * dx / (rx * rx) + dy * dy / (ry * ry));
+        return k > 0 ? std::fabs(r - r / k) : 0.0;
+    };
+    const double pi = std::acos(-1.0);
+    size_t worst = 0;
+    double worstOff = 0;
+    for (int k = 0; k <= 8; ++k) {
+        const double a = 2 * pi * (k % 8) / 8;
+        Click(int(std::lround(cx + rx * std::cos(a))), int(std::lround(cy + ry * std::sin(a))));
+    }
+    ASSERT_GT(smart->m_outline.size(), 300u);
+    for (size_t i = 0; i < smart->m_outline.size(); ++i) {
+        const double off = offEdge(smart->m_outline[i].x, smart->m_outline[i].y);
+        if (off > worstOff)
+            worstOff = off, worst = i;
+    }
+    EXPECT_LE(worstOff, 3.0) << "point " << worst << " (" << smart->m_outline[worst].x << ","
+                             << smart->m_outline[worst].y << ") lies " << worstOff << " pixels off the edge";
+    SaveShot(HostFrame()->m_hWnd, "smart-selection-ellipse.bmp");
+    DoubleClick(smart->m_outline.back().x, smart->m_outline.back().y);
+    ASSERT_NE(doc->m_pSelection, nullptr);
+    EXPECT_TRUE(In(doc->m_pSelection, 100, 80));
+    EXPECT_FALSE(In(doc->m_pSelection, 10, 10));
+}
+
 TEST_F(SelectWindow, FillToolFillsTheClickedRegionAsOneUndoStep)
 {
     ASSERT_NE(HostSite(), nullptr);

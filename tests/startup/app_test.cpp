@@ -1231,6 +1231,46 @@ TEST(StartupApp, ToolCommandChecksItsButtonAndMakesItsToolOnce)
     CloseAll();
 }
 
+// A tool without options (the colour picker) shows the note "No attributes are
+// available!" whole inside the attribute bar, whichever pane the bar showed before.
+TEST(StartupApp, AToolWithoutOptionsShowsTheWholeNote)
+{
+    CloseAll();
+    CMainFrame* frame = Frame();
+    App().OpenImageDocument(nullptr, NewImageWithPalette(16, 50, 40, nullptr), nullptr);
+    qdtest::PumpUntilIdle();
+    HWND bar = frame->m_wndAttribBar.m_hWnd, note = GetDlgItem(bar, IDC_NO_ATTRIBUTES);
+    ASSERT_NE(nullptr, note);
+    int panes = 0;
+    for (int level = 0; level <= 2; ++level)
+    for (UINT before : {ID_TOOL_BRUSH, ID_TOOL_FILL, ID_TOOL_LINE, ID_TOOL_TEXT, ID_TOOL_RECT, ID_TOOL_AIR}) {
+        SCOPED_TRACE("level " + std::to_string(level) + ", tool " + std::to_string(before));
+        App().m_nInterfaceLevel = level;
+        qdtest::SendCommand(frame->m_hWnd, before);
+        qdtest::PumpUntilIdle();
+        if (!frame->m_wndAttribBar.Pane())
+            continue;   // no options at this level either
+        ++panes;
+        qdtest::SendCommand(frame->m_hWnd, ID_TOOL_PICKER);
+        qdtest::PumpUntilIdle();
+        EXPECT_EQ(nullptr, frame->m_wndAttribBar.Pane());
+        EXPECT_TRUE(IsWindowVisible(note));
+        std::string why;
+        EXPECT_TRUE(qdtest::TextFitsControl(note, &why)) << why;
+        RECT n, b, shown;
+        GetWindowRect(note, &n);
+        MapWindowPoints(nullptr, bar, reinterpret_cast<POINT*>(&n), 2);
+        GetClientRect(bar, &b);
+        IntersectRect(&shown, &n, &b);
+        EXPECT_TRUE(EqualRect(&shown, &n)) << "the note reaches past the bar: note " << n.left << ".." << n.right
+                                           << ", bar 0.." << b.right;
+    }
+    App().m_nInterfaceLevel = 2;
+    EXPECT_GT(panes, 12);
+    SaveShot("picker-note.bmp");
+    CloseAll();
+}
+
 TEST(StartupApp, SizeListDrawsItsPictureThenTheTextSixPixelsRight)
 {
     App();

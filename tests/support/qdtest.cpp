@@ -678,4 +678,115 @@ LRESULT CALLBACK TestWindow::WndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp)
     return DefWindowProcA(wnd, msg, wp, lp);
 }
 
+// ---- input through the system's queue -----------------------------------------------
+
+void ClickOnScreen(POINT screen)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in[3] = {};
+    for (INPUT& i : in)
+        i.type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    in[0].mi.dx = LONG((int64_t(screen.x) * 65536 + w - 1) / w);
+    in[0].mi.dy = LONG((int64_t(screen.y) * 65536 + h - 1) / h);
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    // The move first on its own, so that the press lands on the window now under the pointer.
+    SendInput(1, &in[0], sizeof(INPUT));
+    PumpFor(100);
+    SendInput(1, &in[1], sizeof(INPUT));
+    PumpFor(50);
+    SendInput(1, &in[2], sizeof(INPUT));
+    PumpFor(100);
+}
+
+// ---- how texts show -----------------------------------------------------------------
+
+bool TextFitsControl(HWND control, std::string* why)
+{
+    RECT client{};
+    if (!IsWindow(control) || !GetClientRect(control, &client))
+        return false;
+    // Wide text: a text of another language than the system's measures as it shows.
+    std::wstring text(size_t(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(size_t(std::max(GetWindowTextW(control, &text[0], int(text.size())), 0)));
+    const LONG style = GetWindowLongA(control, GWL_STYLE);
+    const bool isStatic = _stricmp(ClassOf(control).c_str(), "Static") == 0;
+    const DWORD kind = DWORD(style) & SS_TYPEMASK;
+    // Statics wrap at words unless they are one-line kinds; buttons with BS_MULTILINE.
+    const bool wraps = isStatic ? (kind == SS_LEFT || kind == SS_CENTER || kind == SS_RIGHT)
+                                : (style & BS_MULTILINE) != 0;
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, HGDIOBJ(SendMessageA(control, WM_GETFONT, 0, 0)));
+    UINT flags = DT_CALCRECT | DT_EXPANDTABS | (wraps ? DT_WORDBREAK : DT_SINGLELINE);
+    if (isStatic && (style & SS_NOPREFIX))
+        flags |= DT_NOPREFIX;
+    RECT need{0, 0, client.right, 0};
+    DrawTextW(dc, text.c_str(), int(text.size()), &need, flags);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    // A word wider than the control makes DrawText report a wider rectangle too.
+    const bool fits = need.right <= client.right && need.bottom <= client.bottom;
+    if (!fits && why) {
+        char shown[1024] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, shown, sizeof shown - 1, nullptr, nullptr);
+        *why = std::string("\"") + shown + "\" needs " + std::to_string(need.right) + "x" +
+               std::to_string(need.bottom) + " pixels, the control has " + std::to_string(client.right) + "x" +
+               std::to_string(client.bottom);
+    }
+    return fits;
+}
+
+// ---- the host system ----------------------------------------------------------------
+
+std::string HostPath(const std::string& windowsPath)
+{
+    using UnixName = char*(CDECL*)(const WCHAR*);
+    static const auto unixName =
+        reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name"));
+    if (!unixName)
+        return windowsPath;
+    const int n = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
+    std::vector<WCHAR> wide(size_t(n > 0 ? n : 1));
+    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), n);
+    char* name = unixName(wide.data());
+    if (!name)
+        return "";
+    std::string path(name);
+    HeapFree(GetProcessHeap(), 0, name);
+    return path;
+}
+
+std::string RunHostCommand(const std::string& command, bool* ok, DWORD timeoutMs)
+{
+    if (ok)
+        *ok = false;
+    // A Unix program started from Wine gives no process handle to wait on: the script
+    // writes its status into a file of its own when it ends, and the wait is for that file.
+    TempDir dir;
+    const std::string script = dir.file("run.sh"), output = dir.file("output"), status = dir.file("status");
+    const std::string text = "{ " + command + "\n} > '" + HostPath(output) + "' 2>&1\necho $? > '" +
+                             HostPath(dir.file("status.part")) + "'\nmv '" + HostPath(dir.file("status.part")) +
+                             "' '" + HostPath(status) + "'\n";
+    if (!WriteFileBytes(script, std::vector<uint8_t>(text.begin(), text.end())))
+        return "";
+    std::string line = "Z:\\bin\\sh \"" + HostPath(script) + "\"";
+    std::vector<char> buf(line.begin(), line.end());
+    buf.push_back('\0');
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return "";
+    if (pi.hProcess)
+        CloseHandle(pi.hProcess);
+    if (pi.hThread)
+        CloseHandle(pi.hThread);
+    const bool ended = PumpUntil([&] { return FileExists(status); }, timeoutMs);
+    const std::vector<uint8_t> out = ReadFileBytes(output), rc = ReadFileBytes(status);
+    if (ok)
+        *ok = ended && atoi(std::string(rc.begin(), rc.end()).c_str()) == 0;
+    return std::string(out.begin(), out.end());
+}
+
 }  // namespace qdtest

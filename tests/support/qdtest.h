@@ -185,4 +185,26 @@ private:
     Proc proc_;
 };
 
+// ---- input through the system's queue -----------------------------------------------
+
+// A left click where the screen point is, as the mouse makes it (SendInput: the pointer
+// moves there, the button goes down and up), whichever window or process lies under it.
+void ClickOnScreen(POINT screen);
+
+// ---- how texts show -----------------------------------------------------------------
+
+// True when the whole text of a control of this process shows in it: the text measured in
+// the control's own font (wrapped at words when the control wraps) against its client area.
+// `why` gets the sizes when it does not fit.
+bool TextFitsControl(HWND control, std::string* why = nullptr);
+
+// ---- the host system ----------------------------------------------------------------
+
+// The host system's path of a Windows path (under Wine, the Unix path), "" when none.
+std::string HostPath(const std::string& windowsPath);
+// Runs a shell command line of the host system (under Wine, /bin/sh on the Unix side: the
+// independent tools such as ImageMagick), waits for its end and returns what it wrote on
+// its standard output and error; `ok` tells whether it ran and ended with status 0 in time.
+std::string RunHostCommand(const std::string& command, bool* ok = nullptr, DWORD timeoutMs = 30000);
+
 }  // namespace qdtest

@@ -2,6 +2,8 @@
 // option pane.
 #include "attrib_bar.h"
 
+#include <algorithm>
+
 #include "dravel_res.h"
 
 void SetWindowTitleFromString(CWnd* wnd, UINT id)
@@ -59,14 +61,41 @@ void CAttribBar::SetPane(CDialog* pane, UINT templateId)
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         pane->MoveWindow(4, 4, inner.Width(), inner.Height(), TRUE);
         pane->ShowWindow(SW_SHOW);
-    } else if (m_pPane && ::IsWindow(m_pPane->m_hWnd)) {
-        m_pPane->DestroyWindow();
+    } else {
+        if (m_pPane && ::IsWindow(m_pPane->m_hWnd))
+            m_pPane->DestroyWindow();
         m_pPane = nullptr;
-        if (HWND note = ::GetDlgItem(m_hWnd, IDC_NO_ATTRIBUTES))
-            ::ShowWindow(note, SW_SHOW);
+        if (m_hWnd)
+            ShowNote();
     }
     if (m_hWnd)
         SetWindowTitleFromString(this, IDS_ATTRIB_BAR);
+}
+
+void CAttribBar::ShowNote()
+{
+    HWND note = ::GetDlgItem(m_hWnd, IDC_NO_ATTRIBUTES);
+    if (!note)
+        return;
+    // The bar keeps the width of the last pane it showed: it is made as wide as the note's
+    // text needs, and the note spans it.
+    char text[128] = {};
+    const int length = ::GetWindowTextA(note, text, sizeof text);
+    SIZE extent{};
+    HDC dc = ::GetDC(note);
+    HGDIOBJ old = ::SelectObject(dc, HGDIOBJ(::SendMessageA(note, WM_GETFONT, 0, 0)));
+    ::GetTextExtentPoint32A(dc, text, length, &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(note, dc);
+    const int margin = 8;
+    CRect bar, place;
+    GetClientRect(&bar);
+    ::GetWindowRect(note, &place);
+    ScreenToClient(&place);
+    const int width = extent.cx + 2 * margin;
+    SetWindowPos(nullptr, 0, 0, width, bar.Height(), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::MoveWindow(note, margin, place.top, extent.cx, std::max<int>(place.Height(), extent.cy), TRUE);
+    ::ShowWindow(note, SW_SHOW);
 }
 
 int CAttribBar::PaneHitTest(CPoint pt) const

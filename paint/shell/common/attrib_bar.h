@@ -34,6 +34,8 @@ public:
 
     CDialog* m_pPane = nullptr;
 protected:
+    // Shows "No attributes are available!" whole, the bar as wide as the text needs.
+    void ShowNote();
     // Help context 31 (the other dialog bars answer 33).
     LRESULT OnHelpHitTest(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
