@@ -79,10 +79,12 @@ TEST(PixelRuns, PackAndUnpackEveryKindAndStartColumn)
                     for (int i = 0; i < n; ++i)
                         for (int c = 0; c < per; ++c)
                             ASSERT_EQ(RefSample(row, bpp, x + i, c), in[size_t(i) * per + c]) << "pixel " << i;
-                    for (int bit = 0; bit < int(row.size()) * 8; ++bit)
-                        if (!RefBitInRun(bpp, x, n, bit))
+                    for (int bit = 0; bit < int(row.size()) * 8; ++bit) {
+                        if (!RefBitInRun(bpp, x, n, bit)) {
                             ASSERT_EQ((row[size_t(bit / 8)] >> (7 - bit % 8)) & 1, (before[size_t(bit / 8)] >> (7 - bit % 8)) & 1)
                                 << "bit " << bit << " outside the run changed";
+                        }
+                    }
                     std::vector<uint8_t> back(in.size() + 1, 0x5A);
                     pixel::UnpackRow(kind, row.data(), x, n, back.data());
                     ASSERT_EQ(0, memcmp(back.data(), in.data(), in.size()));
