@@ -18,6 +18,7 @@
 #include "fill_tool.h"
 #include "image_helpers.h"
 #include "magic_wand.h"
+#include "number_field_typing.h"
 #include "painthost.h"
 #include "qdtest.h"
 #include "ruler_plan.h"
@@ -549,4 +550,40 @@ TEST_F(SelectWindow, FillPanesReadTheirControlsIntoTheTool)
                    LPARAM(::GetDlgItem(tool->m_pPane->m_hWnd, IDC_FILL_MATCH)));
     EXPECT_EQ(fill->m_nWhat, 0);
     EXPECT_FALSE(::IsWindowVisible(tolerance));
+}
+
+// Every digit typed with the keyboard into the fill, wand and smart selection panes reaches
+// the tool; the arrows step the value taken.
+TEST_F(SelectWindow, NumberFieldsTakeEveryDigitTyped)
+{
+    ASSERT_NE(HostSite(), nullptr);
+    Open(SolidImage(40, 30, 255, 255, 255));
+    Host().level = 2;
+    Host().profile["FILL/TYPE"] = 1;   // a pattern: tolerance, depth and size all shown
+    Host().profile["FILL/WHAT"] = 1;
+    Use(new CFillTool());
+    auto* fill = static_cast<CFillTool*>(tool.get());
+    HWND pane = tool->m_pPane->m_hWnd;
+    {
+        SCOPED_TRACE("fill");
+        numfield::TypeIntoField(pane, IDC_FILL_TOLERANCE, "45", 45, [&] { return fill->m_nTolerance; });
+        numfield::TypeIntoField(pane, IDC_FILL_DEPTH, "75", 75, [&] { return fill->m_nDepth; });
+        numfield::TypeIntoField(pane, IDC_FILL_SIZE, "12", 12, [&] { return fill->m_nSize; });
+    }
+    Drop();
+    Use(new CMagicWandTool());
+    auto* wand = static_cast<CMagicWandTool*>(tool.get());
+    {
+        SCOPED_TRACE("wand");
+        numfield::TypeIntoField(tool->m_pPane->m_hWnd, IDC_WAND_TOLERANCE, "64", 64, [&] { return wand->m_nTolerance; });
+    }
+    Drop();
+    Use(new CSmartSelectTool());
+    auto* smart = static_cast<CSmartSelectTool*>(tool.get());
+    {
+        SCOPED_TRACE("smart selection");
+        numfield::TypeIntoField(
+            tool->m_pPane->m_hWnd, IDC_SMART_DEVIATION, "25", 25, [&] { return smart->m_nWidth; }, false);
+    }
+    Drop();
 }
