@@ -121,7 +121,7 @@ void CHueSaturationDlg::SelectRange(int buttonId)
     m_bUpdates = FALSE;
     m_nRange = std::clamp(buttonId - IDC_HS_MASTER, 0, kHueRanges - 1);
     CheckRadioButton(IDC_HS_MASTER, IDC_HS_MAGENTA, IDC_HS_MASTER + m_nRange);
-    const int reach = m_nRange == 0 ? 180 : 60;
+    const int reach = HueReach(m_nRange);
     SendDlgItemMessage(IDC_HS_HUE_SLIDER, TBM_SETRANGEMIN, FALSE, -reach);
     SendDlgItemMessage(IDC_HS_HUE_SLIDER, TBM_SETRANGEMAX, TRUE, reach);
     FillControls();
@@ -236,8 +236,11 @@ void CHueSaturationDlg::OnLoad()
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
-    const std::vector<uint8_t> bytes = ReadSettingsFile(dlg.GetPathName());
-    if (!ReadHueSatFile(bytes.data(), bytes.size(), m_settings))
+    const std::vector<uint8_t> bytes = ReadSettingsFile(dlg.GetPathName(), kHueSatFileSize);
+    const SettingsFileResult result = ReadHueSatFile(bytes.data(), bytes.size(), m_settings);
+    if (result == SettingsFileResult::Damaged)
+        AfxMessageBox(IDS_HS_FILE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (result != SettingsFileResult::Loaded)
         return;
     SelectRange(IDC_HS_MASTER + m_nRange);
     UpdateSwatches(FALSE);
