@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -622,6 +624,70 @@ TEST_F(CurvesWindow, HueSaturationFilesAndCancel)
     EXPECT_EQ(expected, qdtest::ReadFileBytes(saved));
     DeleteFileA(saved.c_str());
     DeleteFileA(loaded.c_str());
+}
+
+// Typed with the keyboard: a value is taken when it is a whole number in range, so "-"
+// on the way to "-30" waits; leaving a field brings a number to the nearest end of its
+// range and anything else back to the value it had; OK (Enter) says what is wrong.
+TEST_F(CurvesWindow, HueSaturationTakesNegativeValuesTypedWithTheKeyboard)
+{
+    Open(Landscape());
+    WA* image = doc->Image();
+    const COLORREF red = Pixel(image, 12, 12);
+    std::string hue, satTyped, sat, light, lightAfterOk;
+    int hueSlider = 0, satSlider = 0;
+    size_t boxesWhileTyping = 0;
+    bool redChanged = false;
+    qdtest::ModalAnswerer answers;
+    auto text = [](HWND box, int id) {
+        char t[16] = "";
+        GetDlgItemTextA(box, id, t, sizeof t);
+        return std::string(t);
+    };
+    auto typeInto = [](HWND box, int id, const char* typed) {
+        HWND edit = GetDlgItem(box, id);
+        qdtest::FocusControl(edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        qdtest::TypeKeys(typed);
+    };
+    answers.Answer([&](HWND box) {
+        Aside(box);
+        Tick(box, true);
+        typeInto(box, IDC_HS_HUE_EDIT, "-30");
+        hue = text(box, IDC_HS_HUE_EDIT);
+        hueSlider = int(SendDlgItemMessageA(box, IDC_HS_HUE_SLIDER, TBM_GETPOS, 0, 0));
+        redChanged = Pixel(image, 12, 12) != red;
+        typeInto(box, IDC_HS_SAT_EDIT, "-250");
+        satTyped = text(box, IDC_HS_SAT_EDIT);
+        typeInto(box, IDC_HS_LIGHT_EDIT, "x");   // the saturation field is left
+        sat = text(box, IDC_HS_SAT_EDIT);
+        satSlider = int(SendDlgItemMessageA(box, IDC_HS_SAT_SLIDER, TBM_GETPOS, 0, 0));
+        qdtest::FocusControl(GetDlgItem(box, IDC_HS_HUE_EDIT));
+        light = text(box, IDC_HS_LIGHT_EDIT);
+        boxesWhileTyping = answers.shown().size();
+        typeInto(box, IDC_HS_LIGHT_EDIT, "-");
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));   // Enter
+        qdtest::PumpUntilIdle();
+        lightAfterOk = text(box, IDC_HS_LIGHT_EDIT);
+        return IDCANCEL;
+    });
+    answers.Answer(IDOK);
+    qdtest::SendCommand(view->m_hWnd, ID_HUE_SATURATION);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(0, answers.unexpected());
+    EXPECT_EQ(1u, boxesWhileTyping);
+    EXPECT_EQ("-30", hue);
+    EXPECT_EQ(-30, hueSlider);
+    EXPECT_TRUE(redChanged);
+    EXPECT_EQ("-250", satTyped);
+    EXPECT_EQ("-100", sat);
+    EXPECT_EQ(-100, satSlider);
+    EXPECT_EQ("0", light);
+    ASSERT_EQ(2u, answers.shown().size());
+    EXPECT_EQ("Enter a whole number.", answers.TextOf(1));
+    EXPECT_EQ("-", lightAfterOk);
+    EXPECT_EQ(red, Pixel(doc->Image(), 12, 12));   // cancelled
+    EXPECT_EQ(nullptr, doc->Images().Entry(0));
 }
 
 // A file of the dialogs' own code that they could not have written (the wrong size, a
