@@ -6,6 +6,7 @@
 // and the fill tool fills a region or a selection as one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -585,5 +586,40 @@ TEST_F(SelectWindow, NumberFieldsTakeEveryDigitTyped)
         numfield::TypeIntoField(
             tool->m_pPane->m_hWnd, IDC_SMART_DEVIATION, "25", 25, [&] { return smart->m_nWidth; }, false);
     }
+    Drop();
+}
+
+// With the settings a first start shows (depth 100), picking a rainbow fills with every
+// hue, not one colour.
+TEST_F(SelectWindow, RainbowWithTheFirstSettingsRunsThroughTheHues)
+{
+    ASSERT_NE(HostSite(), nullptr);
+    Open(SolidImage(40, 60, 255, 255, 255));
+    Host().level = 2;
+    Use(new CFillTool());
+    auto* fill = static_cast<CFillTool*>(tool.get());
+    HWND pane = tool->m_pPane->m_hWnd;
+    ::SendDlgItemMessageA(pane, IDC_FILL_TYPE, CB_SETCURSEL, 4, 0);   // "Rainbow vertical"
+    ::SendMessageA(pane, WM_COMMAND, MAKEWPARAM(IDC_FILL_TYPE, CBN_SELCHANGE), LPARAM(::GetDlgItem(pane, IDC_FILL_TYPE)));
+    ASSERT_EQ(fill->m_nType, 4);
+    char depth[16] = "";
+    ::GetDlgItemTextA(pane, IDC_FILL_DEPTH, depth, sizeof depth);
+    EXPECT_EQ(std::to_string(fill->m_nDepth), depth);   // the pane shows what the fill uses
+    Click(20, 30);
+    std::vector<COLORREF> column;
+    for (int y = 0; y < 60; ++y)
+        column.push_back(Pixel(doc->Image(), 20, y));
+    std::sort(column.begin(), column.end());
+    const size_t kinds = size_t(std::unique(column.begin(), column.end()) - column.begin());
+    EXPECT_GT(kinds, 20u);
+    // Reds, greens and blues all appear down the column.
+    bool red = false, green = false, blue = false;
+    for (int y = 0; y < 60; ++y) {
+        const COLORREF c = Pixel(doc->Image(), 20, y);
+        red |= GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        green |= GetGValue(c) > 200 && GetRValue(c) < 80 && GetBValue(c) < 80;
+        blue |= GetBValue(c) > 200 && GetRValue(c) < 80 && GetGValue(c) < 80;
+    }
+    EXPECT_TRUE(red && green && blue);
     Drop();
 }
