@@ -24,6 +24,8 @@
 #include "text_tool.h"
 #include "water_tool.h"
 
+#include <commctrl.h>
+
 namespace {
 
 class NumberFields : public ::testing::Test {
@@ -119,6 +121,27 @@ TEST_F(NumberFields, BrushParametersTakeEveryDigitTyped)
         qdtest::PumpFor(200);
         qdtest::SaveWindowPicture(::GetDesktopWindow(), std::string(dir) + "\\brush-parameters-typed.bmp");
     }
+}
+
+INT_PTR CALLBACK QuietDialog(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+// The JPEG dialog's quality field as the program carries it: "100" fits beside its arrows
+// and three digits can be typed.
+TEST_F(NumberFields, JpegQualityTakesThreeDigits)
+{
+    HMODULE program = ::LoadLibraryExA((qdtest::BinDir() + "\\dravel.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(program, nullptr);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_UPDOWN_CLASS | ICC_BAR_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    HWND dlg = ::CreateDialogParamA(program, MAKEINTRESOURCEA(IDD_PREPARE_JPEG), nullptr, QuietDialog, 0);
+    ASSERT_NE(dlg, nullptr);
+    ::ShowWindow(dlg, SW_SHOW);
+    HWND spin = ::GetDlgItem(dlg, IDC_JPEG_SPIN);
+    ::SendMessageA(spin, UDM_SETRANGE32, 0, 100);   // as the dialog sets it
+    numfield::TypeIntoField(dlg, IDC_JPEG_QUALITY, "85", 85, [&] { return int(::SendMessageA(spin, UDM_GETPOS32, 0, 0)); });
+    numfield::TypeIntoField(dlg, IDC_JPEG_QUALITY, "99", 99, [&] { return int(::SendMessageA(spin, UDM_GETPOS32, 0, 0)); });
+    ::DestroyWindow(dlg);
+    ::FreeLibrary(program);
 }
 
 TEST_F(NumberFields, BrushPaneShowsATwoDigitSizeTyped)
