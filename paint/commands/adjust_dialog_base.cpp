@@ -68,16 +68,15 @@ void CAdjustDialog::OnPreviewCheck()
     PreviewSwitched();
 }
 
-std::vector<uint8_t> ReadSettingsFile(const char* path)
+std::vector<uint8_t> ReadSettingsFile(const char* path, size_t largest)
 {
     std::vector<uint8_t> bytes;
     File f(fopen(path, "rb"));
     if (!f)
         return bytes;
-    uint8_t chunk[4096];
-    size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f.get())) > 0)
-        bytes.insert(bytes.end(), chunk, chunk + n);
+    // One byte past the largest file tells a longer file from a whole one.
+    bytes.resize(largest + 1);
+    bytes.resize(fread(bytes.data(), 1, bytes.size(), f.get()));
     return bytes;
 }
 

@@ -36,8 +36,8 @@ protected:
     virtual void PreviewRestored() {}
 };
 
-// The settings files of the adjustment dialogs: the whole file (empty when it cannot be
-// read), and the file created anew with the bytes (false when it cannot be created or
-// written).
-std::vector<uint8_t> ReadSettingsFile(const char* path);
+// The settings files of the adjustment dialogs: the file's bytes up to one past the largest
+// file of its format (empty when it cannot be read), and the file created anew with the
+// bytes (false when it cannot be created or written).
+std::vector<uint8_t> ReadSettingsFile(const char* path, size_t largest);
 bool WriteSettingsFile(const char* path, const std::vector<uint8_t>& bytes);

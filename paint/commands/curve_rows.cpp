@@ -185,13 +185,15 @@ std::vector<uint8_t> WriteCurveFile(const CurveSet& curves, bool grey)
     return out;
 }
 
-bool ReadCurveFile(const uint8_t* bytes, size_t size, CurveSet& curves)
+SettingsFileResult ReadCurveFile(const uint8_t* bytes, size_t size, CurveSet& curves)
 {
-    if (!bytes || size < kCurveFileGrey || memcmp(bytes, "AMAG", 4) != 0)
-        return false;
+    if (!bytes || size < 4 || memcmp(bytes, "AMAG", 4) != 0)
+        return SettingsFileResult::Foreign;
+    if (size < kCurveFileGrey)
+        return SettingsFileResult::Damaged;
     const bool grey = bytes[5] == 1;
-    if (!grey && size < kCurveFileColour)
-        return false;
+    if (size != (grey ? kCurveFileGrey : kCurveFileColour))
+        return SettingsFileResult::Damaged;
     memcpy(curves[0], bytes + 6, 256);
     for (int c = 1; c < kCurveChannels; ++c) {
         if (grey)
@@ -199,7 +201,7 @@ bool ReadCurveFile(const uint8_t* bytes, size_t size, CurveSet& curves)
         else
             memcpy(curves[c], bytes + 6 + 256 * c, 256);
     }
-    return true;
+    return SettingsFileResult::Loaded;
 }
 
 CurveTables::CurveTables(const CurveSet& curves)

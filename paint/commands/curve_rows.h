@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings_file.h"
+
 // Curves by channel: 0 master, 1 red, 2 green, 3 blue.
 constexpr int kCurveChannels = 4;
 using CurveSet = uint8_t[kCurveChannels][256];
@@ -38,9 +40,10 @@ void SmoothCurve(uint8_t curve[256]);
 constexpr size_t kCurveFileGrey = 6 + 256;
 constexpr size_t kCurveFileColour = 6 + 4 * 256;
 std::vector<uint8_t> WriteCurveFile(const CurveSet& curves, bool grey);
-// False (and the curves unchanged) unless the bytes are a whole curve file; with the grey
-// flag the colour curves become the identity.
-bool ReadCurveFile(const uint8_t* bytes, size_t size, CurveSet& curves);
+// The curves of a whole curve file (with the grey flag the colour curves become the
+// identity); a file with the code but not exactly the size its flag gives is damaged. On
+// any result but Loaded the curves are unchanged.
+SettingsFileResult ReadCurveFile(const uint8_t* bytes, size_t size, CurveSet& curves);
 
 // ---- the pass over the pixels -------------------------------------------------------------
 

@@ -63,7 +63,8 @@ void CCurvesDlg::LoadLastCurves()
     CWaitCursor wait;
     for (int c = 0; c < kCurveChannels; ++c)
         IdentityCurve(m_startCurves[c]);
-    const std::vector<uint8_t> bytes = ReadSettingsFile(LastCurvesPath().c_str());
+    // A damaged or foreign file gives the identity; the dialog writes it anew at the end.
+    const std::vector<uint8_t> bytes = ReadSettingsFile(LastCurvesPath().c_str(), kCurveFileColour);
     ReadCurveFile(bytes.data(), bytes.size(), m_startCurves);
 }
 
@@ -366,13 +367,17 @@ void CCurvesDlg::OnLoad()
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
+    SettingsFileResult result;
     {
         CWaitCursor wait;
         const CString path = dlg.GetPathName();
-        const std::vector<uint8_t> bytes = ReadSettingsFile(path);
-        if (!ReadCurveFile(bytes.data(), bytes.size(), m_curves))
-            return;
+        const std::vector<uint8_t> bytes = ReadSettingsFile(path, kCurveFileColour);
+        result = ReadCurveFile(bytes.data(), bytes.size(), m_curves);
     }
+    if (result == SettingsFileResult::Damaged)
+        AfxMessageBox(IDS_CURVES_FILE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (result != SettingsFileResult::Loaded)
+        return;
     CurveToWindow(TRUE);
 }
 

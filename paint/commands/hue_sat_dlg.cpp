@@ -4,6 +4,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -13,6 +16,7 @@
 BEGIN_MESSAGE_MAP(CHueSaturationDlg, CAdjustDialog)
     ON_CONTROL_RANGE(BN_CLICKED, IDC_HS_MASTER, IDC_HS_MAGENTA, OnRangeButton)
     ON_CONTROL_RANGE(EN_CHANGE, IDC_HS_HUE_EDIT, IDC_HS_LIGHT_EDIT, OnEditChange)
+    ON_CONTROL_RANGE(EN_KILLFOCUS, IDC_HS_HUE_EDIT, IDC_HS_LIGHT_EDIT, OnEditKillFocus)
     ON_WM_HSCROLL()
     ON_BN_CLICKED(IDC_HS_RESET, OnReset)
     ON_BN_CLICKED(IDC_ADJUST_LOAD, OnLoad)
@@ -29,6 +33,31 @@ const int kSwatchIds[6] = {IDC_HS_SWATCH_RED,  IDC_HS_SWATCH_YELLOW, IDC_HS_SWAT
 // The neighbouring ranges' letters at the ends of the hue slider, per range.
 const char* const kNeighbours[kHueRanges][2] = {{"", ""},   {"M", "Y"}, {"R", "G"}, {"Y", "C"},
                                                 {"G", "B"}, {"C", "M"}, {"B", "R"}};
+
+// The edit's text as a whole number (a sign, then digits, spaces around allowed); false for
+// anything else, a lone sign or an empty field among them.
+bool WholeNumber(HWND edit, long* value)
+{
+    char text[32] = "";
+    if (!edit || ::GetWindowTextA(edit, text, sizeof text) >= int(sizeof text) - 1)
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const long v = strtol(text, &end, 10);
+    if (end == text || errno == ERANGE)
+        return false;
+    while (*end == ' ')
+        ++end;
+    if (*end)
+        return false;
+    const char* p = text;
+    while (*p == ' ')
+        ++p;
+    if ((*p == '-' || *p == '+') && !isdigit(static_cast<unsigned char>(p[1])))
+        return false;
+    *value = v;
+    return true;
+}
 
 }  // namespace
 
@@ -121,7 +150,9 @@ void CHueSaturationDlg::SelectRange(int buttonId)
     m_bUpdates = FALSE;
     m_nRange = std::clamp(buttonId - IDC_HS_MASTER, 0, kHueRanges - 1);
     CheckRadioButton(IDC_HS_MASTER, IDC_HS_MAGENTA, IDC_HS_MASTER + m_nRange);
-    const int reach = m_nRange == 0 ? 180 : 60;
+    const int reach = HueReach(m_nRange);
+    m_nHueMin = -reach;
+    m_nHueMax = reach;
     SendDlgItemMessage(IDC_HS_HUE_SLIDER, TBM_SETRANGEMIN, FALSE, -reach);
     SendDlgItemMessage(IDC_HS_HUE_SLIDER, TBM_SETRANGEMAX, TRUE, reach);
     FillControls();
@@ -184,17 +215,57 @@ void CHueSaturationDlg::ShowAdjustment()
 
 void CHueSaturationDlg::OnRangeButton(UINT id) { SelectRange(int(id)); }
 
-void CHueSaturationDlg::OnEditChange(UINT id)
+int& CHueSaturationDlg::FieldValue(UINT id, int* low, int* high)
 {
-    if (!m_bUpdates || !UpdateData(TRUE))
-        return;
-    const HueSatSetting& s = m_settings[m_nRange];
-    const int slider = id == IDC_HS_HUE_EDIT ? IDC_HS_HUE_SLIDER : id == IDC_HS_SAT_EDIT ? IDC_HS_SAT_SLIDER
-                                                                                         : IDC_HS_LIGHT_SLIDER;
-    const int value = id == IDC_HS_HUE_EDIT ? s.hue : id == IDC_HS_SAT_EDIT ? s.saturation : s.lightness;
-    SetSlider(slider, value);
+    HueSatSetting& s = m_settings[m_nRange];
+    *low = id == IDC_HS_HUE_EDIT ? m_nHueMin : -100;
+    *high = id == IDC_HS_HUE_EDIT ? m_nHueMax : 100;
+    return id == IDC_HS_HUE_EDIT ? s.hue : id == IDC_HS_SAT_EDIT ? s.saturation : s.lightness;
+}
+
+void CHueSaturationDlg::TakeFieldValue(UINT id, int value)
+{
+    int low, high;
+    FieldValue(id, &low, &high) = value;
+    SetSlider(id == IDC_HS_HUE_EDIT ? IDC_HS_HUE_SLIDER : id == IDC_HS_SAT_EDIT ? IDC_HS_SAT_SLIDER : IDC_HS_LIGHT_SLIDER,
+              value);
     UpdateSwatches(FALSE);
     Preview();
+}
+
+void CHueSaturationDlg::OnEditChange(UINT id)
+{
+    // A whole number in range is taken as it is typed; anything else ("-" on the way to
+    // "-30", say) waits for the focus to leave or for OK, and the field is left as typed.
+    if (!m_bUpdates)
+        return;
+    int low, high;
+    const int current = FieldValue(id, &low, &high);
+    long v = 0;
+    if (!WholeNumber(::GetDlgItem(m_hWnd, int(id)), &v) || v < low || v > high || v == current)
+        return;
+    TakeFieldValue(id, int(v));
+}
+
+void CHueSaturationDlg::OnEditKillFocus(UINT id)
+{
+    // Leaving the field for another control takes what it holds: a number beyond the range
+    // as its nearest end, anything else as the value it had. Focus going out of the dialog
+    // (to the box that says what is wrong, or on closing) leaves the field as it is.
+    const HWND to = ::GetFocus();
+    if (!m_bUpdates || !to || !::IsChild(m_hWnd, to))
+        return;
+    int low, high;
+    const int current = FieldValue(id, &low, &high);
+    long v = current;
+    const int value = WholeNumber(::GetDlgItem(m_hWnd, int(id)), &v) ? int(std::clamp(v, long(low), long(high)))
+                                                                     : current;
+    const BOOL updates = m_bUpdates;
+    m_bUpdates = FALSE;
+    SetDlgItemInt(id, UINT(value), TRUE);
+    m_bUpdates = updates;
+    if (value != current)
+        TakeFieldValue(id, value);
 }
 
 void CHueSaturationDlg::OnHScroll(UINT code, UINT position, CScrollBar* bar)
@@ -236,8 +307,11 @@ void CHueSaturationDlg::OnLoad()
     CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, filter, this);
     if (dlg.DoModal() != IDOK)
         return;
-    const std::vector<uint8_t> bytes = ReadSettingsFile(dlg.GetPathName());
-    if (!ReadHueSatFile(bytes.data(), bytes.size(), m_settings))
+    const std::vector<uint8_t> bytes = ReadSettingsFile(dlg.GetPathName(), kHueSatFileSize);
+    const SettingsFileResult result = ReadHueSatFile(bytes.data(), bytes.size(), m_settings);
+    if (result == SettingsFileResult::Damaged)
+        AfxMessageBox(IDS_HS_FILE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);
+    if (result != SettingsFileResult::Loaded)
         return;
     SelectRange(IDC_HS_MASTER + m_nRange);
     UpdateSwatches(FALSE);

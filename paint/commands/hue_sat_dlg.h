@@ -30,12 +30,13 @@ public:
     std::unique_ptr<HueSatTables> m_tables;
     CColorSwatchButton m_swatches[6];
     CColorSwatchButton m_sample;
-    int m_nHueMin = -180, m_nHueMax = 180;
+    int m_nHueMin = -180, m_nHueMax = 180;   // the current range's hue reach
 
 protected:
     void DoDataExchange(CDataExchange* dx) override;
     void OnRangeButton(UINT id);
     void OnEditChange(UINT id);
+    void OnEditKillFocus(UINT id);
     void OnHScroll(UINT code, UINT position, CScrollBar* bar);
     void OnReset();
     void OnLoad();
@@ -47,4 +48,8 @@ private:
     // The trackbars and edits show the current range's values.
     void FillControls();
     void SetSlider(int id, int value);
+    // The current range's setting an edit shows, with its range.
+    int& FieldValue(UINT id, int* low, int* high);
+    // The setting takes the value; the slider, the swatches and the preview follow.
+    void TakeFieldValue(UINT id, int value);
 };

@@ -192,16 +192,18 @@ std::vector<uint8_t> WriteHueSatFile(const HueSatSetting settings[kHueRanges])
     return out;
 }
 
-bool ReadHueSatFile(const uint8_t* bytes, size_t size, HueSatSetting settings[kHueRanges])
+SettingsFileResult ReadHueSatFile(const uint8_t* bytes, size_t size, HueSatSetting settings[kHueRanges])
 {
-    if (!bytes || size < kHueSatFileSize || memcmp(bytes, "SHDQ", 4) != 0 || bytes[4] != kHueRanges)
-        return false;
+    if (!bytes || size < 4 || memcmp(bytes, "SHDQ", 4) != 0)
+        return SettingsFileResult::Foreign;
+    if (size != kHueSatFileSize || bytes[4] != kHueRanges)
+        return SettingsFileResult::Damaged;
     const auto get16 = [&](size_t at) { return int(int16_t(uint16_t(bytes[at] | bytes[at + 1] << 8))); };
     for (int i = 0; i < kHueRanges; ++i) {
         const size_t at = 5 + 7 * size_t(i) + 1;
-        settings[i].hue = Clamp(get16(at), -180, 180);
+        settings[i].hue = Clamp(get16(at), -HueReach(i), HueReach(i));
         settings[i].saturation = Clamp(get16(at + 2), -100, 100);
         settings[i].lightness = Clamp(get16(at + 4), -100, 100);
     }
-    return true;
+    return SettingsFileResult::Loaded;
 }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings_file.h"
+
 constexpr int kHueRanges = 7;   // 0 Master, then red, yellow, green, cyan, blue, magenta
 constexpr int kHueScale = 1536;
 
@@ -48,6 +50,9 @@ void HueRangeSwatch(const HueSatSetting settings[kHueRanges], int range, int bas
 // ---- ".hs" settings files: the code QDHS, the count 7, seven records of 7 bytes -------------
 constexpr size_t kHueSatFileSize = 54;
 std::vector<uint8_t> WriteHueSatFile(const HueSatSetting settings[kHueRanges]);
-// False (settings unchanged) unless the bytes are a whole file of the right code and count;
-// values are brought into the dialog's ranges.
-bool ReadHueSatFile(const uint8_t* bytes, size_t size, HueSatSetting settings[kHueRanges]);
+// A file of the right code but another count or size is damaged; on any result but Loaded
+// the settings are unchanged. Values are brought into the dialog's ranges (a colour
+// range's hue to -60..60, Master's to -180..180).
+SettingsFileResult ReadHueSatFile(const uint8_t* bytes, size_t size, HueSatSetting settings[kHueRanges]);
+// The hue a range's slider reaches either side of 0.
+constexpr int HueReach(int range) { return range == 0 ? 180 : 60; }

@@ -554,7 +554,7 @@ void CLevelsDlg::OnLoad()
         }
     }
     switch (ReadLevelsFile(bytes.data(), size, m_channels)) {
-    case LevelsFileResult::NotLevels:
+    case LevelsFileResult::Foreign:
         return;
     case LevelsFileResult::Damaged:
         AfxMessageBox(IDS_LEVELS_FILE_DAMAGED, MB_OK | MB_ICONEXCLAMATION);

@@ -178,6 +178,9 @@ bool GetRecord(const uint8_t* in, LevelsChannel& c)
     // keeps the ends of the range (1 / 9.9 computed in binary) inside it.
     if (!std::isfinite(exponent) || exponent < kLevelsGammaMin - 1e-9 || exponent > kLevelsGammaMax + 1e-9)
         return false;
+    // The dialog keeps the input black below the input white.
+    if (in[0] >= in[1])
+        return false;
     c.inBlack = in[0];
     c.inWhite = in[1];
     c.outBlack = in[2];
@@ -203,7 +206,7 @@ std::vector<uint8_t> WriteLevelsFile(const LevelsChannel channels[kLevelsChannel
 LevelsFileResult ReadLevelsFile(const uint8_t* data, size_t size, LevelsChannel channels[kLevelsChannels])
 {
     if (!data || size < 4 || memcmp(data, kLevelsMagic, 4) != 0)
-        return LevelsFileResult::NotLevels;
+        return LevelsFileResult::Foreign;
     if (size < kLevelsHeaderSize)
         return LevelsFileResult::Damaged;
     // The count byte is not trusted: the grey flag says how many records follow.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "settings_file.h"
+
 // ---- one channel ------------------------------------------------------------------------
 
 struct LevelsChannel {
@@ -94,11 +96,9 @@ constexpr size_t kLevelsRecordSize = 268;
 
 std::vector<uint8_t> WriteLevelsFile(const LevelsChannel channels[kLevelsChannels], bool grey);
 
-enum class LevelsFileResult {
-    Loaded,
-    NotLevels,   // another magic (or not even a header): nothing changes
-    Damaged,     // shorter than its records, or an exponent that is not a number in 0.1..9.9
-};
+// Damaged: shorter than its records, an exponent that is not a number in 0.1..9.9, or an
+// input black not below its input white.
+using LevelsFileResult = SettingsFileResult;
 // Loads the file's values into the channels; a file written for a grey image resets red,
 // green and blue. The tables are rebuilt from the values, not taken from the file. On any
 // result but Loaded the channels are left as they were.

@@ -35,7 +35,7 @@ void SetStyleIcon(CWnd* pane, int id, int icon)
 
 BEGIN_MESSAGE_MAP(CTextPane, CHelpDialog)
     ON_CBN_SELCHANGE(IDC_TEXT_FONT, OnFontChange)
-    ON_CBN_SELCHANGE(IDC_TEXT_SIZE, OnSizeChange)
+    ON_CBN_SELCHANGE(IDC_TEXT_SIZE, OnSizePicked)
     ON_CBN_EDITCHANGE(IDC_TEXT_SIZE, OnSizeChange)
     ON_CBN_DROPDOWN(IDC_TEXT_SIZE, OnSizeDropDown)
     ON_BN_CLICKED(IDC_TEXT_BOLD, OnBold)
@@ -120,6 +120,19 @@ void CTextPane::OnSizeChange()
         return;
     m_pTool->m_font.lfHeight = -::MulDiv(twips / text::kTwipsPerPoint, DisplayLogPixelsY(), 72);
     m_pTool->ApplyPaneSettings();
+}
+
+void CTextPane::OnSizePicked()
+{
+    // The list tells of a pick before its field shows the picked size: the field takes it
+    // first, and the size is read from there as a typed one is.
+    const int sel = m_sizeList.GetCurSel();
+    if (sel >= 0) {
+        CString picked;
+        m_sizeList.GetLBText(sel, picked);
+        m_sizeList.SetWindowText(picked);
+    }
+    OnSizeChange();
 }
 
 void CTextPane::OnSizeDropDown()

@@ -29,6 +29,7 @@ protected:
     void ShowFontSize();
     void OnFontChange();
     void OnSizeChange();
+    void OnSizePicked();
     void OnSizeDropDown();
     void OnBold();
     void OnItalic();

@@ -387,19 +387,41 @@ void CText::Change(Edit&& edit)
     }
 }
 
-void CText::OnKeyUp(UINT key, UINT, UINT flags, CZenborView* view)
+void CText::OnKeyDown(UINT key, UINT, UINT flags, CZenborView* view)
 {
     if (!InProgress(view))
         return;
+    // The character is the one this press made, with Shift and Ctrl as they were at the
+    // press (by the release Shift may be up already): the character message the press put
+    // in the queue, or, for a key sent without one, the key translated now.
+    KeyPress& p = m_pressed[key & 0xFF];
+    p = KeyPress{true, 0, ::GetKeyState(VK_SHIFT) < 0, ::GetKeyState(VK_CONTROL) < 0};
+    const HWND window = ToolServices()->ViewWindow(view);
+    MSG m;
+    if (window && ::PeekMessageA(&m, window, WM_CHAR, WM_CHAR, PM_REMOVE)) {
+        p.ch = static_cast<unsigned char>(m.wParam & 0xFF);
+        return;
+    }
+    BYTE state[256] = {};
+    ::GetKeyboardState(state);
+    WORD out[2] = {0, 0};
+    if (::ToAscii(key, flags & 0xFF, state, out, 0) == 1)
+        p.ch = static_cast<unsigned char>(out[0] & 0xFF);
+}
+
+void CText::OnKeyUp(UINT key, UINT, UINT, CZenborView* view)
+{
+    KeyPress& p = m_pressed[key & 0xFF];
+    const KeyPress pressed = p;
+    p.down = false;
+    // Editing happens on the release of a key whose press the text saw.
+    if (!pressed.down || !InProgress(view))
+        return;
     Change([&] {
-        BYTE state[256] = {};
-        ::GetKeyboardState(state);
-        WORD out[2] = {0, 0};
-        const int n = ::ToAscii(key, flags & 0x0F, state, out, 0);
-        if (n == 1)
-            InsertChar(static_cast<unsigned char>(out[0] & 0xFF));
+        if (pressed.ch)
+            InsertChar(pressed.ch);
         else
-            EditKey(key);
+            EditKey(key, pressed.shift, pressed.ctrl);
     });
 }
 
@@ -408,9 +430,8 @@ void CText::InsertChar(unsigned char ch)
     text::InsertChar(&m_strText, &m_nCaret, ch);
 }
 
-void CText::EditKey(UINT key)
+void CText::EditKey(UINT key, bool shift, bool ctrl)
 {
-    const bool shift = ::GetKeyState(VK_SHIFT) < 0, ctrl = ::GetKeyState(VK_CONTROL) < 0;
     CToolServices* s = ToolServices();
     std::string clip;
     bool haveClip = false;

@@ -65,6 +65,7 @@ public:
     void OnLButtonDown(UINT flags, int x, int y, CZenborView* view) override;
     void OnLButtonUp(UINT flags, int x, int y, int* scratch, CZenborView* view) override;
     void OnMouseMove(UINT flags, int x, int y, CZenborView* view) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags, CZenborView* view) override;
     void OnKeyUp(UINT key, UINT repeat, UINT flags, CZenborView* view) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     void OnSetFocus(CWnd* oldWindow, CZenborView* view) override;
@@ -78,7 +79,7 @@ public:
     void RenderText();
     void UpdateCaret();
     void InsertChar(unsigned char ch);
-    void EditKey(UINT key);
+    void EditKey(UINT key, bool shift, bool ctrl);
     // The font of the settings (face "MS Sans Serif" until a pane supplies one).
     void BuildLogFont();
 
@@ -96,6 +97,14 @@ public:
     int m_bItalic = 0, m_bBold = 0, m_bUnderlined = 0;
     HCURSOR m_hMoveCursor = nullptr;
     CZenborView* m_pTextView = nullptr;
+    // What each key's press made, taken when the key is released: the character (0: none,
+    // the key edits instead) and the Shift and Ctrl states at the press.
+    struct KeyPress {
+        bool down = false;
+        unsigned char ch = 0;
+        bool shift = false, ctrl = false;
+    };
+    KeyPress m_pressed[256];
 
 protected:
     CZenborView* OverlayView() const override { return m_pTextView; }

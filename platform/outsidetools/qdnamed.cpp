@@ -58,7 +58,7 @@ const ToolParamDescriptor kColour1 = OWN(1, QN_PT_VALUE), kColour2 = OWN(2, QN_P
 const ToolParamDescriptor* const kConvertParams[] = {&kInput, &kOutput, &kQuiet, nullptr};
 const ToolParamDescriptor* const kRotateParams[] = {&kInput, &kOutput, &kQuiet, &kInt0, &kColour1, nullptr};
 const ToolParamDescriptor* const kFilterParams[] = {&kInput, &kSelection, &kQuiet, &kInt0, &kInt1, &kInt2, &kInt3, nullptr};
-// ColorFill: mode, colour, depth, size, size; RainbowFill: direction, span, 0;
+// ColorFill: mode, colour, depth, size, size; RainbowFill: direction, 180 - span, 0;
 // GradientFill: direction, colour, colour, 0.
 const ToolParamDescriptor* const kColorFillParams[] = {&kInput, &kSelection, &kQuiet, &kInt0, &kColour1,
                                                        &kInt2, &kInt3, &kInt4, nullptr};
@@ -189,7 +189,9 @@ FillSpec FillOf(const NamedBlock* b)
         s.size = b->p[3];
     } else if (b->tool == kRainbowFill) {
         s.kind = FillKind::Rainbow;
-        s.span = b->p[1];
+        // The number given is how far the rainbow is held back from the whole circle: 0 runs
+        // through every hue, 180 stays on red (the fill's depth 100 and 1).
+        s.span = 180 - b->p[1];
     } else {
         s.kind = FillKind::Gradient;
         s.a = ColourOf(DWORD(b->p[1]));

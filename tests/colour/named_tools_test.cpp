@@ -256,12 +256,18 @@ TEST_F(NamedTools, FillsPaintTheirColours)
     EXPECT_LT(GetRValue(right), 15);
     ASSERT_EQ(RunInPlace("ColorFill", im.get(), {0, int(0x00336699), 0, 0, 0}), QN_OK);
     EXPECT_EQ(PixelOf(im.get(), 17, 23), RGB(0x99, 0x66, 0x33));
-    // A rainbow over the whole circle shows many different colours along a row.
-    ASSERT_EQ(RunInPlace("RainbowFill", im.get(), {1, 180, 0}), QN_OK);
+    // A rainbow over the whole circle (0) shows many different colours along a row; one
+    // held back all the way (180) is red throughout.
+    ASSERT_EQ(RunInPlace("RainbowFill", im.get(), {1, 0, 0}), QN_OK);
     std::set<COLORREF> seen;
     for (int x = 0; x < 40; ++x)
         seen.insert(PixelOf(im.get(), x, 5));
     EXPECT_GT(seen.size(), 20u);
+    ASSERT_EQ(RunInPlace("RainbowFill", im.get(), {1, 180, 0}), QN_OK);
+    seen.clear();
+    for (int x = 0; x < 40; ++x)
+        seen.insert(PixelOf(im.get(), x, 5));
+    EXPECT_EQ(seen, std::set<COLORREF>{RGB(255, 0, 0)});
 }
 
 #if NAMED_HAVE_QDFRG

@@ -153,7 +153,7 @@ TEST(CurveFiles, RoundTripAndGreyFlag)
     EXPECT_EQ(0, memcmp(colour.data(), "AMAG\x04\x00", 6));
     EXPECT_EQ(curves[2][5], colour[6 + 512 + 5]);
     CurveSet back = {};
-    ASSERT_TRUE(ReadCurveFile(colour.data(), colour.size(), back));
+    ASSERT_EQ(SettingsFileResult::Loaded, ReadCurveFile(colour.data(), colour.size(), back));
     EXPECT_EQ(0, memcmp(curves, back, sizeof curves));
 
     // Grey: count 1, flag 1, the master curve only; reading one gives identity colours.
@@ -162,7 +162,7 @@ TEST(CurveFiles, RoundTripAndGreyFlag)
     EXPECT_EQ(0, memcmp(grey.data(), "AMAG\x01\x01", 6));
     CurveSet fromGrey;
     memset(fromGrey, 9, sizeof fromGrey);
-    ASSERT_TRUE(ReadCurveFile(grey.data(), grey.size(), fromGrey));
+    ASSERT_EQ(SettingsFileResult::Loaded, ReadCurveFile(grey.data(), grey.size(), fromGrey));
     EXPECT_EQ(0, memcmp(curves[0], fromGrey[0], 256));
     for (int c = 1; c < kCurveChannels; ++c)
         for (int i = 0; i < 256; ++i)
@@ -171,7 +171,7 @@ TEST(CurveFiles, RoundTripAndGreyFlag)
     // The count byte is not read; the flag decides.
     std::vector<uint8_t> oddCount = colour;
     oddCount[4] = 9;
-    EXPECT_TRUE(ReadCurveFile(oddCount.data(), oddCount.size(), back));
+    EXPECT_EQ(SettingsFileResult::Loaded, ReadCurveFile(oddCount.data(), oddCount.size(), back));
 }
 
 TEST(CurveFiles, BrokenFilesChangeNothing)
@@ -184,21 +184,28 @@ TEST(CurveFiles, BrokenFilesChangeNothing)
     wrongCode[3] = 'X';
     std::vector<uint8_t> greyFlagShort(good.begin(), good.begin() + 100);
     greyFlagShort[5] = 1;
+    std::vector<uint8_t> oneByteLong = good, greyLong = WriteCurveFile(curves, true);
+    oneByteLong.push_back(0);
+    greyLong.push_back(0);
+    const auto D = SettingsFileResult::Damaged, F = SettingsFileResult::Foreign;
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
+        SettingsFileResult expected;
     } cases[] = {
-        {"empty", {}},
-        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6)},
-        {"colour file cut after the master curve", std::vector<uint8_t>(good.begin(), good.begin() + 262)},
-        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1)},
-        {"grey file cut short", greyFlagShort},
-        {"another code", wrongCode},
+        {"empty", {}, F},
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 6), D},
+        {"colour file cut after the master curve", std::vector<uint8_t>(good.begin(), good.begin() + 262), D},
+        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), D},
+        {"one byte long", oneByteLong, D},
+        {"grey file one byte long", greyLong, D},
+        {"grey file cut short", greyFlagShort, D},
+        {"another code", wrongCode, F},
     };
     for (const auto& c : cases) {
         CurveSet out;
         memset(out, 0x5A, sizeof out);
-        EXPECT_FALSE(ReadCurveFile(c.bytes.data(), c.bytes.size(), out)) << c.name;
+        EXPECT_EQ(c.expected, ReadCurveFile(c.bytes.data(), c.bytes.size(), out)) << c.name;
         EXPECT_EQ(0x5A, out[0][0]) << c.name;
         EXPECT_EQ(0x5A, out[3][255]) << c.name;
     }

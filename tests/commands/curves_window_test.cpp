@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -575,7 +577,7 @@ TEST_F(CurvesWindow, HueSaturationFilesAndCancel)
     const std::vector<BYTE> before = Bytes(image);
     const std::string saved = Temp("huesat_saved.hs"), loaded = Temp("huesat_loaded.hs");
     DeleteFileA(saved.c_str());
-    // Green range: hue 300 (brought to 180), saturation -50, lightness 7.
+    // Green range: hue 300 (brought to 60), saturation -50, lightness 7.
     std::vector<uint8_t> file = {'S', 'H', 'D', 'Q', 7};
     for (int i = 0; i < 7; ++i) {
         const int hue = i == 3 ? 300 : 0, sat = i == 3 ? -50 : 0, light = i == 3 ? 7 : 0;
@@ -609,7 +611,7 @@ TEST_F(CurvesWindow, HueSaturationFilesAndCancel)
     answers.Answer(qdtest::FileDialogAnswer(saved));
     qdtest::SendCommand(view->m_hWnd, ID_HUE_SATURATION);
     qdtest::PumpUntilIdle();
-    EXPECT_EQ("180", hue);
+    EXPECT_EQ("60", hue);   // a colour range's hue reaches 60 either side
     EXPECT_EQ("-50", sat);
     EXPECT_EQ("C", right);
     EXPECT_TRUE(changed);   // the hills are green
@@ -617,11 +619,168 @@ TEST_F(CurvesWindow, HueSaturationFilesAndCancel)
     EXPECT_EQ(nullptr, doc->Images().Entry(0));
     // Saved: 54 bytes, the loaded settings with the hue brought into range.
     std::vector<uint8_t> expected = file;
-    expected[5 + 7 * 3 + 1] = 180;
+    expected[5 + 7 * 3 + 1] = 60;
     expected[5 + 7 * 3 + 2] = 0;
     EXPECT_EQ(expected, qdtest::ReadFileBytes(saved));
     DeleteFileA(saved.c_str());
     DeleteFileA(loaded.c_str());
+}
+
+// Typed with the keyboard: a value is taken when it is a whole number in range, so "-"
+// on the way to "-30" waits; leaving a field brings a number to the nearest end of its
+// range and anything else back to the value it had; OK (Enter) says what is wrong.
+TEST_F(CurvesWindow, HueSaturationTakesNegativeValuesTypedWithTheKeyboard)
+{
+    Open(Landscape());
+    WA* image = doc->Image();
+    const COLORREF red = Pixel(image, 12, 12);
+    std::string hue, satTyped, sat, light, lightAfterOk;
+    int hueSlider = 0, satSlider = 0;
+    size_t boxesWhileTyping = 0;
+    bool redChanged = false;
+    qdtest::ModalAnswerer answers;
+    auto text = [](HWND box, int id) {
+        char t[16] = "";
+        GetDlgItemTextA(box, id, t, sizeof t);
+        return std::string(t);
+    };
+    auto typeInto = [](HWND box, int id, const char* typed) {
+        HWND edit = GetDlgItem(box, id);
+        qdtest::FocusControl(edit);
+        SendMessageA(edit, EM_SETSEL, 0, -1);
+        qdtest::TypeKeys(typed);
+    };
+    answers.Answer([&](HWND box) {
+        Aside(box);
+        Tick(box, true);
+        typeInto(box, IDC_HS_HUE_EDIT, "-30");
+        hue = text(box, IDC_HS_HUE_EDIT);
+        hueSlider = int(SendDlgItemMessageA(box, IDC_HS_HUE_SLIDER, TBM_GETPOS, 0, 0));
+        redChanged = Pixel(image, 12, 12) != red;
+        typeInto(box, IDC_HS_SAT_EDIT, "-250");
+        satTyped = text(box, IDC_HS_SAT_EDIT);
+        typeInto(box, IDC_HS_LIGHT_EDIT, "x");   // the saturation field is left
+        sat = text(box, IDC_HS_SAT_EDIT);
+        satSlider = int(SendDlgItemMessageA(box, IDC_HS_SAT_SLIDER, TBM_GETPOS, 0, 0));
+        qdtest::FocusControl(GetDlgItem(box, IDC_HS_HUE_EDIT));
+        light = text(box, IDC_HS_LIGHT_EDIT);
+        boxesWhileTyping = answers.shown().size();
+        typeInto(box, IDC_HS_LIGHT_EDIT, "-");
+        SendMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), LPARAM(GetDlgItem(box, IDOK)));   // Enter
+        qdtest::PumpUntilIdle();
+        lightAfterOk = text(box, IDC_HS_LIGHT_EDIT);
+        return IDCANCEL;
+    });
+    answers.Answer(IDOK);
+    qdtest::SendCommand(view->m_hWnd, ID_HUE_SATURATION);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(0, answers.unexpected());
+    EXPECT_EQ(1u, boxesWhileTyping);
+    EXPECT_EQ("-30", hue);
+    EXPECT_EQ(-30, hueSlider);
+    EXPECT_TRUE(redChanged);
+    EXPECT_EQ("-250", satTyped);
+    EXPECT_EQ("-100", sat);
+    EXPECT_EQ(-100, satSlider);
+    EXPECT_EQ("0", light);
+    ASSERT_EQ(2u, answers.shown().size());
+    EXPECT_EQ("Enter a whole number.", answers.TextOf(1));
+    EXPECT_EQ("-", lightAfterOk);
+    EXPECT_EQ(red, Pixel(doc->Image(), 12, 12));   // cancelled
+    EXPECT_EQ(nullptr, doc->Images().Entry(0));
+}
+
+// A file of the dialogs' own code that they could not have written (the wrong size, a
+// count other than 7) is named in a message and changes nothing; a huge gamma.dat is not
+// read beyond what the format holds and the dialog starts from the identity.
+TEST_F(CurvesWindow, DamagedSettingsFilesAreSaidAndChangeNothing)
+{
+    Open(Landscape());
+    WA* image = doc->Image();
+    const std::vector<BYTE> before = Bytes(image);
+    // gamma.dat of 1 GiB beginning like a curve file (sparse: only its first bytes are written).
+    {
+        HANDLE f = CreateFileA(GammaPath().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, f);
+        DWORD put = 0;
+        WriteFile(f, "AMAG\x04\x00", 6, &put, nullptr);
+        LARGE_INTEGER at;
+        at.QuadPart = int64_t(1) << 30;
+        SetFilePointerEx(f, at, nullptr, FILE_BEGIN);
+        SetEndOfFile(f);
+        CloseHandle(f);
+    }
+    qdtest::TempDir dir;
+    const auto identity = Ramp([](int i) { return i; });
+    const auto inverted = Ramp([](int i) { return 255 - i; });
+    std::vector<uint8_t> longCurves = CurveFile({inverted, inverted, inverted, inverted}, false);
+    longCurves.push_back(0);
+    std::vector<uint8_t> shortGrey = CurveFile({inverted}, true);
+    shortGrey.pop_back();
+    std::vector<uint8_t> hsSix = {'S', 'H', 'D', 'Q', 6};
+    hsSix.resize(54, 0);
+    hsSix[5 + 1] = 90;   // Master hue 90
+    std::vector<uint8_t> hsLong = hsSix;
+    hsLong[4] = 7;
+    hsLong.push_back(0);
+    const std::string gmaLong = dir.file("long.gma"), gmaGrey = dir.file("short.gma"), hs6 = dir.file("six.hs"),
+                      hs55 = dir.file("long.hs");
+    ASSERT_TRUE(qdtest::WriteFileBytes(gmaLong, longCurves));
+    ASSERT_TRUE(qdtest::WriteFileBytes(gmaGrey, shortGrey));
+    ASSERT_TRUE(qdtest::WriteFileBytes(hs6, hsSix));
+    ASSERT_TRUE(qdtest::WriteFileBytes(hs55, hsLong));
+
+    DWORD opened = 0;
+    bool unchanged = false;
+    qdtest::ModalAnswerer curves;
+    const DWORD start = GetTickCount();
+    curves.Answer([&](HWND box) {
+        opened = GetTickCount() - start;
+        Tick(box, true);
+        Click(box, IDC_ADJUST_LOAD);
+        Click(box, IDC_ADJUST_LOAD);
+        unchanged = Bytes(image) == before;
+        return IDCANCEL;
+    });
+    curves.Answer(qdtest::FileDialogAnswer(gmaLong)).Answer(IDOK);
+    curves.Answer(qdtest::FileDialogAnswer(gmaGrey)).Answer(IDOK);
+    qdtest::SendCommand(view->m_hWnd, ID_CURVES);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(0, curves.unexpected());
+    ASSERT_EQ(5u, curves.shown().size());
+    const std::string curvesDamaged = "The curves file is damaged; the settings are unchanged.";
+    EXPECT_EQ(curvesDamaged, curves.TextOf(2));
+    EXPECT_EQ(curvesDamaged, curves.TextOf(4));
+    EXPECT_TRUE(unchanged);
+    EXPECT_LT(opened, qdtest::ScaledTimeout(5000));
+    // The dialog started from the identity and wrote its own curves back.
+    EXPECT_EQ(CurveFile({identity, identity, identity, identity}, false), Gamma());
+
+    std::string hue;
+    qdtest::ModalAnswerer hs;
+    hs.Answer([&](HWND box) {
+        Tick(box, true);   // all 0: the round trip through lightness and saturation may move a unit
+        const std::vector<BYTE> previewed = Bytes(image);
+        Click(box, IDC_ADJUST_LOAD);
+        Click(box, IDC_ADJUST_LOAD);
+        char text[16] = "";
+        GetDlgItemTextA(box, IDC_HS_HUE_EDIT, text, sizeof text);
+        hue = text;
+        unchanged = Bytes(image) == previewed;
+        return IDCANCEL;
+    });
+    hs.Answer(qdtest::FileDialogAnswer(hs6)).Answer(IDOK);
+    hs.Answer(qdtest::FileDialogAnswer(hs55)).Answer(IDOK);
+    qdtest::SendCommand(view->m_hWnd, ID_HUE_SATURATION);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ(0, hs.unexpected());
+    ASSERT_EQ(5u, hs.shown().size());
+    const std::string hsDamaged = "The hue/saturation file is damaged; the settings are unchanged.";
+    EXPECT_EQ(hsDamaged, hs.TextOf(2));
+    EXPECT_EQ(hsDamaged, hs.TextOf(4));
+    EXPECT_EQ("0", hue);
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(before, Bytes(image));
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST(HueSatFile, FiftyFourBytesRoundTrip)
     const uint8_t record1[7] = {1, 0xEC, 0xFF, 0xF9, 0xFF, 0x9F, 0xFF};
     EXPECT_EQ(0, memcmp(record1, file.data() + 12, 7));
     HueSatSetting back[kHueRanges] = {};
-    ASSERT_TRUE(ReadHueSatFile(file.data(), file.size(), back));
+    ASSERT_EQ(SettingsFileResult::Loaded, ReadHueSatFile(file.data(), file.size(), back));
     for (int i = 0; i < kHueRanges; ++i) {
         EXPECT_EQ(s[i].hue, back[i].hue);
         EXPECT_EQ(s[i].saturation, back[i].saturation);
@@ -174,15 +174,28 @@ TEST(HueSatFile, ForeignShortAndOutOfRangeFiles)
 {
     HueSatSetting s[kHueRanges] = {};
     std::vector<uint8_t> good = WriteHueSatFile(s);
-    std::vector<uint8_t> six = good, code = good;
+    std::vector<uint8_t> six = good, code = good, longer = good;
     six[4] = 6;
     code[0] = 'X';
-    for (const auto& bad : {six, code, std::vector<uint8_t>(good.begin(), good.end() - 1), std::vector<uint8_t>()}) {
+    longer.push_back(7);
+    const auto D = SettingsFileResult::Damaged, F = SettingsFileResult::Foreign;
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        SettingsFileResult expected;
+    } cases[] = {
+        {"count 6", six, D},
+        {"one byte short", std::vector<uint8_t>(good.begin(), good.end() - 1), D},
+        {"one byte long", longer, D},
+        {"another code", code, F},
+        {"empty", {}, F},
+    };
+    for (const auto& c : cases) {
         HueSatSetting out[kHueRanges];
         for (auto& o : out)
             o = HueSatSetting{1, 2, 3};
-        EXPECT_FALSE(ReadHueSatFile(bad.data(), bad.size(), out));
-        EXPECT_EQ(1, out[6].hue);
+        EXPECT_EQ(c.expected, ReadHueSatFile(c.bytes.data(), c.bytes.size(), out)) << c.name;
+        EXPECT_EQ(1, out[6].hue) << c.name;
     }
     // Values past the dialog's ranges are brought into them.
     std::vector<uint8_t> wild = good;
@@ -190,11 +203,17 @@ TEST(HueSatFile, ForeignShortAndOutOfRangeFiles)
     wild[at] = 0x10, wild[at + 1] = 0x27;       // hue 10000
     wild[at + 2] = 0x00, wild[at + 3] = 0x80;   // saturation -32768
     wild[at + 4] = 0x65, wild[at + 5] = 0x00;   // lightness 101
+    // A colour range's hue reaches 60 either side, Master's 180.
+    const int master = 5 + 1, yellow = 5 + 7 * 2 + 1;
+    wild[master] = 0x2C, wild[master + 1] = 0x01;   // Master hue 300
+    wild[yellow] = 0xD4, wild[yellow + 1] = 0xFE;   // yellow hue -300
     HueSatSetting out[kHueRanges];
-    ASSERT_TRUE(ReadHueSatFile(wild.data(), wild.size(), out));
-    EXPECT_EQ(180, out[3].hue);
+    ASSERT_EQ(SettingsFileResult::Loaded, ReadHueSatFile(wild.data(), wild.size(), out));
+    EXPECT_EQ(60, out[3].hue);
     EXPECT_EQ(-100, out[3].saturation);
     EXPECT_EQ(100, out[3].lightness);
+    EXPECT_EQ(180, out[0].hue);
+    EXPECT_EQ(-60, out[2].hue);
 }
 
 }  // namespace

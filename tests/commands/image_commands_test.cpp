@@ -352,6 +352,34 @@ TEST_F(ImageCommands, ConversionsReplaceTheImageAndAreDisabledOnTheirOwnKind)
     EXPECT_TRUE(SamePixels(doc->Image(), original.get()));
 }
 
+// A conversion to a palette moves the paint and paper colours to its entries; undoing it
+// gives back the colours the user had, as it gives back the image.
+TEST_F(ImageCommands, ColourDepthConversionMovesThePaintColourAndUndoBringsItBack)
+{
+    CZenborDoc* doc = Open(PatternImage(20, 10));
+    const COLORREF paint = RGB(10, 200, 30), paper = RGB(250, 240, 5);
+    Host().paint = paint;
+    Host().paper = paper;
+    Command(ID_CONVERT_TO_4);
+    ASSERT_EQ(doc->Image()->m_nKind, WA_KIND_PAL4);
+    ASSERT_GE(Host().paintIndex, 0);
+    // The colours are now the palette's entries.
+    PALETTEENTRY e{};
+    doc->Image()->GetPaletteEntries(Host().paintIndex, 1, &e);
+    EXPECT_NE(Host().paint, paint);
+    EXPECT_EQ(Host().paint, RGB(e.peRed, e.peGreen, e.peBlue));
+    Command(kUndo);
+    EXPECT_EQ(doc->Image()->m_nKind, WA_KIND_TRUE);
+    EXPECT_EQ(Host().paint, paint);
+    EXPECT_EQ(Host().paper, paper);
+    EXPECT_EQ(Host().paintIndex, -1);
+    // A colour chosen while the palette was shown stays.
+    Command(ID_CONVERT_TO_8G);
+    Host().paint = RGB(77, 77, 77);
+    Command(kUndo);
+    EXPECT_EQ(Host().paint, RGB(77, 77, 77));
+}
+
 // ---- the pixel commands --------------------------------------------------------------------
 
 TEST_F(ImageCommands, ValueCommandsFollowTheirRulesAsOneUndoStepEach)

@@ -241,13 +241,19 @@ TEST(LevelsFile, DamagedFilesChangeNothing)
         memcpy(f.data() + 6 + 268 + 4, &e, 8);   // the red record's exponent
         return f;
     };
+    auto withInputs = [&](uint8_t black, uint8_t white) {
+        std::vector<uint8_t> f = colour;
+        f[6 + 268 * 2] = black;   // the green record's input points
+        f[6 + 268 * 2 + 1] = white;
+        return f;
+    };
     const struct {
         const char* name;
         std::vector<uint8_t> bytes;
         LevelsFileResult expected;
     } cases[] = {
-        {"empty", {}, LevelsFileResult::NotLevels},
-        {"another magic", std::vector<uint8_t>{'S', 'H', 'D', 'Q', 4, 0}, LevelsFileResult::NotLevels},
+        {"empty", {}, LevelsFileResult::Foreign},
+        {"another magic", std::vector<uint8_t>{'S', 'H', 'D', 'Q', 4, 0}, LevelsFileResult::Foreign},
         {"header cut", std::vector<uint8_t>(colour.begin(), colour.begin() + 5), LevelsFileResult::Damaged},
         {"header only", std::vector<uint8_t>(colour.begin(), colour.begin() + 6), LevelsFileResult::Damaged},
         {"colour file one byte short", std::vector<uint8_t>(colour.begin(), colour.end() - 1), LevelsFileResult::Damaged},
@@ -258,6 +264,9 @@ TEST(LevelsFile, DamagedFilesChangeNothing)
         {"exponent 10", withExponent(10.0), LevelsFileResult::Damaged},
         {"exponent 9.9 is fine", withExponent(9.9), LevelsFileResult::Loaded},
         {"exponent 1 / 9.9 is fine", withExponent(1 / 9.9), LevelsFileResult::Loaded},
+        {"input black at the input white", withInputs(200, 200), LevelsFileResult::Damaged},
+        {"input black above the input white", withInputs(255, 0), LevelsFileResult::Damaged},
+        {"input black just below the input white", withInputs(199, 200), LevelsFileResult::Loaded},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -420,11 +420,15 @@ TEST_F(LevelsWindow, DamagedSettingsFileSaysSoAndKeepsEveryLevel)
     wildExponent[6 + 2 * 268 + 11] = 0x40;
     // Cut off after three records: the blue one is missing.
     const std::vector<uint8_t> threeRecords(colour.begin(), colour.begin() + 6 + 3 * 268);
-    const std::string wild = dir.file("wild.lvs"), cut = dir.file("cut.lvs");
+    // The red record's input black above its input white.
+    std::vector<uint8_t> crossed = colour;
+    crossed[6 + 268] = 220;
+    const std::string wild = dir.file("wild.lvs"), cut = dir.file("cut.lvs"), cross = dir.file("crossed.lvs");
     ASSERT_TRUE(qdtest::WriteFileBytes(wild, wildExponent));
     ASSERT_TRUE(qdtest::WriteFileBytes(cut, threeRecords));
+    ASSERT_TRUE(qdtest::WriteFileBytes(cross, crossed));
 
-    std::string before, afterWild, afterCut;
+    std::string before, afterWild, afterCut, afterCrossed;
     qdtest::ModalAnswerer answers;
     answers
         .Answer([&](HWND box) {
@@ -439,18 +443,24 @@ TEST_F(LevelsWindow, DamagedSettingsFileSaysSoAndKeepsEveryLevel)
             afterWild = AllLevels(box);
             Press(box, IDC_LEVELS_LOAD);
             afterCut = AllLevels(box);
+            Press(box, IDC_LEVELS_LOAD);
+            afterCrossed = AllLevels(box);
             return IDCANCEL;
         })
         .Answer(qdtest::FileDialogAnswer(wild))
         .Answer(IDOK)
         .Answer(qdtest::FileDialogAnswer(cut))
+        .Answer(IDOK)
+        .Answer(qdtest::FileDialogAnswer(cross))
         .Answer(IDOK);
     RunLevels();
     EXPECT_EQ(0, answers.unexpected());
-    ASSERT_EQ(5u, answers.shown().size());
+    ASSERT_EQ(7u, answers.shown().size());
     const std::string damaged = "The levels file is damaged; the settings are unchanged.";
     EXPECT_EQ(damaged, answers.TextOf(2));
     EXPECT_EQ(damaged, answers.TextOf(4));
+    EXPECT_EQ(damaged, answers.TextOf(6));
+    EXPECT_EQ(before, afterCrossed);
     // The values set are there, and no load changed any of them.
     EXPECT_EQ("0/255/7/255/1.00/ 0/255/0/255/1.00/ 0/255/0/99/1.00/ 12/255/0/255/1.50/ ", before);
     EXPECT_EQ(before, afterWild);

@@ -6,6 +6,7 @@
 // and the fill tool fills a region or a selection as one undo step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 #include "fill_tool.h"
 #include "image_helpers.h"
 #include "magic_wand.h"
+#include "number_field_typing.h"
 #include "painthost.h"
 #include "qdtest.h"
 #include "ruler_plan.h"
@@ -595,4 +597,75 @@ TEST_F(SelectWindow, FillPanesReadTheirControlsIntoTheTool)
                    LPARAM(::GetDlgItem(tool->m_pPane->m_hWnd, IDC_FILL_MATCH)));
     EXPECT_EQ(fill->m_nWhat, 0);
     EXPECT_FALSE(::IsWindowVisible(tolerance));
+}
+
+// Every digit typed with the keyboard into the fill, wand and smart selection panes reaches
+// the tool; the arrows step the value taken.
+TEST_F(SelectWindow, NumberFieldsTakeEveryDigitTyped)
+{
+    ASSERT_NE(HostSite(), nullptr);
+    Open(SolidImage(40, 30, 255, 255, 255));
+    Host().level = 2;
+    Host().profile["FILL/TYPE"] = 1;   // a pattern: tolerance, depth and size all shown
+    Host().profile["FILL/WHAT"] = 1;
+    Use(new CFillTool());
+    auto* fill = static_cast<CFillTool*>(tool.get());
+    HWND pane = tool->m_pPane->m_hWnd;
+    {
+        SCOPED_TRACE("fill");
+        numfield::TypeIntoField(pane, IDC_FILL_TOLERANCE, "45", 45, [&] { return fill->m_nTolerance; });
+        numfield::TypeIntoField(pane, IDC_FILL_DEPTH, "75", 75, [&] { return fill->m_nDepth; });
+        numfield::TypeIntoField(pane, IDC_FILL_SIZE, "12", 12, [&] { return fill->m_nSize; });
+    }
+    Drop();
+    Use(new CMagicWandTool());
+    auto* wand = static_cast<CMagicWandTool*>(tool.get());
+    {
+        SCOPED_TRACE("wand");
+        numfield::TypeIntoField(tool->m_pPane->m_hWnd, IDC_WAND_TOLERANCE, "64", 64, [&] { return wand->m_nTolerance; });
+    }
+    Drop();
+    Use(new CSmartSelectTool());
+    auto* smart = static_cast<CSmartSelectTool*>(tool.get());
+    {
+        SCOPED_TRACE("smart selection");
+        numfield::TypeIntoField(
+            tool->m_pPane->m_hWnd, IDC_SMART_DEVIATION, "25", 25, [&] { return smart->m_nWidth; }, false);
+    }
+    Drop();
+}
+
+// With the settings a first start shows (depth 100), picking a rainbow fills with every
+// hue, not one colour.
+TEST_F(SelectWindow, RainbowWithTheFirstSettingsRunsThroughTheHues)
+{
+    ASSERT_NE(HostSite(), nullptr);
+    Open(SolidImage(40, 60, 255, 255, 255));
+    Host().level = 2;
+    Use(new CFillTool());
+    auto* fill = static_cast<CFillTool*>(tool.get());
+    HWND pane = tool->m_pPane->m_hWnd;
+    ::SendDlgItemMessageA(pane, IDC_FILL_TYPE, CB_SETCURSEL, 4, 0);   // "Rainbow vertical"
+    ::SendMessageA(pane, WM_COMMAND, MAKEWPARAM(IDC_FILL_TYPE, CBN_SELCHANGE), LPARAM(::GetDlgItem(pane, IDC_FILL_TYPE)));
+    ASSERT_EQ(fill->m_nType, 4);
+    char depth[16] = "";
+    ::GetDlgItemTextA(pane, IDC_FILL_DEPTH, depth, sizeof depth);
+    EXPECT_EQ(std::to_string(fill->m_nDepth), depth);   // the pane shows what the fill uses
+    Click(20, 30);
+    std::vector<COLORREF> column;
+    for (int y = 0; y < 60; ++y)
+        column.push_back(Pixel(doc->Image(), 20, y));
+    std::sort(column.begin(), column.end());
+    const size_t kinds = size_t(std::unique(column.begin(), column.end()) - column.begin());
+    EXPECT_GT(kinds, 20u);
+    // Reds, greens and blues all appear down the column.
+    bool red = false, green = false, blue = false;
+    for (int y = 0; y < 60; ++y) {
+        const COLORREF c = Pixel(doc->Image(), 20, y);
+        red |= GetRValue(c) > 200 && GetGValue(c) < 80 && GetBValue(c) < 80;
+        green |= GetGValue(c) > 200 && GetRValue(c) < 80 && GetBValue(c) < 80;
+        blue |= GetBValue(c) > 200 && GetRValue(c) < 80 && GetGValue(c) < 80;
+    }
+    EXPECT_TRUE(red && green && blue);
+    Drop();
 }

@@ -6,6 +6,7 @@
 // ranges.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -634,6 +635,91 @@ TEST_F(TextToolWindow, FontListHoldsNoRasterFontsAndSizesFollowTheFace)
     char size[32] = "";
     GetWindowTextA(sizes, size, sizeof size);
     EXPECT_STREQ("14", size);
+}
+
+// Keys from the keyboard (through the system's input queue): a capital or a shifted symbol
+// is the one its press made, whenever Shift comes up.
+TEST_F(TextToolWindow, ShiftedCharactersAreThoseOfTheKeysPress)
+{
+    Open(200, 60);
+    MakeTool();
+    Click(10, 45);
+    qdtest::FocusControl(view->m_hWnd);
+    ASSERT_EQ(view->m_hWnd, GetFocus());
+    qdtest::TypeKeys("Hi!?A");
+    EXPECT_EQ("Hi!?A", tool->m_strText);
+    // Shift let go before the letter's key comes up.
+    const WORD scanB = WORD(MapVirtualKeyA('B', 0)), scanShift = WORD(MapVirtualKeyA(VK_SHIFT, 0));
+    INPUT in[4] = {};
+    const WORD keys[4] = {VK_SHIFT, 'B', VK_SHIFT, 'B'};
+    const WORD scans[4] = {scanShift, scanB, scanShift, scanB};
+    const DWORD ups[4] = {0, 0, KEYEVENTF_KEYUP, KEYEVENTF_KEYUP};
+    for (int i = 0; i < 4; ++i) {
+        in[i].type = INPUT_KEYBOARD;
+        in[i].ki.wVk = keys[i];
+        in[i].ki.wScan = scans[i];
+        in[i].ki.dwFlags = ups[i];
+    }
+    SendInput(4, in, sizeof(INPUT));
+    qdtest::PumpFor(100);
+    qdtest::PumpUntilIdle();
+    EXPECT_EQ("Hi!?AB", tool->m_strText);
+    const char* dir = getenv("QD_SHOT_DIR");
+    if (dir && *dir)
+        qdtest::SaveWindowPicture(GetDesktopWindow(), std::string(dir) + "\\text-capitals.bmp");
+}
+
+// A size picked with the mouse from the dropped list is the text's size, at every level.
+TEST_F(TextToolWindow, SizePickedFromTheListIsTheTextsSize)
+{
+    for (int level = 0; level < 3; ++level) {
+        SCOPED_TRACE(level);
+        Host().level = level;
+        Host().profile["TEXT/FONTSIZE"] = 10;
+        Open(80, 40);
+        MakeTool();
+        ASSERT_NE(Host().pane, nullptr);
+        HWND sizes = GetDlgItem(Host().pane->m_hWnd, IDC_TEXT_SIZE);
+        ASSERT_NE(sizes, nullptr);
+        qdtest::FocusControl(sizes);
+        SendMessageA(sizes, CB_SHOWDROPDOWN, TRUE, 0);
+        qdtest::PumpUntilIdle();
+        COMBOBOXINFO info{};
+        info.cbSize = sizeof info;
+        ASSERT_TRUE(GetComboBoxInfo(sizes, &info));
+        ASSERT_TRUE(IsWindowVisible(info.hwndList));
+        // The first item in view below the top whose size is not the one shown.
+        const int top = int(SendMessageA(info.hwndList, LB_GETTOPINDEX, 0, 0));
+        int item = top + 1;
+        char picked[32] = "";
+        for (;; ++item) {
+            ASSERT_NE(LB_ERR, SendMessageA(info.hwndList, LB_GETTEXT, WPARAM(item), LPARAM(picked)));
+            if (atoi(picked) != 10)
+                break;
+        }
+        RECT r{};
+        SendMessageA(info.hwndList, LB_GETITEMRECT, WPARAM(item), LPARAM(&r));
+        POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(info.hwndList, &at);
+        qdtest::ClickScreen(at);
+        const int points = atoi(picked);
+        ASSERT_GT(points, 0) << picked;
+        ASSERT_NE(10, points);
+        char shown[32] = "";
+        GetWindowTextA(sizes, shown, sizeof shown);
+        EXPECT_STREQ(picked, shown);
+        EXPECT_EQ(points, tool->m_nFontSize);
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        EXPECT_EQ(-MulDiv(points, dpi, 72), tool->m_font.lfHeight);
+        if (view)
+            view->SetTool(nullptr);
+        tool.reset();
+        CloseAllWindows();
+        view = nullptr;
+        doc = nullptr;
+    }
 }
 
 }  // namespace

@@ -205,6 +205,79 @@ void TypeText(HWND wnd, const std::string& text)
         SendMessageA(wnd, WM_CHAR, c, 1);
 }
 
+static void SendKeys(const std::vector<std::pair<WORD, bool>>& strokes)
+{
+    std::vector<INPUT> in;
+    for (const auto& s : strokes) {
+        INPUT i{};
+        i.type = INPUT_KEYBOARD;
+        i.ki.wVk = s.first;
+        i.ki.wScan = WORD(MapVirtualKeyA(s.first, 0 /* MAPVK_VK_TO_VSC */));
+        i.ki.dwFlags = s.second ? 0 : KEYEVENTF_KEYUP;
+        in.push_back(i);
+    }
+    SendInput(UINT(in.size()), in.data(), sizeof(INPUT));
+    // Handled before the next step: the input goes through the server's queue first.
+    PumpFor(60);
+    PumpUntilIdle();
+}
+
+void FocusControl(HWND control)
+{
+    HWND top = GetAncestor(control, GA_ROOT);
+    SetForegroundWindow(top);
+    SetActiveWindow(top);
+    SetFocus(control);
+    PumpUntil([&] { return GetFocus() == control; }, 2000);
+}
+
+void TypeKeys(const std::string& text)
+{
+    for (unsigned char c : text) {
+        const SHORT scan = VkKeyScanA(char(c));
+        const WORD vk = WORD(scan & 0xFF);
+        const bool shift = (scan & 0x100) != 0;
+        std::vector<std::pair<WORD, bool>> strokes;
+        if (shift)
+            strokes.push_back({VK_SHIFT, true});
+        strokes.push_back({vk, true});
+        strokes.push_back({vk, false});
+        if (shift)
+            strokes.push_back({VK_SHIFT, false});
+        SendKeys(strokes);
+    }
+}
+
+void PressKeys(std::initializer_list<WORD> keys)
+{
+    std::vector<std::pair<WORD, bool>> strokes;
+    for (WORD k : keys)
+        strokes.push_back({k, true});
+    for (auto it = keys.end(); it != keys.begin();)
+        strokes.push_back({*--it, false});
+    SendKeys(strokes);
+}
+
+void ClickScreen(POINT at)
+{
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in[3] = {};
+    for (INPUT& i : in) {
+        i.type = INPUT_MOUSE;
+        i.mi.dx = LONG((int64_t(at.x) * 65536 + w - 1) / w);
+        i.mi.dy = LONG((int64_t(at.y) * 65536 + h - 1) / h);
+        i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
+    }
+    in[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
+    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
+    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    SendInput(1, &in[0], sizeof(INPUT));
+    PumpFor(60);
+    SendInput(2, &in[1], sizeof(INPUT));
+    PumpFor(60);
+    PumpUntilIdle();
+}
+
 // ---- modal boxes --------------------------------------------------------------------
 
 static std::string WindowText(HWND wnd)

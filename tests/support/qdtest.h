@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,14 @@ void KeyDown(HWND wnd, UINT vk);
 void KeyUp(HWND wnd, UINT vk);
 void KeyPress(HWND wnd, UINT vk);
 void TypeText(HWND wnd, const std::string& text);
+// Input through the system's keyboard queue (SendInput), as a user types it: the window
+// owning the focus gets the key presses and the characters they make; Shift is pressed
+// around the characters that need it. Pumps until the input has been handled.
+void FocusControl(HWND control);
+void TypeKeys(const std::string& text);
+void PressKeys(std::initializer_list<WORD> keys);
+// A left click at a point of the screen through the system's mouse input.
+void ClickScreen(POINT at);
 
 // ---- modal boxes --------------------------------------------------------------------
 

@@ -42,6 +42,16 @@ public:
     virtual int BarKind() { return 0; }
     virtual void SetBarState(int /*kind*/, const PALETTEENTRY* /*palette*/, int /*count*/, int /*paintIndex*/,
                              int /*paperIndex*/) {}
+
+    // The colour pair the user chose while a palette shown moved it to its nearest entries
+    // (`moved`: the pair it was moved to). The chosen pair comes back when no palette is
+    // shown any more and the colours are still the moved ones: undoing a change of colour
+    // depth gives back the colours with the image.
+    struct MovedColors {
+        bool active = false;
+        COLORREF chosenPaint = 0, chosenPaper = 0, movedPaint = 0, movedPaper = 0;
+    };
+    MovedColors m_movedColors;
 };
 
 // The services in effect (never null).

@@ -432,27 +432,49 @@ void CZenborView::UpdateColorBar()
         return;
     if (thumb)
         ::SendMessageA(thumb, QDTMB_SETIMAGE, WPARAM(picture.get()), 0);
+    CViewServices::MovedColors& moved = services->m_movedColors;
+    COLORREF paint, paper;
+    services->GetColors(&paint, &paper);
+    const bool stillMoved = moved.active && paint == moved.movedPaint && paper == moved.movedPaper;
     if (picture->m_nKind == WA_KIND_TRUE) {
         services->SetBarState(WA_KIND_TRUE, nullptr, -1, -1, -1);
+        if (stillMoved)
+            ShowColors(moved.chosenPaint, moved.chosenPaper);
+        moved.active = false;
         return;
+    }
+    // Moved from the pair the user chose, not from one an earlier palette moved.
+    if (stillMoved) {
+        paint = moved.chosenPaint;
+        paper = moved.chosenPaper;
     }
     PALETTEENTRY pal[256] = {};
     const int count = std::min(picture->m_nPaletteEntries, 256);
     picture->GetPaletteEntries(0, count, pal);
-    COLORREF paint, paper;
-    services->GetColors(&paint, &paper);
     const int paintIndex = NearestEntry(pal, count, GetRValue(paint), GetGValue(paint), GetBValue(paint), 0);
     const int paperIndex = NearestEntry(pal, count, GetRValue(paper), GetGValue(paper), GetBValue(paper), 0);
     const COLORREF newPaint = RGB(pal[paintIndex].peRed, pal[paintIndex].peGreen, pal[paintIndex].peBlue);
     const COLORREF newPaper = RGB(pal[paperIndex].peRed, pal[paperIndex].peGreen, pal[paperIndex].peBlue);
     services->SetBarState(picture->m_nKind, pal, count, paintIndex, paperIndex);
-    services->SetColors(newPaint, newPaper);
-    if (bar) {
-        if (HWND swatch = ::GetDlgItem(bar, IDC_PAINT_SWATCH))
-            ::SendMessageA(swatch, WM_USER, 0, LPARAM(newPaint));
-        if (HWND swatch = ::GetDlgItem(bar, IDC_PAPER_SWATCH))
-            ::SendMessageA(swatch, WM_USER, 0, LPARAM(newPaper));
-    }
+    moved.active = newPaint != paint || newPaper != paper;
+    moved.chosenPaint = paint;
+    moved.chosenPaper = paper;
+    moved.movedPaint = newPaint;
+    moved.movedPaper = newPaper;
+    ShowColors(newPaint, newPaper);
+}
+
+void CZenborView::ShowColors(COLORREF paint, COLORREF paper)
+{
+    CViewServices* services = ViewServices();
+    services->SetColors(paint, paper);
+    HWND bar = services->ColorBarWindow();
+    if (!bar)
+        return;
+    if (HWND swatch = ::GetDlgItem(bar, IDC_PAINT_SWATCH))
+        ::SendMessageA(swatch, WM_USER, 0, LPARAM(paint));
+    if (HWND swatch = ::GetDlgItem(bar, IDC_PAPER_SWATCH))
+        ::SendMessageA(swatch, WM_USER, 0, LPARAM(paper));
 }
 
 void CZenborView::SetRulers(BOOL show)

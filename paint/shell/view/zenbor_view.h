@@ -47,6 +47,8 @@ public:
     void SetZoom(int num, int den, POINT scroll);
     void ShowPointerPosition(POINT point);
     void UpdateColorBar();
+    // The application's colour pair becomes this one, shown on the colour bar's swatches.
+    void ShowColors(COLORREF paint, COLORREF paper);
     void EraseSelectionOutline();
     void RestartOutline();
     void SetRulers(BOOL show);
