@@ -39,6 +39,8 @@ private:
 
 int main()
 {
+    std::printf("com control: starting the COM services\n");
+    std::fflush(stdout);
     if (FAILED(OleInitialize(nullptr)))
         return 1;
     Factory factory;

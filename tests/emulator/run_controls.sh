@@ -9,7 +9,9 @@ list=${QD_SOURCE_DIR:?}/tests/emulated-i686.skip
 bin=${QD_BIN_DIR:?}
 wine=${QD_WINE:?}
 emulated=${QD_EMULATED:-0}
-limit=$((30 * ${QD_TIMEOUT_FACTOR:-1}))
+# A control ends in seconds; one the emulator leaves hanging counts as failed.
+limit=$((12 * ${QD_TIMEOUT_FACTOR:-1}))
+[ $limit -ge 60 ] || limit=60
 fail=0
 
 # Entries: <test program> <case pattern> <control> <why>.

@@ -64,8 +64,10 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* ep)
     const EXCEPTION_RECORD* r = ep->ExceptionRecord;
     if (t->id != GetCurrentThreadId())
         Wrong(*t, "the handler reads another thread's TLS slot");
-    if (r->ExceptionCode == EXCEPTION_ACCESS_VIOLATION && r->ExceptionAddress == control_fault_at) {
-        if (r->NumberParameters < 2 || r->ExceptionInformation[0] != 0 || r->ExceptionInformation[1] != kBadAddress)
+    if (r->ExceptionAddress == control_fault_at) {
+        if (r->ExceptionCode != EXCEPTION_ACCESS_VIOLATION)
+            Wrong(*t, "the fault came as another exception than an access violation");
+        else if (r->NumberParameters < 2 || r->ExceptionInformation[0] != 0 || r->ExceptionInformation[1] != kBadAddress)
             Wrong(*t, "the fault came without its access kind and address");
         InterlockedIncrement(&t->faults);
 #ifdef _WIN64
@@ -127,7 +129,7 @@ int main()
     for (int i = 0; i < kThreads; ++i)
         threads[i] = CreateThread(nullptr, 0, Work, &g_threads[i], 0, nullptr);
     SetEvent(g_start);
-    const DWORD waited = WaitForMultipleObjects(kThreads, threads, TRUE, 120000);
+    const DWORD waited = WaitForMultipleObjects(kThreads, threads, TRUE, 60000);
     RemoveVectoredExceptionHandler(handler);
     int bad = waited == WAIT_OBJECT_0 ? 0 : 1;
     if (bad)
