@@ -43,6 +43,8 @@ int main()
     std::fflush(stdout);
     if (FAILED(OleInitialize(nullptr)))
         return 1;
+    std::printf("com control: registering the class object\n");
+    std::fflush(stdout);
     Factory factory;
     DWORD cookie = 0;
     HRESULT hr = CoRegisterClassObject(kClass, &factory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie);
