@@ -260,21 +260,7 @@ void PressKeys(std::initializer_list<WORD> keys)
 
 void ClickScreen(POINT at)
 {
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    INPUT in[3] = {};
-    for (INPUT& i : in) {
-        i.type = INPUT_MOUSE;
-        i.mi.dx = LONG((int64_t(at.x) * 65536 + w - 1) / w);
-        i.mi.dy = LONG((int64_t(at.y) * 65536 + h - 1) / h);
-        i.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
-    }
-    in[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-    in[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    in[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
-    SendInput(1, &in[0], sizeof(INPUT));
-    PumpFor(60);
-    SendInput(2, &in[1], sizeof(INPUT));
-    PumpFor(60);
+    ClickOnScreen(at);
     PumpUntilIdle();
 }
 

@@ -69,7 +69,7 @@ void TypeText(HWND wnd, const std::string& text);
 void FocusControl(HWND control);
 void TypeKeys(const std::string& text);
 void PressKeys(std::initializer_list<WORD> keys);
-// A left click at a point of the screen through the system's mouse input.
+// ClickOnScreen (below), then pumps until the click has been handled.
 void ClickScreen(POINT at);
 
 // ---- modal boxes --------------------------------------------------------------------
