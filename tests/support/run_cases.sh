@@ -21,13 +21,14 @@ fi
 # Every case the program holds (without the left-out ones), then those not passed.
 cases=$(GTEST_FILTER="*${leave_out:+-$leave_out}" "$wine" "$exe" --gtest_list_tests 2>/dev/null | tr -d '\r' |
         awk '/^[^ ]/ {suite=$1} /^  [^ ]/ {print suite $1}')
-passed=$(tr -d '\r' <"$out" | sed -n 's/^\[       OK \] \([^ ]*\) .*/\1/p')
+# A case that skips itself counts with those that passed.
+passed=$(tr -d '\r' <"$out" | sed -n 's/^\[  *\(OK\|SKIPPED\) *\] \([^ ]*\) .*/\2/p')
 total=0 ok=0 failed=()
 for c in $cases; do
   total=$((total + 1))
   if grep -qxF "$c" <<<"$passed"; then ok=$((ok + 1)); continue; fi
   echo "== $c, alone"
-  if GTEST_FILTER="$c" "$wine" "$exe" "$@" 2>&1 | tee "$out" | tail -n 40 && grep -q '^\[  PASSED  \] 1 test' "$out"; then
+  if GTEST_FILTER="$c" "$wine" "$exe" "$@" 2>&1 | tee "$out" | tail -n 40 && grep -q '^\[  \(PASSED\|SKIPPED\) *\] 1 test' "$out"; then
     ok=$((ok + 1))
   else
     failed+=("$c")
